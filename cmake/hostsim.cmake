@@ -1,0 +1,40 @@
+# Programs that host the simulated game need the game's address range inside their own
+# image: image base 0x400000, a fixed base, and the reserved section of
+# hostsim/host_image.s placed at 0x401000 before .text. VirtualAlloc at 0x400000 fails
+# under Wine, whose own heaps live there when the executable is based elsewhere.
+# The linker script is the installed GNU ld's default with that one section added.
+find_program(HUD_GNU_LD i686-w64-mingw32-ld REQUIRED)
+execute_process(COMMAND ${HUD_GNU_LD} --verbose OUTPUT_VARIABLE _ld_verbose COMMAND_ERROR_IS_FATAL ANY)
+set(_rule "==================================================")
+string(FIND "${_ld_verbose}" "${_rule}" _begin)
+string(FIND "${_ld_verbose}" "${_rule}" _end REVERSE)
+string(LENGTH "${_rule}" _rule_length)
+math(EXPR _begin "${_begin} + ${_rule_length}")
+math(EXPR _length "${_end} - ${_begin}")
+string(SUBSTRING "${_ld_verbose}" ${_begin} ${_length} _script)
+set(_text_line "  .text  __image_base__ + ( __section_alignment__ < 0x1000 ? . : __section_alignment__ ) :")
+string(FIND "${_script}" "${_text_line}" _text_at)
+if(_text_at EQUAL -1)
+    message(FATAL_ERROR "unexpected default linker script of ${HUD_GNU_LD}")
+endif()
+string(REPLACE "${_text_line}"
+    "  .hostimg __image_base__ + 0x1000 :\n  {\n    KEEP (*(.hostimg))\n  }\n  .text ALIGN(__section_alignment__) :"
+    _script "${_script}")
+set(HUD_HOSTSIM_LINKER_SCRIPT ${CMAKE_BINARY_DIR}/hostsim.ld)
+file(WRITE ${HUD_HOSTSIM_LINKER_SCRIPT} "${_script}")
+
+# Links a program that hosts the simulated game.
+function(hud_hostsim_program target)
+    target_link_libraries(${target} PRIVATE hostsim)
+    target_link_options(${target} PRIVATE -fuse-ld=bfd -Wl,-T,${HUD_HOSTSIM_LINKER_SCRIPT}
+        -Wl,--image-base,0x400000 -Wl,--disable-dynamicbase -static -static-libgcc -static-libstdc++)
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${HUD_BIN_DIR}
+        LINK_DEPENDS ${HUD_HOSTSIM_LINKER_SCRIPT})
+endfunction()
+
+# Windows programs run under Wine, with a prefix of their own inside the build tree.
+find_program(HUD_WINE wine REQUIRED)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/wine-run.in ${CMAKE_BINARY_DIR}/wine-run
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
+    @ONLY)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)

@@ -1,0 +1,79 @@
+// Loads fresh copies of the built plug-in, each under a new file name in a new folder, so
+// that every copy is a new module: new statics, a real process attach and its own path.
+#include <windows.h>
+
+#include <cstdio>
+
+#include "hostsim/hostsim.h"
+
+namespace sim {
+
+std::string ProgramFolder() {
+    char path[MAX_PATH];
+    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path, n);
+    return folder.substr(0, folder.find_last_of('\\'));
+}
+
+std::string NewTempFolder() {
+    // GetTempPathA points inside the Wine prefix; the build tree keeps test files together.
+    // Process ids are reused from one test program to the next: a folder that exists
+    // already belongs to an earlier run and is passed over.
+    static int counter = 0;
+    const std::string root = ProgramFolder() + "\\tmp";
+    CreateDirectoryA(root.c_str(), nullptr);
+    for (;;) {
+        const std::string folder =
+            root + "\\" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
+        if (CreateDirectoryA(folder.c_str(), nullptr)) return folder;
+    }
+}
+
+void WriteFile(const std::string& path, const std::string& contents) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return;
+    std::fwrite(contents.data(), 1, contents.size(), f);
+    std::fclose(f);
+    // Wine keeps a parsed settings file until its last-write time changes, and a rewrite
+    // within the same clock tick would keep it: move the time forward on every write.
+    static LONGLONG step = 0;
+    HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER t;
+    t.LowPart = now.dwLowDateTime;
+    t.HighPart = now.dwHighDateTime;
+    t.QuadPart += static_cast<ULONGLONG>(++step) * 10000000ull;  // one second per write
+    now.dwLowDateTime = t.LowPart;
+    now.dwHighDateTime = t.HighPart;
+    SetFileTime(h, nullptr, nullptr, &now);
+    CloseHandle(h);
+}
+
+LoadedPlugin LoadPlugin(const char* iniText, const std::string& fileName, const std::string& iniName) {
+    LoadedPlugin plugin;
+    plugin.folder = NewTempFolder();
+    // The file name may carry folders of its own ("my.game\\hud").
+    const size_t lastSeparator = fileName.find_last_of('\\');
+    if (lastSeparator != std::string::npos)
+        CreateDirectoryA((plugin.folder + "\\" + fileName.substr(0, lastSeparator)).c_str(), nullptr);
+    plugin.path = plugin.folder + "\\" + fileName;
+    CopyFileA((ProgramFolder() + "\\hud.dll").c_str(), plugin.path.c_str(), FALSE);
+    if (iniText != nullptr) {
+        std::string ini = iniName;
+        if (ini.empty()) {
+            const std::string base = fileName.substr(0, fileName.find_last_of('.'));
+            ini = base + ".ini";
+        }
+        WriteFile(plugin.folder + "\\" + ini, iniText);
+    }
+    // LoadLibraryA appends ".dll" to a name without extension; a trailing '.' keeps it as is.
+    const std::string leaf = lastSeparator == std::string::npos ? fileName : fileName.substr(lastSeparator + 1);
+    const std::string loadPath = leaf.find('.') == std::string::npos ? plugin.path + "." : plugin.path;
+    plugin.module = LoadLibraryA(loadPath.c_str());
+    return plugin;
+}
+
+}  // namespace sim

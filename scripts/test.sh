@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with both compilers and runs every test under Wine.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+./scripts/setup.sh
+status=0
+for preset in mingw clang; do
+  echo "=== $preset ==="
+  extra=()
+  [ "$preset" = mingw ] && extra=(-DHUD_DIST_DIR="$root/dist")
+  cmake --preset "$preset" "${extra[@]}" >/dev/null
+  cmake --build --preset "$preset"
+  build="$root/build/$preset"
+  # Test discovery starts Wine before ctest's own fixture can: start the server first.
+  ./scripts/wine-server.sh start "$build"
+  ctest --preset "$preset" || status=1
+  ./scripts/wine-server.sh stop "$build"
+done
+exit $status

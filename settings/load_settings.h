@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+
+// The settings file's path: the plug-in's own path with its extension replaced by "ini".
+// 260 characters from the loader, and room for "ini" behind a '.' in the last place.
+constexpr uint32_t kSettingsPathLimit = 260;
+extern char SettingsPath[kSettingsPathLimit + 4];
+
+// Reads every key of the settings table from SettingsPath into HudSettings.
+void LoadHudSettings();

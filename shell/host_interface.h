@@ -1,0 +1,268 @@
+// Everything the plug-in uses of the host game, in the one build that the attach step
+// accepts: each host function with its address and calling convention, each global with
+// its address and type, each object field with its offset. No other file spells a host
+// address.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "shell/platform.h"
+
+static_assert(sizeof(void*) == 4, "the host is a 32-bit process");
+
+// ---------------------------------------------------------------------------------------
+// Host objects. Only the fields the plug-in reads are named; the rest is padding.
+
+// A texture of the host's dictionaries. Font textures are tested readable for their first
+// 48 bytes before the name is read.
+struct HostTexture {
+    uint8_t unknown0[0x8];
+    char name[0x28];  // +0x8 zero-terminated 8-bit name ("font2", "wpnbox")
+};
+static_assert(offsetof(HostTexture, name) == 0x8, "HostTexture.name");
+static_assert(sizeof(HostTexture) == 48, "HostTexture readable prefix");
+
+struct HostHealthInfo {
+    uint8_t unknown0[0xA4];
+    int32_t maxHealth;  // +0xA4
+};
+static_assert(offsetof(HostHealthInfo, maxHealth) == 0xA4, "HostHealthInfo.maxHealth");
+
+struct HostWeaponInfo {
+    uint8_t unknown0[0xC];
+    const char* internalName;  // +0xC 8-bit, zero-terminated ("glock_silenced")
+    uint16_t hasName;          // +0x10 0: no internal name to use
+    uint8_t unknown12[0x2];
+};
+static_assert(offsetof(HostWeaponInfo, internalName) == 0xC, "HostWeaponInfo.internalName");
+static_assert(offsetof(HostWeaponInfo, hasName) == 0x10, "HostWeaponInfo.hasName");
+static_assert(sizeof(HostWeaponInfo) == 20, "HostWeaponInfo readable prefix");
+
+struct HostAmmo {
+    uint8_t unknown0[0x5C];
+    int32_t countAfterSlash;  // +0x5C
+    uint8_t unknown60[0x4];
+    int32_t countBeforeSlash;  // +0x64
+    uint8_t unknown68[0x8];
+};
+static_assert(offsetof(HostAmmo, countAfterSlash) == 0x5C, "HostAmmo.countAfterSlash");
+static_assert(offsetof(HostAmmo, countBeforeSlash) == 0x64, "HostAmmo.countBeforeSlash");
+static_assert(sizeof(HostAmmo) == 112, "HostAmmo readable prefix");
+
+struct HostWeapon {
+    uint8_t unknown0[0x6C];
+    HostWeaponInfo* info;  // +0x6C
+    uint8_t unknown70[0x204 - 0x70];
+    HostAmmo* ammo;  // +0x204
+    uint8_t unknown208[0x8];
+};
+static_assert(offsetof(HostWeapon, info) == 0x6C, "HostWeapon.info");
+static_assert(offsetof(HostWeapon, ammo) == 0x204, "HostWeapon.ammo");
+static_assert(sizeof(HostWeapon) == 528, "HostWeapon readable prefix");
+
+struct HostInventory {
+    uint8_t unknown0[0xC];
+    HostWeapon** slots;  // +0xC five weapon pointers, slots 0 to 4; null is an empty slot
+};
+static_assert(offsetof(HostInventory, slots) == 0xC, "HostInventory.slots");
+static_assert(sizeof(HostInventory) == 16, "HostInventory readable prefix");
+
+constexpr int kHostInventorySlots = 5;
+
+struct HostMovement;  // opaque; only HostMovementWalking is called on it
+
+struct HostPlayer {
+    uint8_t unknown0[0x6C];
+    HostHealthInfo* healthInfo;  // +0x6C
+    uint8_t unknown70[0xC];
+    float health;  // +0x7C
+    uint8_t unknown80[0x1B8 - 0x80];
+    int32_t tintSelect;        // +0x1B8 non-zero: the stance icon fades to its dim tint
+    HostInventory* inventory;  // +0x1BC
+    uint8_t unknown1C0[0x2BC - 0x1C0];
+    HostMovement* movement;  // +0x2BC
+    uint8_t unknown2C0[0x3C0 - 0x2C0];
+    int32_t moveMode;  // +0x3C0 3: running
+    uint8_t unknown3C4[0x111E - 0x3C4];
+    uint8_t statusFlags;  // +0x111E bit 0x04 suppresses the context icon
+    uint8_t unknown111F[0x1124 - 0x111F];
+    float secondMeter;  // +0x1124 fraction 0..1 of the blue meter
+    uint8_t unknown1128[0x1238 - 0x1128];
+    int32_t contextState;  // +0x1238 0..13: the current context action
+};
+static_assert(offsetof(HostPlayer, healthInfo) == 0x6C, "HostPlayer.healthInfo");
+static_assert(offsetof(HostPlayer, health) == 0x7C, "HostPlayer.health");
+static_assert(offsetof(HostPlayer, tintSelect) == 0x1B8, "HostPlayer.tintSelect");
+static_assert(offsetof(HostPlayer, inventory) == 0x1BC, "HostPlayer.inventory");
+static_assert(offsetof(HostPlayer, movement) == 0x2BC, "HostPlayer.movement");
+static_assert(offsetof(HostPlayer, moveMode) == 0x3C0, "HostPlayer.moveMode");
+static_assert(offsetof(HostPlayer, statusFlags) == 0x111E, "HostPlayer.statusFlags");
+static_assert(offsetof(HostPlayer, secondMeter) == 0x1124, "HostPlayer.secondMeter");
+static_assert(offsetof(HostPlayer, contextState) == 0x1238, "HostPlayer.contextState");
+
+// The insane state: only `count` is read, in the last four of its first 260 bytes.
+struct HostInsaneStateRecord {
+    uint8_t unknown0[0x100];
+    int32_t count;  // +0x100 above 0: the stance icon may move onto the radar
+};
+static_assert(offsetof(HostInsaneStateRecord, count) == 0x100, "HostInsaneState.count");
+static_assert(sizeof(HostInsaneStateRecord) == 260, "HostInsaneState readable prefix");
+
+struct HostRect {
+    float x, y, width, height;
+};
+struct HostSize {
+    float width, height;
+};
+static_assert(sizeof(HostRect) == 16 && sizeof(HostSize) == 8, "host rectangles are floats");
+
+struct HostHud;              // the HUD object the host passes to its HUD draw routines
+struct HostTextureDictionary;  // opaque; searched with HostFindTexture
+struct HostTextTableObject;    // opaque; searched with HostLookupText
+
+// ---------------------------------------------------------------------------------------
+// Host globals, read and written in place.
+
+template <typename T>
+inline T& HostGlobalAt(uintptr_t address) {
+    return *reinterpret_cast<T*>(address);
+}
+
+inline HostPlayer*& HostPlayerGlobal() { return HostGlobalAt<HostPlayer*>(0x789490); }
+inline int32_t& HostScreenWidth() { return HostGlobalAt<int32_t>(0x79BF3C); }
+inline int32_t& HostScreenHeight() { return HostGlobalAt<int32_t>(0x79BF40); }
+// The host's weapon HUD rectangle, where its weapon sprite goes.
+inline HostRect& HostWeaponRect() { return HostGlobalAt<HostRect>(0x75EF80); }
+inline HostRect& HostRadarRect() { return HostGlobalAt<HostRect>(0x75EF90); }
+// Size of the host's own health bar; wider than high selects the plug-in's health bar.
+inline HostSize& HostHealthRect() { return HostGlobalAt<HostSize>(0x75EFA8); }
+// Size of the host's second meter; the plug-in draws its blue bar only when both are > 0.
+inline HostSize& HostMeterRect() { return HostGlobalAt<HostSize>(0x75EFB8); }
+// Duration of the last frame, in the host's time units.
+inline uint32_t& HostFrameTime() { return HostGlobalAt<uint32_t>(0x6ECE5C); }
+inline HostInsaneStateRecord*& HostInsaneState() { return HostGlobalAt<HostInsaneStateRecord*>(0x7604B0); }
+// Non-zero while the host hides its whole HUD.
+inline uint8_t& HostHudHidden() { return HostGlobalAt<uint8_t>(0x75CF09); }
+inline int32_t& HostCurrentSlot() { return HostGlobalAt<int32_t>(0x75CF38); }
+// Slot icons by slot number; only entries 1 to 4 exist.
+inline HostTexture** HostSlotIcons() { return &HostGlobalAt<HostTexture*>(0x75CF5C); }
+inline HostTextureDictionary** HostTextureDictionaries() {
+    return &HostGlobalAt<HostTextureDictionary*>(0x75BDB8);
+}
+constexpr int kHostTextureDictionaryCount = 3;
+// Entry k: index in HostFontTable of the texture of host font number k.
+inline int32_t* HostFontSlots() { return &HostGlobalAt<int32_t>(0x75ADE0); }
+inline HostTexture** HostFontTable() { return &HostGlobalAt<HostTexture*>(0x75BFEC); }
+constexpr int kHostFontCount = 4;
+inline int32_t& HostTextStyle() { return HostGlobalAt<int32_t>(0x75B690); }
+inline float* HostTextStyleParams() { return &HostGlobalAt<float>(0x75B694); }
+inline HostTextTableObject* HostTextTable() { return reinterpret_cast<HostTextTableObject*>(0x75FC9C); }
+
+// ---------------------------------------------------------------------------------------
+// Host functions. Methods are called as fastcall with a null EDX (see platform.h).
+
+template <typename Fn>
+inline Fn HostFunctionAt(uintptr_t address) {
+    return reinterpret_cast<Fn>(address);
+}
+
+inline void HostDrawSprite(float x, float y, float w, float h, int32_t r, int32_t g, int32_t b,
+                           int32_t a, HostTexture* texture, int32_t i1, int32_t i2, int32_t i3) {
+    using Fn = void(HOST_CDECL*)(float, float, float, float, int32_t, int32_t, int32_t, int32_t,
+                                 HostTexture*, int32_t, int32_t, int32_t);
+    HostFunctionAt<Fn>(0x60AE30)(x, y, w, h, r, g, b, a, texture, i1, i2, i3);
+}
+constexpr uintptr_t kHostDrawSpriteAddress = 0x60AE30;
+
+inline void HostHudDraw(HostHud* hud) {
+    HostFunctionAt<void(HOST_FASTCALL*)(HostHud*, void*)>(0x556BF0)(hud, nullptr);
+}
+constexpr uintptr_t kHostHudDrawAddress = 0x556BF0;
+
+inline uint8_t HostHudActive(HostHud* hud) {
+    return HostFunctionAt<uint8_t(HOST_FASTCALL*)(HostHud*, void*)>(0x55AD50)(hud, nullptr);
+}
+
+inline void HostWeaponHudDraw(HostHud* hud) {
+    HostFunctionAt<void(HOST_FASTCALL*)(HostHud*, void*)>(0x55BC80)(hud, nullptr);
+}
+constexpr uintptr_t kHostWeaponHudDrawAddress = 0x55BC80;
+
+inline int32_t HostMovementWalking(HostMovement* movement) {
+    return HostFunctionAt<int32_t(HOST_FASTCALL*)(HostMovement*, void*)>(0x420320)(movement, nullptr);
+}
+
+inline int32_t HostWeaponType(HostWeapon* weapon) {
+    return HostFunctionAt<int32_t(HOST_FASTCALL*)(HostWeapon*, void*)>(0x526960)(weapon, nullptr);
+}
+constexpr int32_t kHostNoWeaponType = 16;
+
+inline const wchar_t* HostWeaponTypeName(int32_t code) {
+    return HostFunctionAt<const wchar_t*(HOST_CDECL*)(int32_t)>(0x5248D0)(code);
+}
+
+inline const wchar_t* HostLookupText(const char* key) {
+    using Fn = const wchar_t*(HOST_FASTCALL*)(HostTextTableObject*, void*, const char*, int32_t);
+    return HostFunctionAt<Fn>(0x56B730)(HostTextTable(), nullptr, key, 0);
+}
+
+inline int32_t HostAmmoKind(HostAmmo* ammo) {
+    return HostFunctionAt<int32_t(HOST_FASTCALL*)(HostAmmo*, void*)>(0x603490)(ammo, nullptr);
+}
+
+inline HostTexture* HostFindTexture(HostTextureDictionary* dictionary, const char* name) {
+    using Fn = HostTexture*(HOST_FASTCALL*)(HostTextureDictionary*, void*, const char*);
+    return HostFunctionAt<Fn>(0x5CA510)(dictionary, nullptr, name);
+}
+
+inline void HostBeginSprites() { HostFunctionAt<void(HOST_CDECL*)()>(0x6094C0)(); }
+inline void HostEndSprites() { HostFunctionAt<void(HOST_CDECL*)()>(0x6094F0)(); }
+constexpr uintptr_t kHostEndSpritesAddress = 0x6094F0;
+
+inline void HostSetBlendMode(int32_t source, int32_t destination) {
+    HostFunctionAt<void(HOST_CDECL*)(int32_t, int32_t)>(0x609480)(source, destination);
+}
+
+inline float HostMeasureText(const char* text, float scale, int32_t font) {
+    using Fn = float(HOST_CDECL*)(const char*, float, int32_t, int32_t);
+    return HostFunctionAt<Fn>(0x5440E0)(text, scale, font, 0);
+}
+
+inline void HostSetTextColour(int32_t r, int32_t g, int32_t b, int32_t a) {
+    HostFunctionAt<void(HOST_CDECL*)(int32_t, int32_t, int32_t, int32_t)>(0x53F490)(r, g, b, a);
+}
+
+inline void HostPrintText(const char* text, float x, float y, float scale, float secondScale,
+                          int32_t font) {
+    using Fn = void(HOST_CDECL*)(const char*, float, float, float, float, int32_t, int32_t);
+    HostFunctionAt<Fn>(0x5443A0)(text, x, y, scale, secondScale, 0, font);
+}
+
+// ---------------------------------------------------------------------------------------
+// The host build the plug-in accepts, and the places it patches.
+
+// Slots of the host's HUD draw table, each holding the address of a HUD method.
+constexpr uintptr_t kHudSlotHudDraw = 0x6648F0;       // HostHudDraw, once per rendered frame
+constexpr uintptr_t kHudSlotReturnOnly = 0x6648FC;    // a routine that only returns
+constexpr uintptr_t kHudSlotHandDraw = 0x664970;      // HostHandDraw, the hand icon
+constexpr uintptr_t kHudSlotWeaponHudDraw = 0x664F10; // HostWeaponHudDraw
+constexpr uintptr_t kHudSlotSwapperDraw = 0x664864;   // HostSwapperDraw, the weapon swapper
+
+constexpr uintptr_t kHostReturnOnlyRoutine = 0x4E1150;  // C3: ret
+constexpr uintptr_t kHostHandDrawAddress = 0x556D10;
+constexpr uintptr_t kHostSwapperDrawAddress = 0x555EB0;
+
+// Inside the host's weapon HUD routine:
+//   55B9E8  E8 43 F4 0A 00   call HostDrawSprite     (its weapon sprite)
+//   55B9F0  E8 FB DA 0A 00   call HostEndSprites     (closes its run of sprites)
+//   55BAD4  68 1C AF 65 00   push offset slot colour table
+//   55BB7A  68 1C AF 65 00   push offset slot colour table
+constexpr uintptr_t kWeaponSpriteCallSite = 0x55B9E8;
+constexpr uintptr_t kWeaponEndSpritesCallSite = 0x55B9F0;
+constexpr uintptr_t kSlotColourPushSite1 = 0x55BAD4;
+constexpr uintptr_t kSlotColourPushSite2 = 0x55BB7A;
+constexpr uintptr_t kHostSlotColourTable = 0x65AF1C;
+constexpr uint8_t kOpcodeCallRel32 = 0xE8;
+constexpr uint8_t kOpcodePushImm32 = 0x68;
+constexpr uint8_t kOpcodeRet = 0xC3;

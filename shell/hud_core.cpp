@@ -1,0 +1,21 @@
+#include "shell/hud_core.h"
+
+#include <windows.h>
+
+#include "shell/host_interface.h"
+
+uint32_t FrameCounter = 0;
+
+float AspectFactor() {
+    const int32_t width = HostScreenWidth();
+    const int32_t height = HostScreenHeight();
+    if (width <= 0 || height <= 0) return 1.0f;
+    const float factor = static_cast<float>(height) * 1.7777778f / static_cast<float>(width);
+    if (factor < 0.3f) return 0.3f;
+    if (factor > 2.0f) return 2.0f;
+    return factor;
+}
+
+bool IsUsableHostPointer(const void* pointer, uint32_t bytes) {
+    return reinterpret_cast<uintptr_t>(pointer) >= 0x10001 && IsBadReadPtr(pointer, bytes) == 0;
+}

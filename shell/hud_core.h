@@ -1,0 +1,16 @@
+// What every part of the plug-in reads: the frame number, the screen's aspect factor and
+// the test of pointers read from the host.
+#pragma once
+
+#include <cstdint>
+
+// Number of FrameHook calls since load, wrapping; one value is one frame for the plug-in.
+extern uint32_t FrameCounter;
+
+// (screen height x 16/9) / screen width, clamped to [0.3, 2]; 1 when either screen size
+// is not positive. Taken afresh from the host's screen size wherever it is used.
+float AspectFactor();
+
+// A pointer read from the host is usable for `bytes` when it lies above the low 64 KiB
+// and the whole range can be read.
+bool IsUsableHostPointer(const void* pointer, uint32_t bytes);

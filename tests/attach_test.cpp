@@ -1,0 +1,284 @@
+// Attach: the build check, the settings path and the installation of every patch with
+// its gate and its comparison, all in the simulated host with real loads of the DLL.
+#include <cstring>
+#include <functional>
+
+#include "tests/host_test.h"
+
+namespace {
+
+using sim::map::kColourPushSite1;
+using sim::map::kColourPushSite2;
+using sim::map::kEndSpritesCallSite;
+using sim::map::kSpriteCallSite;
+
+// The word each patch writes, and what the game build holds there.
+struct PatchWord {
+    const char* name;
+    uint32_t address;
+    uint32_t original;
+};
+const PatchWord kPatchWords[8] = {
+    {"1 frame slot", sim::map::kSlotHudDraw, sim::map::kHudDraw},
+    {"2 hand slot", sim::map::kSlotHand, sim::map::kHandDraw},
+    {"3 weapon HUD slot", sim::map::kSlotWeaponHud, sim::map::kWeaponHudDraw},
+    {"4 swapper slot", sim::map::kSlotSwapper, sim::map::kSwapperDraw},
+    {"5 sprite call", kSpriteCallSite + 1, 0xAF443},
+    {"6 end sprites call", kEndSpritesCallSite + 1, 0xADAFB},
+    {"7 colour push", kColourPushSite1 + 1, sim::map::kHostSlotColours},
+    {"8 colour push", kColourPushSite2 + 1, sim::map::kHostSlotColours},
+};
+
+struct PatchWords {
+    uint32_t words[8];
+};
+PatchWords ReadPatchWords() {
+    PatchWords w;
+    for (int i = 0; i < 8; ++i) w.words[i] = sim::At<uint32_t>(kPatchWords[i].address);
+    return w;
+}
+// The game build's words, before anything was patched.
+PatchWords OriginalPatchWords() {
+    PatchWords w;
+    for (int i = 0; i < 8; ++i) w.words[i] = kPatchWords[i].original;
+    return w;
+}
+
+// "12345678": which of the eight patch words differ from what they held before.
+std::string PatchesMade(const PatchWords& before = OriginalPatchWords()) {
+    std::string made;
+    for (int i = 0; i < 8; ++i)
+        made += sim::At<uint32_t>(kPatchWords[i].address) != before.words[i] ? char('1' + i) : '-';
+    return made;
+}
+
+const IMAGE_NT_HEADERS32* Headers(void* module) {
+    const uint8_t* base = static_cast<const uint8_t*>(module);
+    return reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+}
+
+using AttachTest = HostTest;
+
+TEST_F(AttachTest, AcceptedBuildWithDefaultsMakesEveryPatchIntoThisModule) {
+    const sim::LoadedPlugin plugin = Load();
+    EXPECT_EQ(PatchesMade(), "12345678");
+    for (uint32_t slot : {sim::map::kSlotHudDraw, sim::map::kSlotHand, sim::map::kSlotWeaponHud, sim::map::kSlotSwapper})
+        EXPECT_TRUE(InModule(plugin, sim::Slot(slot))) << std::hex << slot;
+    EXPECT_TRUE(InModule(plugin, CallTarget(kSpriteCallSite)));
+    EXPECT_TRUE(InModule(plugin, CallTarget(kEndSpritesCallSite)));
+    // Only the operands change; the opcodes and the code around them stay.
+    EXPECT_EQ(sim::At<uint8_t>(kSpriteCallSite), 0xE8);
+    EXPECT_EQ(sim::At<uint8_t>(kEndSpritesCallSite), 0xE8);
+    EXPECT_EQ(sim::At<uint8_t>(kColourPushSite1), 0x68);
+    EXPECT_EQ(sim::At<uint8_t>(kColourPushSite2), 0x68);
+    EXPECT_EQ(sim::At<uint32_t>(kColourPushSite1 + 1), sim::At<uint32_t>(kColourPushSite2 + 1));
+    // The host's code stays protected as code after the patches.
+    MEMORY_BASIC_INFORMATION info;
+    VirtualQuery(reinterpret_cast<void*>(kSpriteCallSite), &info, sizeof(info));
+    EXPECT_EQ(info.Protect, static_cast<DWORD>(PAGE_EXECUTE_READ));
+    VirtualQuery(reinterpret_cast<void*>(sim::map::kSlotHudDraw), &info, sizeof(info));
+    EXPECT_EQ(info.Protect, static_cast<DWORD>(PAGE_READONLY));
+}
+
+TEST_F(AttachTest, HostRunsThroughTheRewrittenSlotsAndInstructions) {
+    const sim::LoadedPlugin plugin = Load();
+    sim::Player player = sim::NewPlayer();
+    sim::CurrentSlot() = 2;
+    sim::RunFrame();
+    // The frame slot reached the plug-in, which let the host's own routine draw.
+    ASSERT_EQ(sim::CountOf(sim::Fn::HudDraw), 1u);
+    EXPECT_EQ(sim::CallsOf(sim::Fn::HudDraw)[0].object, sim::Address(sim::HudObject()));
+    // Hand icon and swapper are hidden.
+    EXPECT_EQ(sim::CountOf(sim::Fn::HandDraw), 0u);
+    EXPECT_EQ(sim::CountOf(sim::Fn::SwapperDraw), 0u);
+    // The weapon HUD routine ran, and the CPU executed both pushes with the new operand:
+    // it took the plug-in's slot colours for slot 2.
+    ASSERT_EQ(sim::CountOf(sim::Fn::WeaponHudDraw), 1u);
+    const uint32_t table = sim::LastColourTable(0);
+    EXPECT_TRUE(InModule(plugin, table));
+    EXPECT_EQ(sim::LastColourTable(1), table);
+    const int32_t expected[13] = {0, 125, 28, 0, 117, 136, 167, 38, 122, 31, 240, 200, 115};
+    EXPECT_EQ(std::memcmp(reinterpret_cast<const void*>(table), expected, sizeof(expected)), 0);
+    (void)player;
+}
+
+TEST_F(AttachTest, OtherEntryReasonsReadAndWriteNothing) {
+    const sim::LoadedPlugin plugin = Load();
+    sim::ResetHost();
+    const std::vector<uint8_t> before = sim::SnapshotImage();
+    using Entry = BOOL(WINAPI*)(HINSTANCE, DWORD, LPVOID);
+    const auto entry = reinterpret_cast<Entry>(static_cast<uint8_t*>(plugin.module) +
+                                               Headers(plugin.module)->OptionalHeader.AddressOfEntryPoint);
+    for (DWORD reason : {DLL_THREAD_ATTACH, DLL_THREAD_DETACH, DLL_PROCESS_DETACH}) {
+        EXPECT_EQ(entry(static_cast<HINSTANCE>(plugin.module), reason, nullptr), TRUE) << reason;
+    }
+    EXPECT_TRUE(sim::SnapshotImage() == before);
+}
+
+struct BuildCase {
+    const char* name;
+    uint32_t address;
+    uint32_t value;
+    bool byte;
+};
+
+void PrintTo(const BuildCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedBuildTest : public HostTest, public ::testing::WithParamInterface<BuildCase> {};
+
+TEST_P(RefusedBuildTest, LeavesEveryByteOfTheHostAndStaysLoadedButInert) {
+    const BuildCase& c = GetParam();
+    if (c.byte) sim::HostWrite8(c.address, static_cast<uint8_t>(c.value));
+    else sim::HostWrite32(c.address, c.value);
+    const std::vector<uint8_t> before = sim::SnapshotImage();
+    // The settings would change every gate; a refused build never reads them.
+    const sim::LoadedPlugin plugin = Load("[Icon]\nHideGameHand=1\n[Weapon]\nEnabled=1\nHideSwapper=1\n");
+    EXPECT_NE(plugin.module, nullptr) << "the entry point answers TRUE";
+    EXPECT_TRUE(sim::SnapshotImage() == before);
+    // Nothing was patched, so nothing pins the module: it can be unloaded again.
+    EXPECT_TRUE(FreeLibrary(static_cast<HMODULE>(plugin.module)));
+    EXPECT_EQ(GetModuleHandleA(plugin.path.c_str()), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachCheckedValue, RefusedBuildTest,
+    ::testing::Values(BuildCase{"FrameSlot", sim::map::kSlotHudDraw, 0x556BF1, false},
+                      BuildCase{"ReturnOnlySlot", sim::map::kSlotReturnOnly, 0x4E1160, false},
+                      BuildCase{"ReturnInstruction", sim::map::kReturnOnly, 0x90, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AttachTest, PatchedModuleIsPinnedForTheHost) {
+    const sim::LoadedPlugin plugin = Load();
+    FreeLibrary(static_cast<HMODULE>(plugin.module));
+    EXPECT_NE(GetModuleHandleA(plugin.path.c_str()), nullptr);
+    sim::RunFrame();  // the host still calls into it
+    EXPECT_EQ(sim::CountOf(sim::Fn::HudDraw), 1u);
+}
+
+struct GateCase {
+    const char* name;
+    const char* ini;
+    std::function<void()> hostBefore;  // another program's change to the host, before load
+    const char* made;
+};
+
+void PrintTo(const GateCase& c, std::ostream* os) { *os << c.name; }
+
+class GateTest : public HostTest, public ::testing::WithParamInterface<GateCase> {};
+
+TEST_P(GateTest, MakesExactlyThePatchesItsGatesAndTheHostAllow) {
+    const GateCase& c = GetParam();
+    if (c.hostBefore) c.hostBefore();
+    const PatchWords before = ReadPatchWords();
+    Load(c.ini);
+    EXPECT_EQ(PatchesMade(before), c.made);
+    if (c.hostBefore) return;  // the changed host code is not meant to run
+    // A frame runs through whatever mix of the plug-in's and the host's routines this left.
+    sim::NewPlayer();
+    sim::RunFrame();
+    EXPECT_EQ(sim::CountOf(sim::Fn::HudDraw), 1u);
+    EXPECT_EQ(sim::CountOf(sim::Fn::WeaponHudDraw), 1u);
+    EXPECT_EQ(sim::CountOf(sim::Fn::HandDraw), c.made[1] == '2' ? 0u : 1u);
+    EXPECT_EQ(sim::CountOf(sim::Fn::SwapperDraw), c.made[3] == '4' ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gates, GateTest,
+    ::testing::Values(
+        GateCase{"Defaults", "", nullptr, "12345678"},
+        GateCase{"NoSettingsFile", nullptr, nullptr, "12345678"},
+        GateCase{"HandKept", "[Icon]\nHideGameHand=0\n", nullptr, "1-345678"},
+        GateCase{"SwapperKept", "[Weapon]\nHideSwapper=0\n", nullptr, "123-5678"},
+        GateCase{"WeaponBoxOff", "[Weapon]\nEnabled=0\n", nullptr, "12-4----"},
+        GateCase{"WeaponBoxOffSwapperKept", "[Weapon]\nEnabled=0\nHideSwapper=0\n", nullptr, "12------"},
+        GateCase{"NegativeFlagIsSet", "[Weapon]\nEnabled=-1\n", nullptr, "12345678"},
+        GateCase{"EnabledYesReadsAsZero", "[Weapon]\nEnabled=yes\n", nullptr, "12-4----"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Another plug-in (or another build) already changed a place: that place and what depends
+// on it are left alone, everything else is still made.
+INSTANTIATE_TEST_SUITE_P(
+    HostHoldsAnotherValue, GateTest,
+    ::testing::Values(
+        GateCase{"HandSlot", "", [] { sim::HostWrite32(sim::map::kSlotHand, 0x556D11); }, "1-345678"},
+        GateCase{"WeaponHudSlot", "", [] { sim::HostWrite32(sim::map::kSlotWeaponHud, 0x12345678); }, "12-45678"},
+        GateCase{"SwapperSlot", "", [] { sim::HostWrite32(sim::map::kSlotSwapper, 0x555EB1); }, "123-5678"},
+        GateCase{"SpriteCallOpcode", "", [] { sim::HostWrite8(kSpriteCallSite, 0xE9); }, "1234----"},
+        GateCase{"SpriteCallDisplacement", "", [] { sim::HostWrite32(kSpriteCallSite + 1, 0x1000); }, "1234----"},
+        GateCase{"FirstPushOpcode", "", [] { sim::HostWrite8(kColourPushSite1, 0x90); }, "1234----"},
+        GateCase{"FirstPushOperand", "", [] { sim::HostWrite32(kColourPushSite1 + 1, 0x65AF20); }, "1234----"},
+        GateCase{"SecondPushOpcode", "", [] { sim::HostWrite8(kColourPushSite2, 0x90); }, "1234----"},
+        GateCase{"SecondPushOperand", "", [] { sim::HostWrite32(kColourPushSite2 + 1, 0x65AF20); }, "1234----"},
+        GateCase{"EndSpritesOpcode", "", [] { sim::HostWrite8(kEndSpritesCallSite, 0xE9); }, "12345-78"},
+        GateCase{"EndSpritesDisplacement", "", [] { sim::HostWrite32(kEndSpritesCallSite + 1, 0x1000); }, "12345-78"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AttachTest, SecondCopyAtAnotherBasePatchesWithItsOwnAddresses) {
+    const sim::LoadedPlugin first = Load();
+    const uint32_t firstFrameHook = sim::Slot(sim::map::kSlotHudDraw);
+    sim::ResetHost();
+    const sim::LoadedPlugin second = Load();
+    ASSERT_NE(first.module, second.module);
+    EXPECT_NE(Headers(second.module)->OptionalHeader.ImageBase, 0u);
+    EXPECT_TRUE(InModule(second, sim::Slot(sim::map::kSlotHudDraw)));
+    EXPECT_FALSE(InModule(second, firstFrameHook));
+    EXPECT_TRUE(InModule(second, CallTarget(kSpriteCallSite)));
+    EXPECT_TRUE(InModule(second, sim::At<uint32_t>(kColourPushSite1 + 1)));
+    // The relocated copy runs: the frame reaches the host's routine through it, and the
+    // weapon HUD routine through its slot and its rewritten calls.
+    sim::NewPlayer();
+    sim::RunFrame();
+    EXPECT_EQ(sim::CountOf(sim::Fn::HudDraw), 1u);
+    EXPECT_EQ(sim::CountOf(sim::Fn::WeaponHudDraw), 1u);
+}
+
+// ---------------------------------------------------------------------------------------
+// The settings file's place. A copy's settings hide the hand icon only when they are
+// read, so the hand slot shows which file was read.
+
+struct PathCase {
+    const char* name;
+    const char* pluginFile;  // under a new folder
+    const char* iniFile;     // where its settings file must be
+};
+
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+
+class SettingsPathTest : public HostTest, public ::testing::WithParamInterface<PathCase> {};
+
+TEST_P(SettingsPathTest, ReadsTheFileBesideThePluginNamedByItsLastDot) {
+    const PathCase& c = GetParam();
+    const sim::LoadedPlugin plugin = sim::LoadPlugin("[Icon]\r\nHideGameHand=0\r\n", c.pluginFile, c.iniFile);
+    ASSERT_NE(plugin.module, nullptr);
+    EXPECT_EQ(sim::Slot(sim::map::kSlotHand), sim::map::kHandDraw) << "settings not read from " << c.iniFile;
+    EXPECT_NE(sim::Slot(sim::map::kSlotHudDraw), sim::map::kHudDraw);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, SettingsPathTest,
+    ::testing::Values(PathCase{"Dll", "plugins\\hud.dll", "plugins\\hud.ini"},
+                      PathCase{"Asi", "hud.asi", "hud.ini"},
+                      PathCase{"LongerExtension", "hud.plugin", "hud.ini"},
+                      PathCase{"TwoDots", "hud.v2.asi", "hud.v2.ini"},
+                      PathCase{"NoExtensionDotInFolder", "my.game\\hud", "my.ini"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AttachTest, PathWithoutAnyDotReadsThePluginFileItself) {
+    // A folder on a drive whose path has no '.', and a plug-in file without extension:
+    // the settings path is the plug-in's own path. Settings text appended to the DLL (the
+    // loader ignores what follows the image) is then what the plug-in reads.
+    const std::string folder = "C:\\hudtest" + std::to_string(GetCurrentProcessId()) + "x" +
+                               std::to_string(GetTickCount());
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    const std::string path = folder + "\\hud";
+    ASSERT_TRUE(CopyFileA((sim::ProgramFolder() + "\\hud.dll").c_str(), path.c_str(), FALSE));
+    FILE* f = std::fopen(path.c_str(), "ab");
+    ASSERT_NE(f, nullptr);
+    std::fputs("\r\n[Icon]\r\nHideGameHand=0\r\n", f);
+    std::fclose(f);
+    ASSERT_NE(LoadLibraryA((path + ".").c_str()), nullptr);
+    EXPECT_EQ(sim::Slot(sim::map::kSlotHand), sim::map::kHandDraw);
+    EXPECT_NE(sim::Slot(sim::map::kSlotHudDraw), sim::map::kHudDraw);
+}
+
+}  // namespace

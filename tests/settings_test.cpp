@@ -1,0 +1,209 @@
+// The settings file: the number parser, the integer conversion, and the loader through
+// the real GetPrivateProfileStringA on real files.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "hostsim/hostsim.h"
+#include "settings/hud_settings.h"
+#include "settings/load_settings.h"
+#include "settings/setting_number.h"
+
+namespace {
+
+struct NumberCase {
+    const char* text;
+    double value;        // exactly what the parser gives
+    int32_t asInteger;   // the same value in an integer field
+};
+
+// The fraction digits are weighted by powers of the 32-bit float nearest 0.1, so the
+// values below carry its error: 0.5 reads as 0.5000000074505806.
+const NumberCase kNumbers[] = {
+    {"0", 0.0, 0},
+    {"0.9", 0.90000001341104507, 0},
+    {"-1", -1.0, -1},
+    {"2abc", 2.0, 2},
+    {"yes", 0.0, 0},
+    {"true", 0.0, 0},
+    {"on", 0.0, 0},
+    {"+5", 0.0, 0},
+    {"+", 0.0, 0},
+    {"abc", 0.0, 0},
+    {"1e3", 1.0, 1},
+    {"-0.5", -0.50000000745058060, 0},
+    {"-.5", -0.50000000745058060, 0},
+    {".5", 0.50000000745058060, 0},
+    {"5.", 5.0, 5},
+    {"1.2.3", 1.2000000029802322, 1},
+    {"12abc", 12.0, 12},
+    {"0x10", 0.0, 0},
+    {"1,5", 1.0, 1},
+    {"   -0.5", -0.50000000745058060, 0},
+    {"    ", 0.0, 0},
+    {"\t5", 0.0, 0},
+    {"1.9", 1.9000000134110451, 1},
+    {"-1.9", -1.9000000134110451, -1},
+    {"2147483647", 2147483647.0, 2147483647},
+    {"2147483648", 2147483648.0, INT32_MIN},
+    {"-2147483648", -2147483648.0, INT32_MIN},
+    {"-2147483649", -2147483649.0, INT32_MIN},
+    {"100000000000000000000", 1e20, INT32_MIN},
+};
+
+TEST(SettingNumberTest, ParsesAndConvertsEachValueText) {
+    for (const NumberCase& c : kNumbers) {
+        const double v = ParseSettingNumber(c.text);
+        EXPECT_EQ(v, c.value) << '"' << c.text << '"';
+        EXPECT_EQ(SettingNumberToInteger(v), c.asInteger) << '"' << c.text << '"';
+    }
+}
+
+TEST(SettingNumberTest, MinusAloneIsNegativeZero) {
+    const double v = ParseSettingNumber("-");
+    EXPECT_EQ(v, 0.0);
+    EXPECT_TRUE(std::signbit(v));
+    EXPECT_EQ(SettingNumberToInteger(v), 0);
+}
+
+TEST(SettingNumberTest, IntegerConversionTruncatesTowardZeroAtTheRangeEdges) {
+    EXPECT_EQ(SettingNumberToInteger(-2147483648.9), INT32_MIN);  // truncates to the minimum itself
+    EXPECT_EQ(SettingNumberToInteger(2147483647.9), INT32_MAX);
+    EXPECT_EQ(SettingNumberToInteger(-0.5), 0);
+    EXPECT_EQ(SettingNumberToInteger(0.5), 0);
+    EXPECT_EQ(SettingNumberToInteger(INFINITY), INT32_MIN);
+    EXPECT_EQ(SettingNumberToInteger(-INFINITY), INT32_MIN);
+    EXPECT_EQ(SettingNumberToInteger(NAN), INT32_MIN);
+}
+
+// The loader, run in this program on files written for each case.
+class LoadSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HudSettings = kHudSettingsInitial;
+        folder_ = sim::NewTempFolder();
+    }
+    void Load(const char* ini) {
+        const std::string path = folder_ + "\\hud.ini";
+        if (ini != nullptr) sim::WriteFile(path, ini);
+        std::strcpy(SettingsPath, path.c_str());
+        LoadHudSettings();
+    }
+    std::string folder_;
+};
+
+const char* const kContextDefaults[kContextStateCount] = {
+    "", "mandrop", "manuse", "manuse", "", "manuse", "manuse", "", "manuse", "", "manpickup", "manuse", "", "manuse",
+};
+
+// The initial record with the context icons' defaults: what a missing file gives.
+HudSettingsRecord DefaultSettings() {
+    HudSettingsRecord r = kHudSettingsInitial;
+    for (int n = 0; n < kContextStateCount; ++n) std::strcpy(r.ContextIcons[n], kContextDefaults[n]);
+    return r;
+}
+
+TEST_F(LoadSettingsTest, MissingFileGivesEveryDefault) {
+    Load(nullptr);
+    const HudSettingsRecord expected = DefaultSettings();
+    EXPECT_EQ(std::memcmp(&HudSettings, &expected, sizeof(expected)), 0);
+    EXPECT_STREQ(HudSettings.ContextIcons[1], "mandrop");
+    EXPECT_STREQ(HudSettings.ContextIcons[10], "manpickup");
+    EXPECT_EQ(HudSettings.Icon.Gap, 0.012f);
+    EXPECT_STREQ(HudSettings.Weapon.Font, "font2");
+}
+
+TEST_F(LoadSettingsTest, ShippedSettingsFileGivesTheDefaults) {
+    FILE* f = std::fopen(HUD_DIST_INI, "rb");
+    ASSERT_NE(f, nullptr) << HUD_DIST_INI;
+    std::string text;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), f)) > 0;) text.append(buffer, n);
+    std::fclose(f);
+    Load(text.c_str());
+    // The file writes each float as a player would ("0.24"); the parser's 0.1 steps may
+    // read that one float step away from the compiled-in value. Everything else is exact.
+    HudSettingsRecord expected = DefaultSettings();
+    for (uint32_t i = 0; i < kSettingKeyCount; ++i) {
+        if (kSettingKeys[i].kind != SettingKind::Float) continue;
+        float loaded, initial;
+        std::memcpy(&loaded, reinterpret_cast<const char*>(&HudSettings) + kSettingKeys[i].offset, 4);
+        std::memcpy(&initial, reinterpret_cast<const char*>(&expected) + kSettingKeys[i].offset, 4);
+        EXPECT_LE(std::fabs(loaded - initial), std::fabs(initial) * 2e-7f) << kSettingKeys[i].key;
+        std::memcpy(reinterpret_cast<char*>(&expected) + kSettingKeys[i].offset, &loaded, 4);
+    }
+    EXPECT_EQ(std::memcmp(&HudSettings, &expected, sizeof(expected)), 0);
+    // Every key of the table is in the shipped file.
+    for (uint32_t i = 0; i < kSettingKeyCount; ++i) {
+        const std::string line = std::string("\n") + kSettingKeys[i].key + "=";
+        const std::string section = std::string("[") + kSettingKeys[i].section + "]";
+        const size_t at = text.find(section);
+        ASSERT_NE(at, std::string::npos) << section;
+        const size_t next = text.find("\n[", at + 1);
+        EXPECT_NE(text.substr(at, next - at).find(line), std::string::npos) << kSettingKeys[i].key;
+    }
+}
+
+TEST_F(LoadSettingsTest, EmptyValuesKeepFloatsAndGiveIntegersTheirDefault) {
+    Load("[Icon]\nGap=\nEnabled=\nY=0.5\n[Weapon]\nEnabled=\nTextStyle=\nWideClass=\n");
+    EXPECT_EQ(HudSettings.Icon.Gap, 0.012f);
+    EXPECT_EQ(HudSettings.Icon.Enabled, 1);
+    EXPECT_EQ(HudSettings.Icon.Y, static_cast<float>(0.50000000745058060));
+    EXPECT_EQ(HudSettings.Weapon.Enabled, 1);
+    EXPECT_EQ(HudSettings.Weapon.TextStyle, 0);
+    EXPECT_EQ(HudSettings.Weapon.WideClass, 1);
+}
+
+TEST_F(LoadSettingsTest, NumbersAreParsedAndRoundedOrTruncatedPerField) {
+    Load("[Icon]\nEnabled=0.9\nHideGameHand=-1\nInsaneAtRadar=2abc\n"
+         "[Bars]\nX=0\nWidth=-0.25\nGap=   0.02\n"
+         "[Weapon]\nEnabled=yes\nHideSwapper=1e3\nIconStyle=-0.5\nBoxWidth=abc\n");
+    EXPECT_EQ(HudSettings.Icon.Enabled, 0);
+    EXPECT_EQ(HudSettings.Icon.HideGameHand, -1);
+    EXPECT_EQ(HudSettings.Icon.InsaneAtRadar, 2);
+    EXPECT_EQ(HudSettings.Bars.X, 0.0f);
+    EXPECT_EQ(HudSettings.Bars.Width, static_cast<float>(ParseSettingNumber("-0.25")));
+    EXPECT_LT(HudSettings.Bars.Width, 0.0f) << "no range test: a negative size is kept";
+    EXPECT_EQ(HudSettings.Bars.Gap, static_cast<float>(ParseSettingNumber("0.02")));
+    EXPECT_EQ(HudSettings.Weapon.Enabled, 0);
+    EXPECT_EQ(HudSettings.Weapon.HideSwapper, 1);
+    EXPECT_EQ(HudSettings.Weapon.IconStyle, 0);
+    EXPECT_EQ(HudSettings.Weapon.BoxWidth, 0.0f);
+}
+
+TEST_F(LoadSettingsTest, LongValuesAreCutToTheirBuffer) {
+    // 40 digits: only the first 31 reach the parser.
+    const std::string smallNumber = "0." + std::string(29, '0') + "9999";  // 35 characters
+    Load(("[Weapon]\nWideClass=1234567890123456789012345678901234567890\n"
+          "BoxHeight=" + smallNumber + "\n"
+          "Font=abcdefghijklmnopqrst\n"
+          "[Icon]\nIdlePose=abcdefghijklmnopqrstuvwxyz\n").c_str());
+    EXPECT_EQ(HudSettings.Weapon.WideClass, INT32_MIN);
+    // "0." and 29 zeros fill the 31 characters: the nines are never read.
+    EXPECT_EQ(HudSettings.Weapon.BoxHeight, 0.0f);
+    EXPECT_STREQ(HudSettings.Weapon.Font, "abcdefghijklmno");
+    EXPECT_STREQ(HudSettings.Icon.IdlePose, "abcdefghijklmnopqrstuvw");
+}
+
+TEST_F(LoadSettingsTest, TextKeysPresentButEmptyAreEmptyAndAbsentOnesKeepTheirDefault) {
+    Load("[Icon]\nIdlePose=\n[Weapon]\nFont=\n[Context]\nState10=\nState0=manidle\n");
+    EXPECT_STREQ(HudSettings.Icon.IdlePose, "");
+    EXPECT_STREQ(HudSettings.Icon.WalkPose, "mansneak");
+    EXPECT_STREQ(HudSettings.Icon.RunPose, "manrun");
+    EXPECT_STREQ(HudSettings.Weapon.Font, "");
+    EXPECT_STREQ(HudSettings.ContextIcons[10], "");
+    EXPECT_STREQ(HudSettings.ContextIcons[0], "manidle");
+    EXPECT_STREQ(HudSettings.ContextIcons[1], "mandrop");
+}
+
+TEST_F(LoadSettingsTest, ContextKeysWithLeadingZerosOrAboveThirteenAreNeverRead) {
+    Load("[Context]\nState01=bad\nState010=bad\nState14=bad\nState-1=bad\nState13=last\n");
+    EXPECT_STREQ(HudSettings.ContextIcons[1], "mandrop");
+    EXPECT_STREQ(HudSettings.ContextIcons[10], "manpickup");
+    EXPECT_STREQ(HudSettings.ContextIcons[13], "last");
+}
+
+}  // namespace

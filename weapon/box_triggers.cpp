@@ -1,0 +1,13 @@
+#include "weapon/box_triggers.h"
+
+const int32_t SlotColourTable[kSlotColourWords] = {
+    0,
+    125, 28,  0,    // slot 1
+    117, 136, 167,  // slot 2
+    38,  122, 31,   // slot 3
+    240, 200, 115,  // slot 4
+};
+
+void HOST_FASTCALL WeaponHudHook(HostHud* hud, void*) { HostWeaponHudDraw(hud); }
+
+void HOST_FASTCALL SwapperHook(HostHud*, void*) {}

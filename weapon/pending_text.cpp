@@ -1,0 +1,3 @@
+#include "weapon/pending_text.h"
+
+void HOST_CDECL FlushPendingTexts() { HostEndSprites(); }
