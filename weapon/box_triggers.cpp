@@ -11,3 +11,5 @@ const int32_t SlotColourTable[kSlotColourWords] = {
 void HOST_FASTCALL WeaponHudHook(HostHud* hud, void*) { HostWeaponHudDraw(hud); }
 
 void HOST_FASTCALL SwapperHook(HostHud*, void*) {}
+
+void WeaponBoxFallback(HostPlayer*, int32_t) {}

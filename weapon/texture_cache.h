@@ -1,0 +1,29 @@
+// HUD textures found by name in the host's three texture dictionaries, with a small cache
+// in front so that the sprites of every frame search no dictionary.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/host_interface.h"
+
+constexpr int kTextureCacheEntries = 24;
+constexpr uint32_t kTextureCacheNameCapacity = 24;
+
+struct TextureCacheEntry {
+    char name[kTextureCacheNameCapacity];
+    HostTexture* texture;  // null: the last search found nothing
+};
+
+struct TextureCacheRecord {
+    int32_t count;
+    TextureCacheEntry entries[kTextureCacheEntries];
+};
+
+extern TextureCacheRecord TextureCache;
+
+// The texture of that name, or null. A name found once is answered from the cache for
+// good; a missing one is searched again only in frames whose number is a multiple of 256.
+HostTexture* FindHudTexture(const char* name);
+
+// The first dictionary's texture of that name, in dictionary order; no cache.
+HostTexture* SearchHostDictionaries(const char* name);
