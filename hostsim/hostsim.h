@@ -245,6 +245,9 @@ struct LoadedPlugin {
 // when empty; no file at all when iniText is null).
 LoadedPlugin LoadPlugin(const char* iniText = "", const std::string& fileName = "hud.asi",
                         const std::string& iniName = "");
+// The same for another DLL of the build folder (the benchmark's stand-in plug-in).
+LoadedPlugin LoadPluginCopy(const std::string& sourceDll, const char* iniText, const std::string& fileName,
+                            const std::string& iniName = "");
 // A fresh folder under the test run's temporary folder.
 std::string NewTempFolder();
 void WriteFile(const std::string& path, const std::string& contents);

@@ -53,6 +53,11 @@ void WriteFile(const std::string& path, const std::string& contents) {
 }
 
 LoadedPlugin LoadPlugin(const char* iniText, const std::string& fileName, const std::string& iniName) {
+    return LoadPluginCopy("hud.dll", iniText, fileName, iniName);
+}
+
+LoadedPlugin LoadPluginCopy(const std::string& sourceDll, const char* iniText, const std::string& fileName,
+                            const std::string& iniName) {
     LoadedPlugin plugin;
     plugin.folder = NewTempFolder();
     // The file name may carry folders of its own ("my.game\\hud").
@@ -60,7 +65,7 @@ LoadedPlugin LoadPlugin(const char* iniText, const std::string& fileName, const 
     if (lastSeparator != std::string::npos)
         CreateDirectoryA((plugin.folder + "\\" + fileName.substr(0, lastSeparator)).c_str(), nullptr);
     plugin.path = plugin.folder + "\\" + fileName;
-    CopyFileA((ProgramFolder() + "\\hud.dll").c_str(), plugin.path.c_str(), FALSE);
+    CopyFileA((ProgramFolder() + "\\" + sourceDll).c_str(), plugin.path.c_str(), FALSE);
     if (iniText != nullptr) {
         std::string ini = iniName;
         if (ini.empty()) {

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the plug-in and prints its per-frame cost beside the floor. Optional argument:
+# the number of frames measured per case (default 5000).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+./scripts/setup.sh >/dev/null
+cmake --preset mingw -DHUD_DIST_DIR="$root/dist" >/dev/null
+cmake --build --preset mingw --target hud_bench >/dev/null
+build="$root/build/mingw"
+./scripts/wine-server.sh start "$build"
+"$build/wine-run" "$build/bin/hud_bench.exe" "$@"
+./scripts/wine-server.sh stop "$build"
