@@ -248,6 +248,11 @@ LoadedPlugin LoadPlugin(const char* iniText = "", const std::string& fileName = 
 // The same for another DLL of the build folder (the benchmark's stand-in plug-in).
 LoadedPlugin LoadPluginCopy(const std::string& sourceDll, const char* iniText, const std::string& fileName,
                             const std::string& iniName = "");
+// Loads a fresh copy whose calls of VirtualProtect fail for every range that starts at one
+// of `failingStarts`: the copy is mapped without its imports, its import table is filled
+// by hand with that one function replaced, and its entry point is then called for the
+// process attach as the loader would.
+LoadedPlugin LoadPluginWithFailingProtect(const char* iniText, const std::vector<uint32_t>& failingStarts);
 // A fresh folder under the test run's temporary folder.
 std::string NewTempFolder();
 void WriteFile(const std::string& path, const std::string& contents);

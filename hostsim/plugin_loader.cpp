@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "hostsim/hostsim.h"
 
@@ -78,6 +79,56 @@ LoadedPlugin LoadPluginCopy(const std::string& sourceDll, const char* iniText, c
     const std::string leaf = lastSeparator == std::string::npos ? fileName : fileName.substr(lastSeparator + 1);
     const std::string loadPath = leaf.find('.') == std::string::npos ? plugin.path + "." : plugin.path;
     plugin.module = LoadLibraryA(loadPath.c_str());
+    return plugin;
+}
+
+namespace {
+
+std::vector<uint32_t> gFailingProtectStarts;
+
+BOOL WINAPI FailingVirtualProtect(LPVOID address, SIZE_T size, DWORD protection, PDWORD old) {
+    for (uint32_t start : gFailingProtectStarts)
+        if (Address(address) == start) return FALSE;
+    return VirtualProtect(address, size, protection, old);
+}
+
+}  // namespace
+
+LoadedPlugin LoadPluginWithFailingProtect(const char* iniText, const std::vector<uint32_t>& failingStarts) {
+    LoadedPlugin plugin;
+    plugin.folder = NewTempFolder();
+    plugin.path = plugin.folder + "\\hud.asi";
+    CopyFileA((ProgramFolder() + "\\hud.dll").c_str(), plugin.path.c_str(), FALSE);
+    if (iniText != nullptr) WriteFile(plugin.folder + "\\hud.ini", iniText);
+    HMODULE module = LoadLibraryExA(plugin.path.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+    if (module == nullptr) return plugin;
+    uint8_t* base = reinterpret_cast<uint8_t*>(module);
+    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS32*>(base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    gFailingProtectStarts = failingStarts;
+    for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); d->Name != 0; ++d) {
+        HMODULE library = LoadLibraryA(reinterpret_cast<const char*>(base + d->Name));
+        auto* names = reinterpret_cast<IMAGE_THUNK_DATA32*>(base + (d->OriginalFirstThunk ? d->OriginalFirstThunk : d->FirstThunk));
+        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA32*>(base + d->FirstThunk);
+        for (; names->u1.AddressOfData != 0; ++names, ++slots) {
+            FARPROC function;
+            if (IMAGE_SNAP_BY_ORDINAL32(names->u1.Ordinal)) {
+                function = GetProcAddress(library, reinterpret_cast<LPCSTR>(IMAGE_ORDINAL32(names->u1.Ordinal)));
+            } else {
+                const char* name = reinterpret_cast<const char*>(
+                    reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData)->Name);
+                function = std::strcmp(name, "VirtualProtect") == 0 ? reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&FailingVirtualProtect))
+                                                                     : GetProcAddress(library, name);
+            }
+            DWORD old = 0;
+            VirtualProtect(&slots->u1.Function, 4, PAGE_READWRITE, &old);
+            slots->u1.Function = Address(reinterpret_cast<const void*>(function));
+            VirtualProtect(&slots->u1.Function, 4, old, &old);
+        }
+    }
+    using Entry = BOOL(WINAPI*)(HINSTANCE, DWORD, LPVOID);
+    reinterpret_cast<Entry>(base + nt->OptionalHeader.AddressOfEntryPoint)(module, DLL_PROCESS_ATTACH, nullptr);
+    plugin.module = module;
     return plugin;
 }
 

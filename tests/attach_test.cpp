@@ -213,6 +213,46 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"EndSpritesDisplacement", "", [] { sim::HostWrite32(kEndSpritesCallSite + 1, 0x1000); }, "12345-78"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct ProtectCase {
+    const char* name;
+    std::vector<uint32_t> failingStarts;  // ranges whose protection cannot be lifted
+    const char* made;
+};
+
+void PrintTo(const ProtectCase& c, std::ostream* os) { *os << c.name; }
+
+class FailingProtectTest : public HostTest, public ::testing::WithParamInterface<ProtectCase> {};
+
+TEST_P(FailingProtectTest, LeavesThatPatchOutAndGoesOnAsFarAsItMay) {
+    const ProtectCase& c = GetParam();
+    const std::vector<uint8_t> before = sim::SnapshotImage();
+    const sim::LoadedPlugin plugin = sim::LoadPluginWithFailingProtect("", c.failingStarts);
+    ASSERT_NE(plugin.module, nullptr);
+    EXPECT_EQ(PatchesMade(), c.made);
+    if (std::string(c.made) == "--------") {
+        EXPECT_TRUE(sim::SnapshotImage() == before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Attach, FailingProtectTest,
+    ::testing::Values(
+        ProtectCase{"None", {}, "12345678"},
+        ProtectCase{"FrameSlot", {sim::map::kSlotHudDraw}, "-2345678"},
+        ProtectCase{"HandSlot", {sim::map::kSlotHand}, "1-345678"},
+        ProtectCase{"WeaponHudSlot", {sim::map::kSlotWeaponHud}, "12-45678"},
+        ProtectCase{"SwapperSlot", {sim::map::kSlotSwapper}, "123-5678"},
+        // The sprite call is the anchor of the routine's patches: without it none are made.
+        ProtectCase{"SpriteCall", {kSpriteCallSite}, "1234----"},
+        ProtectCase{"EndSpritesCall", {kEndSpritesCallSite}, "12345-78"},
+        ProtectCase{"FirstPush", {kColourPushSite1}, "123456-8"},
+        ProtectCase{"SecondPush", {kColourPushSite2}, "1234567-"},
+        ProtectCase{"Everything",
+                    {sim::map::kSlotHudDraw, sim::map::kSlotHand, sim::map::kSlotWeaponHud, sim::map::kSlotSwapper,
+                     kSpriteCallSite, kEndSpritesCallSite, kColourPushSite1, kColourPushSite2},
+                    "--------"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(AttachTest, SecondCopyAtAnotherBasePatchesWithItsOwnAddresses) {
     const sim::LoadedPlugin first = Load();
     const uint32_t firstFrameHook = sim::Slot(sim::map::kSlotHudDraw);
