@@ -83,7 +83,10 @@ void HOST_CDECL SimDrawSprite(float x, float y, float w, float h, int32_t r, int
     Record(Fn::DrawSprite, 0, {W(x), W(y), W(w), W(h), W(r), W(g), W(b), W(a), W(texture), W(i1), W(i2), W(i3)});
 }
 
-void HOST_FASTCALL SimHudDraw(void* hud, void*) { Record(Fn::HudDraw, Address(hud), {}); }
+void HOST_FASTCALL SimHudDraw(void* hud, void*) {
+    Record(Fn::HudDraw, Address(hud), {});
+    if (State().scene.duringHudDraw) State().scene.duringHudDraw();
+}
 
 uint8_t HOST_FASTCALL SimHudActive(void* hud, void*) {
     Record(Fn::HudActive, Address(hud), {});

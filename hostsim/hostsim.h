@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <string>
@@ -212,6 +213,9 @@ struct Scenario {
     // The HUD table slots the host calls in one frame, in order.
     std::vector<uint32_t> frameSlots = {map::kSlotHudDraw, map::kSlotReturnOnly, map::kSlotHand,
                                         map::kSlotWeaponHud, map::kSlotSwapper};
+    // What the host's own HUD routine changes while it runs (its player, its rectangles);
+    // nothing by default.
+    std::function<void()> duringHudDraw;
 };
 Scenario& Scene();
 

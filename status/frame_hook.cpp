@@ -1,8 +1,33 @@
 #include "status/frame_hook.h"
 
+#include "settings/hud_settings.h"
 #include "shell/hud_core.h"
+#include "status/meter_bars.h"
+#include "status/stance_icon.h"
+#include "weapon/box_triggers.h"
 
+// Stands in for HostHudDraw: the host's routine, or the plug-in's health bar in its place,
+// then the second bar, the stance icon and the weapon box's per-frame chance.
 void HOST_FASTCALL FrameHook(HostHud* hud, void*) {
+    // Read once: every step of this frame uses this player, also after HostHudDraw has run.
+    HostPlayer* const player = HostPlayerGlobal();
     ++FrameCounter;
-    HostHudDraw(hud);
+    // Built before HostHudDraw can change the radar's rectangle.
+    const MeterBarRects rects = ComputeBarRects();
+
+    const HostSize healthRect = HostHealthRect();
+    // A NaN on either side is not wider: the host's routine draws.
+    if (healthRect.width > healthRect.height) {
+        if (player == nullptr) return;
+        if (HostHudActive(hud) != 0 && player->healthInfo != nullptr) DrawHealthBar(player, rects.first);
+    } else {
+        HostHudDraw(hud);
+        if (player == nullptr) return;
+    }
+
+    if (player->healthInfo == nullptr) return;
+    if (HostHudActive(hud) == 0) return;
+    DrawSecondBar(player, rects.second);
+    if (HudSettings.Icon.Enabled != 0) DrawStanceIcon(player);
+    if (HudSettings.Weapon.Enabled != 0 && HostHudHidden() == 0) WeaponBoxFallback(player, 2);
 }

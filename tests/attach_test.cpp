@@ -84,6 +84,7 @@ TEST_F(AttachTest, HostRunsThroughTheRewrittenSlotsAndInstructions) {
     const sim::LoadedPlugin plugin = Load();
     sim::Player player = sim::NewPlayer();
     sim::CurrentSlot() = 2;
+    sim::HealthRect() = {0.01f, 0.1f};  // not wider than high: the host's own routine draws
     sim::RunFrame();
     // The frame slot reached the plug-in, which let the host's own routine draw.
     ASSERT_EQ(sim::CountOf(sim::Fn::HudDraw), 1u);
@@ -151,6 +152,7 @@ TEST_F(AttachTest, PatchedModuleIsPinnedForTheHost) {
     const sim::LoadedPlugin plugin = Load();
     FreeLibrary(static_cast<HMODULE>(plugin.module));
     EXPECT_NE(GetModuleHandleA(plugin.path.c_str()), nullptr);
+    sim::HealthRect() = {0.01f, 0.1f};  // not wider than high: the host's own routine draws
     sim::RunFrame();  // the host still calls into it
     EXPECT_EQ(sim::CountOf(sim::Fn::HudDraw), 1u);
 }
@@ -175,6 +177,7 @@ TEST_P(GateTest, MakesExactlyThePatchesItsGatesAndTheHostAllow) {
     if (c.hostBefore) return;  // the changed host code is not meant to run
     // A frame runs through whatever mix of the plug-in's and the host's routines this left.
     sim::NewPlayer();
+    sim::HealthRect() = {0.01f, 0.1f};  // not wider than high: the host's own routine draws
     sim::RunFrame();
     EXPECT_EQ(sim::CountOf(sim::Fn::HudDraw), 1u);
     EXPECT_EQ(sim::CountOf(sim::Fn::WeaponHudDraw), 1u);
@@ -267,6 +270,7 @@ TEST_F(AttachTest, SecondCopyAtAnotherBasePatchesWithItsOwnAddresses) {
     // The relocated copy runs: the frame reaches the host's routine through it, and the
     // weapon HUD routine through its slot and its rewritten calls.
     sim::NewPlayer();
+    sim::HealthRect() = {0.01f, 0.1f};  // not wider than high: the host's own routine draws
     sim::RunFrame();
     EXPECT_EQ(sim::CountOf(sim::Fn::HudDraw), 1u);
     EXPECT_EQ(sim::CountOf(sim::Fn::WeaponHudDraw), 1u);

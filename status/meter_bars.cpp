@@ -1,0 +1,61 @@
+#include "status/meter_bars.h"
+
+#include "settings/hud_settings.h"
+#include "shell/hud_core.h"
+
+MeterBarRects ComputeBarRects() {
+    const HudSettingsRecord::BarsSection& bars = HudSettings.Bars;
+    const HostRect radar = HostRadarRect();
+    // Each coordinate by itself: only a negative value ties it to the radar.
+    const float x = bars.X >= 0.0f ? bars.X : radar.x;
+    const float y = bars.Y >= 0.0f ? bars.Y : radar.y + radar.height + bars.BelowRadar;
+    MeterBarRects rects;
+    rects.first = {x, y, bars.Width, bars.Height};
+    // The gap follows the first bar's drawn (aspect-corrected) right edge.
+    rects.second = {x + (bars.Width + bars.Gap) * AspectFactor(), y, bars.Width, bars.Height};
+    return rects;
+}
+
+void DrawHealthBar(HostPlayer* player, const MeterRect& rect) {
+    const int32_t maxHealth = player->healthInfo->maxHealth;
+    if (maxHealth <= 0) {
+        // No maximum to divide by: an empty red bar.
+        DrawMeterBar(rect, 0.0f, 224, 48, 48);
+        return;
+    }
+    // The colour follows the fraction before clamping: overfull health stays green.
+    const float fraction = player->health / static_cast<float>(maxHealth);
+    if (fraction > 0.5f) {
+        DrawMeterBar(rect, fraction, 64, 200, 64);
+    } else if (fraction > 0.25f) {
+        DrawMeterBar(rect, fraction, 224, 192, 48);
+    } else {
+        DrawMeterBar(rect, fraction, 224, 48, 48);
+    }
+}
+
+void DrawSecondBar(HostPlayer* player, const MeterRect& rect) {
+    const HostSize meter = HostMeterRect();
+    // Written so that a NaN size also leaves the bar out.
+    if (!(meter.width > 0.0f) || !(meter.height > 0.0f)) return;
+    DrawMeterBar(rect, player->secondMeter, 48, 128, 255);
+}
+
+void DrawMeterBar(const MeterRect& rect, float fraction, int32_t r, int32_t g, int32_t b) {
+    const float a = AspectFactor();
+    float f = fraction;
+    if (f < 0.0f) f = 0.0f;
+    if (f > 1.0f) f = 1.0f;
+    const float x = rect.x, y = rect.y, w = rect.width, h = rect.height;
+    // The shadow rims the track by 0.0015 (aspect-corrected) left and right, 0.002 above and below.
+    HostDrawSprite(x - 0.0015f * a, y - 0.002f, (w + 0.003f) * a, h + 0.004f, 0, 0, 0, 208, nullptr, 0, 0, 0);
+    HostDrawSprite(x, y, w * a, h, 32, 32, 32, 255, nullptr, 0, 0, 0);
+    if (f <= 0.002f) return;
+    if (w >= h) {
+        // Horizontal, growing from the left.
+        HostDrawSprite(x, y, f * w * a, h, r, g, b, 255, nullptr, 0, 0, 0);
+    } else {
+        // Vertical, growing from the bottom.
+        HostDrawSprite(x, y + (1.0f - f) * h, w * a, f * h, r, g, b, 255, nullptr, 0, 0, 0);
+    }
+}

@@ -1,0 +1,221 @@
+// The meter bars through real frames: the rectangles, the three sprites of each bar, the
+// health colours and the fill. The stance icon is switched off so that only bars draw.
+// Expected coordinates are worked out in 32-bit floats in the order of the bar's own
+// arithmetic, so they are compared exactly.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/status_test.h"
+
+namespace {
+
+struct Colour {
+    int32_t r, g, b;
+};
+constexpr Colour kGreen{64, 200, 64}, kYellow{224, 192, 48}, kRed{224, 48, 48}, kBlue{48, 128, 255};
+
+// One bar as it must be drawn, with the fraction already clamped: a translucent black
+// shadow rimming the track, the dark grey track, and the fill unless f is 0.002 or less.
+std::vector<sim::Sprite> Bar(float x, float y, float w, float h, float a, float f, Colour c) {
+    std::vector<sim::Sprite> s = {
+        {x - 0.0015f * a, y - 0.002f, (w + 0.003f) * a, h + 0.004f, 0, 0, 0, 208, 0, 0, 0, 0},
+        {x, y, w * a, h, 32, 32, 32, 255, 0, 0, 0, 0},
+    };
+    if (f <= 0.002f) return s;
+    if (w >= h) s.push_back({x, y, f * w * a, h, c.r, c.g, c.b, 255, 0, 0, 0, 0});
+    else s.push_back({x, y + (1.0f - f) * h, w * a, f * h, c.r, c.g, c.b, 255, 0, 0, 0, 0});
+    return s;
+}
+
+std::vector<sim::Sprite> Join(std::vector<sim::Sprite> a, const std::vector<sim::Sprite>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const char kBarsIni[] = "[Icon]\nEnabled=0\n[Bars]\nX=0.4\nY=0.05\nWidth=0.1\nHeight=0.02\nGap=0.03\n";
+
+struct ScreenCase {
+    const char* name;
+    int32_t width, height;
+    float aspect;  // what the bars must be corrected by
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
+
+class BarGeometryTest : public StatusTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(BarGeometryTest, BothBarsAreAspectCorrectedSideBySide) {
+    const ScreenCase& c = GetParam();
+    Start(kBarsIni);
+    sim::ScreenWidth() = c.width;
+    sim::ScreenHeight() = c.height;
+    player.secondMeter() = 0.5f;
+    Frame();
+    const float x = SettingValue("0.4"), y = SettingValue("0.05"), w = SettingValue("0.1"),
+                h = SettingValue("0.02"), gap = SettingValue("0.03");
+    const float secondX = x + (w + gap) * c.aspect;
+    EXPECT_EQ(sim::Sprites(), Join(Bar(x, y, w, h, c.aspect, 1.0f, kGreen), Bar(secondX, y, w, h, c.aspect, 0.5f, kBlue)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, BarGeometryTest,
+    ::testing::Values(ScreenCase{"Wide16x9", 1920, 1080, 1.0f},
+                      ScreenCase{"Standard4x3", 1440, 1080, 4.0f / 3.0f},
+                      ScreenCase{"ZeroWidth", 0, 1080, 1.0f},
+                      ScreenCase{"NegativeHeight", 1920, -1, 1.0f},
+                      ScreenCase{"PortraitClampedToTwo", 800, 1080, 2.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct PlacementCase {
+    const char* name;
+    const char* x;
+    const char* y;
+    bool xFromRadar, yFromRadar;
+};
+
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
+
+class BarPlacementTest : public StatusTest, public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(BarPlacementTest, OnlyANegativeCoordinateFollowsTheRadar) {
+    const PlacementCase& c = GetParam();
+    const std::string ini = std::string("[Icon]\nEnabled=0\n[Bars]\nBelowRadar=0.02\nX=") + c.x + "\nY=" + c.y + "\n";
+    Start(ini.c_str());
+    sim::RadarRect() = {0.05f, 0.6f, 0.2f, 0.3f};
+    sim::ScreenWidth() = 1440;  // 4:3, so that the second bar's offset is corrected
+    player.secondMeter() = 0.5f;
+    Frame();
+    const std::vector<sim::Sprite> sprites = sim::Sprites();
+    ASSERT_EQ(sprites.size(), 6u);
+    const float x = c.xFromRadar ? 0.05f : SettingValue(c.x);
+    const float y = c.yFromRadar ? 0.6f + 0.3f + SettingValue("0.02") : SettingValue(c.y);
+    // The tracks: first and second bar.
+    EXPECT_EQ(sprites[1].x, x);
+    EXPECT_EQ(sprites[1].y, y);
+    EXPECT_EQ(sprites[4].x, x + (0.056f + 0.01f) * (4.0f / 3.0f));
+    EXPECT_EQ(sprites[4].y, y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, BarPlacementTest,
+    ::testing::Values(PlacementCase{"BelowTheRadar", "-1", "-1", true, true},
+                      PlacementCase{"ZeroXIsTheScreenEdge", "0", "-1", false, true},
+                      PlacementCase{"RadarXConfiguredY", "-0.5", "0.4", true, false},
+                      PlacementCase{"ConfiguredXZeroY", "0.3", "0", false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct HealthCase {
+    const char* name;
+    float health;
+    int32_t maxHealth;
+    Colour colour;
+    float fill;  // the clamped fraction; 0: no fill
+};
+
+void PrintTo(const HealthCase& c, std::ostream* os) { *os << c.name; }
+
+class HealthBarTest : public StatusTest, public ::testing::WithParamInterface<HealthCase> {};
+
+TEST_P(HealthBarTest, ColourFollowsTheUnclampedFractionAndFillTheClampedOne) {
+    const HealthCase& c = GetParam();
+    Start("[Icon]\nEnabled=0\n");
+    sim::MeterRect() = {0.0f, 0.0f};
+    player.health() = c.health;
+    player.maxHealth() = c.maxHealth;
+    Frame();
+    const float x = 0.03f, y = 0.7f + 0.25f + 0.01f;  // the default radar and BelowRadar
+    EXPECT_EQ(sim::Sprites(), Bar(x, y, 0.056f, 0.0085f, 1.0f, c.fill, c.colour));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, HealthBarTest,
+    ::testing::Values(HealthCase{"Full", 100.0f, 100, kGreen, 1.0f},
+                      HealthCase{"JustAboveHalf", 50.5f, 100, kGreen, 50.5f / 100.0f},
+                      HealthCase{"ExactlyHalf", 50.0f, 100, kYellow, 0.5f},
+                      HealthCase{"JustAboveQuarter", 25.5f, 100, kYellow, 25.5f / 100.0f},
+                      HealthCase{"ExactlyQuarter", 25.0f, 100, kRed, 0.25f},
+                      HealthCase{"AboveMaximum", 150.0f, 100, kGreen, 1.0f},
+                      HealthCase{"Negative", -10.0f, 100, kRed, 0.0f},
+                      HealthCase{"MaximumZero", 50.0f, 0, kRed, 0.0f},
+                      HealthCase{"MaximumNegative", 50.0f, -5, kRed, 0.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FillCase {
+    const char* name;
+    float meter;
+    float fill;  // the clamped fraction; 0: no fill
+};
+
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
+
+class SecondBarFillTest : public StatusTest, public ::testing::WithParamInterface<FillCase> {};
+
+TEST_P(SecondBarFillTest, FillsOnlyAboveTheThresholdAndAtMostFull) {
+    const FillCase& c = GetParam();
+    Start(kBarsIni);
+    player.secondMeter() = c.meter;
+    Frame();
+    const std::vector<sim::Sprite> sprites = sim::Sprites();
+    ASSERT_GE(sprites.size(), 3u);
+    const float x = SettingValue("0.4"), y = SettingValue("0.05"), w = SettingValue("0.1"),
+                h = SettingValue("0.02"), gap = SettingValue("0.03");
+    EXPECT_EQ(std::vector<sim::Sprite>(sprites.begin() + 3, sprites.end()),
+              Bar(x + (w + gap) * 1.0f, y, w, h, 1.0f, c.fill, kBlue));
+}
+
+const float kJustAboveThreshold = std::nextafterf(0.002f, 1.0f);
+
+INSTANTIATE_TEST_SUITE_P(
+    Meters, SecondBarFillTest,
+    ::testing::Values(FillCase{"Half", 0.5f, 0.5f},
+                      FillCase{"ExactlyTheThreshold", 0.002f, 0.0f},
+                      FillCase{"JustAboveTheThreshold", kJustAboveThreshold, kJustAboveThreshold},
+                      FillCase{"AboveOne", 1.5f, 1.0f},
+                      FillCase{"Zero", 0.0f, 0.0f},
+                      FillCase{"Negative", -0.5f, 0.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using MeterBarTest = StatusTest;
+
+TEST_F(MeterBarTest, SecondBarNeedsAPositiveHostMeterSize) {
+    Start("[Icon]\nEnabled=0\n");
+    player.secondMeter() = 0.5f;
+    const float nan = std::nanf("");
+    for (sim::Size size : {sim::Size{0.0f, 0.01f}, sim::Size{0.1f, 0.0f}, sim::Size{-0.1f, 0.01f},
+                           sim::Size{nan, 0.01f}, sim::Size{0.1f, nan}}) {
+        sim::MeterRect() = size;
+        sim::ClearCalls();
+        Frame();
+        // The health bar's three sprites alone: not even the second bar's shadow or track.
+        EXPECT_EQ(sim::Sprites().size(), 3u) << size.w << " x " << size.h;
+    }
+}
+
+TEST_F(MeterBarTest, TallBarFillsFromTheBottom) {
+    Start("[Icon]\nEnabled=0\n[Bars]\nX=0.4\nY=0.05\nWidth=0.01\nHeight=0.05\n");
+    sim::ScreenWidth() = 1440;
+    player.health() = 40.0f;
+    player.secondMeter() = 0.25f;
+    Frame();
+    const float a = 4.0f / 3.0f, x = SettingValue("0.4"), y = SettingValue("0.05"), w = SettingValue("0.01"),
+                h = SettingValue("0.05");
+    const std::vector<sim::Sprite> sprites = sim::Sprites();
+    ASSERT_EQ(sprites.size(), 6u);
+    EXPECT_EQ(sprites[2], (sim::Sprite{x, y + (1.0f - 0.4f) * h, w * a, 0.4f * h, 224, 192, 48, 255, 0, 0, 0, 0}));
+    EXPECT_EQ(sprites[5].y, y + (1.0f - 0.25f) * h);
+    EXPECT_EQ(sprites[5].h, 0.25f * h);
+}
+
+TEST_F(MeterBarTest, SquareBarFillsFromTheLeft) {
+    Start("[Icon]\nEnabled=0\n[Bars]\nX=0.4\nY=0.05\nWidth=0.02\nHeight=0.02\n");
+    player.health() = 40.0f;
+    sim::MeterRect() = {0.0f, 0.0f};
+    Frame();
+    const float x = SettingValue("0.4"), y = SettingValue("0.05"), side = SettingValue("0.02");
+    EXPECT_EQ(sim::Sprites(), Bar(x, y, side, side, 1.0f, 0.4f, kYellow));
+    ASSERT_EQ(sim::Sprites().size(), 3u);
+    EXPECT_EQ(sim::Sprites()[2].h, side) << "full height, growing in width";
+}
+
+}  // namespace
