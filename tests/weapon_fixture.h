@@ -8,6 +8,7 @@
 #include "settings/hud_settings.h"
 #include "shell/hud_core.h"
 #include "tests/host_test.h"
+#include "weapon/box_triggers.h"
 #include "weapon/pending_text.h"
 #include "weapon/texture_cache.h"
 
@@ -24,5 +25,10 @@ protected:
         PendingTextFlags = 0;
         WeaponFontNumber = kFontNumberUnresolved;
         std::memset(FontVariantCache, 0, sizeof(FontVariantCache));
+        BoxFallbackFrame = 0;
+        BoxHostFrame = 0;
+        BoxWeaponType = 0;
+        InFallbackDraw = 0;
+        BoxDrawnDuringHostHud = 0;
     }
 };

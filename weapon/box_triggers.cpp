@@ -1,5 +1,11 @@
 #include "weapon/box_triggers.h"
 
+uint32_t BoxFallbackFrame = 0;
+uint32_t BoxHostFrame = 0;
+int32_t BoxWeaponType = 0;
+uint8_t InFallbackDraw = 0;
+uint8_t BoxDrawnDuringHostHud = 0;
+
 const int32_t SlotColourTable[kSlotColourWords] = {
     0,
     125, 28,  0,    // slot 1
