@@ -11,6 +11,7 @@
 #include "weapon/box_triggers.h"
 #include "weapon/pending_text.h"
 #include "weapon/texture_cache.h"
+#include "weapon/weapon_names.h"
 
 class WeaponStateTest : public HostTest {
 protected:
@@ -30,5 +31,8 @@ protected:
         BoxWeaponType = 0;
         InFallbackDraw = 0;
         BoxDrawnDuringHostHud = 0;
+        WeaponTypeText[0] = WeaponKeyText[0] = VrelKeyValue[0] = '\0';
+        NamesCacheKey[0] = NamesCacheValue[0] = IconsCacheKey[0] = IconsCacheValue[0] = '\0';
+        NamesCacheHit = 0;
     }
 };

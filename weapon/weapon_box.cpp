@@ -7,6 +7,7 @@
 #include "weapon/box_triggers.h"
 #include "weapon/pending_text.h"
 #include "weapon/texture_cache.h"
+#include "weapon/weapon_names.h"
 #include "weapon/weapon_text.h"
 
 namespace {
@@ -113,6 +114,7 @@ void HOST_CDECL DrawWeaponBox(float x, float y, float w, float h, int32_t r, int
             layout.iconWidth = 2.0f * layout.iconHeight;
         }
         const WeaponWalk walk = WalkToWeapon(player, slot);
+        name = ResolveWeaponName(walk.outcome, walk.weapon, layout, &iconOverride);
         if (walk.outcome == WeaponWalkOutcome::Weapon) ammo = AmmoWithPlate(walk.weapon);
     }
 
