@@ -178,8 +178,11 @@ TEST_F(WeaponNamesTest, WithoutAWeaponOnlyTheFallbackShowsTheTypeNameOfNoWeapon)
         BoxWeaponType = 16;
         BoxFallbackFrame = c.fallback ? FrameCounter : 0;
         const char* shown = Draw();
-        if (c.shown == nullptr) EXPECT_EQ(shown, nullptr);
-        else EXPECT_STREQ(shown, c.shown);
+        if (c.shown == nullptr) {
+            EXPECT_EQ(shown, nullptr);
+        } else {
+            EXPECT_STREQ(shown, c.shown);
+        }
     }
 }
 

@@ -57,7 +57,9 @@ TEST(NarrowHostTextTest, NarrowsToLatin1WithQuestionMarksAndOptionalCapitals) {
         const std::vector<uint16_t> units = Units(c.text);
         char out[kWeaponTextCapacity] = "old";
         EXPECT_EQ(NarrowHostText(units.data(), units.size(), c.upperCase, out), c.present) << c.name;
-        if (c.present) EXPECT_EQ(std::string(out), c.narrowed) << c.name;
+        if (c.present) {
+            EXPECT_EQ(std::string(out), c.narrowed) << c.name;
+        }
     }
 }
 
