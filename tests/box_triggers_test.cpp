@@ -97,7 +97,8 @@ TEST_F(BoxTriggersTest, WithoutTheSpriteCallTheFallbackDrawsAndTheHostsLaterCall
     EXPECT_EQ(sprites[3].texture, sim::Address(slotIcons_[2]));
     EXPECT_EQ((std::vector<int32_t>{sprites[3].i1, sprites[3].i2, sprites[3].i3}), (std::vector<int32_t>{1, 0, 0}));
     // The box's sprite from the host's weapon rectangle, after the host's routine, in a run
-    // of sprites of its own, then its texts after it closed them.
+    // of sprites of its own, then its texts after it closed them. The edge is a sum of the
+    // plug-in's rounded floats, compared within 1e-6.
     const sim::Rect rect = sim::WeaponRect();
     EXPECT_NEAR(sprites[0].y + sprites[0].h, rect.y + rect.h - 0.048f - 0.005f, 1e-6f);
     const std::vector<sim::Call>& calls = sim::Calls();
