@@ -261,6 +261,10 @@ void* AddTexture(int dictionary, const std::string& name) {
     return t;
 }
 
+void AddTexturePointer(int dictionary, const std::string& name, void* texture) {
+    State().dictionaryTextures[Address(State().dictionaries[dictionary])][name] = texture;
+}
+
 void* NewInsaneState(int32_t count) {
     void* s = Allocate(map::insane_state::kSize);
     Field<int32_t>(s, map::insane_state::kCount) = count;

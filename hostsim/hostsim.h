@@ -102,6 +102,8 @@ Weapon NewWeapon(const std::string& internalName, int32_t type, int32_t before =
 void* NewTexture(const std::string& name);
 // A texture named `name` put into dictionary 0, 1 or 2 (found there by name).
 void* AddTexture(int dictionary, const std::string& name);
+// Makes dictionary 0, 1 or 2 answer `texture` (any pointer, also an unusable one) for `name`.
+void AddTexturePointer(int dictionary, const std::string& name, void* texture);
 // An insane-state object with the given count, made the host's insane state.
 void* NewInsaneState(int32_t count);
 

@@ -1,5 +1,16 @@
 #include "weapon/box_triggers.h"
 
+#include "settings/hud_settings.h"
+#include "shell/hud_core.h"
+#include "weapon/pending_text.h"
+#include "weapon/weapon_box.h"
+
+uint32_t BoxFallbackFrame = 0;
+uint32_t BoxHostFrame = 0;
+int32_t BoxWeaponType = 0;
+uint8_t InFallbackDraw = 0;
+uint8_t BoxDrawnDuringHostHud = 0;
+
 const int32_t SlotColourTable[kSlotColourWords] = {
     0,
     125, 28,  0,    // slot 1
@@ -8,8 +19,73 @@ const int32_t SlotColourTable[kSlotColourWords] = {
     240, 200, 115,  // slot 4
 };
 
-void HOST_FASTCALL WeaponHudHook(HostHud* hud, void*) { HostWeaponHudDraw(hud); }
+namespace {
 
-void HOST_FASTCALL SwapperHook(HostHud*, void*) {}
+// The colour of a box without a weapon: the triple of slot 3, fixed.
+constexpr int32_t kNoWeaponColour[3] = {38, 122, 31};
+constexpr uint32_t kSlotIconReadable = 32;
+constexpr int32_t kBlendSource = 5;
+constexpr int32_t kBlendDestination = 6;
 
-void WeaponBoxFallback(HostPlayer*, int32_t) {}
+enum FallbackMode : int32_t { kFromSwapper = 0, kFromWeaponHud = 1, kFromFrame = 2 };
+
+bool IsSlotWithColour(int32_t slot) { return slot >= 1 && slot <= 4; }
+
+}  // namespace
+
+void HOST_FASTCALL WeaponHudHook(HostHud* hud, void*) {
+    // Taken before the host's routine runs, and used after it.
+    HostPlayer* player = HostPlayerGlobal();
+    BoxDrawnDuringHostHud = 0;
+    HostWeaponHudDraw(hud);
+    if (BoxDrawnDuringHostHud != 0) return;
+    if (HudSettings.Weapon.Enabled == 0 || player == nullptr || HostHudHidden() != 0) return;
+    WeaponBoxFallback(player, kFromWeaponHud);
+}
+
+// The host's swapper routine is never called: it stays hidden while this stands in its slot.
+void HOST_FASTCALL SwapperHook(HostHud*, void*) {
+    if (HudSettings.Weapon.Enabled == 0) return;
+    HostPlayer* player = HostPlayerGlobal();
+    if (player == nullptr || HostHudHidden() != 0) return;
+    WeaponBoxFallback(player, kFromSwapper);
+}
+
+void WeaponBoxFallback(HostPlayer* player, int32_t mode) {
+    // At most one box per frame, and none once the host's own call has drawn it.
+    if (BoxFallbackFrame == FrameCounter || BoxHostFrame == FrameCounter) return;
+    HostInventory* inventory = player->inventory;
+    if (!IsUsableHostPointer(inventory, kInventoryReadable)) return;
+    const int32_t slot = HostCurrentSlot();
+    HostWeapon** slots = inventory->slots;
+    if (!IsUsableHostPointer(slots, kSlotArrayReadable)) return;
+
+    int32_t type = kHostNoWeaponType;
+    if (slot >= 0 && slot < kHostInventorySlots && slots[slot] != nullptr) {
+        HostWeapon* weapon = slots[slot];
+        if (!IsUsableHostPointer(weapon, kWeaponReadable)) return;
+        type = HostWeaponType(weapon);
+    }
+    const bool hasWeapon = type != kHostNoWeaponType;
+    if (mode == kFromWeaponHud && !hasWeapon) return;
+    if (mode == kFromFrame && hasWeapon) return;
+
+    const int32_t* colour = kNoWeaponColour;
+    if (hasWeapon) colour = &SlotColourTable[1 + 3 * ((IsSlotWithColour(slot) ? slot : 1) - 1)];
+    BoxWeaponType = type;
+
+    HostBeginSprites();
+    HostSetBlendMode(kBlendSource, kBlendDestination);
+    HostTexture* icon = nullptr;
+    if (IsSlotWithColour(slot)) {
+        HostTexture* slotIcon = HostSlotIcons()[slot];
+        if (IsUsableHostPointer(slotIcon, kSlotIconReadable)) icon = slotIcon;
+    }
+
+    BoxFallbackFrame = FrameCounter;
+    InFallbackDraw = 1;
+    const HostRect rect = HostWeaponRect();
+    DrawWeaponBox(rect.x, rect.y, rect.width, rect.height, colour[0], colour[1], colour[2], 255, icon, 1, 0, 0);
+    InFallbackDraw = 0;
+    FlushPendingTexts();
+}

@@ -1,8 +1,23 @@
+// What draws the weapon box once per frame: the host's own weapon HUD routine, and the
+// fallback that draws the box from the player's inventory when that routine does not reach
+// its weapon sprite call. Also the slot colours the host's routine reads.
 #pragma once
 
 #include <cstdint>
 
 #include "shell/host_interface.h"
+
+// Frame markers: FrameCounter values of the last box drawn by the fallback and of the
+// last host call of DrawWeaponBox that went past its start.
+extern uint32_t BoxFallbackFrame;
+extern uint32_t BoxHostFrame;
+// Weapon type of the box being drawn: the fallback's (kHostNoWeaponType without a
+// weapon), 0 for the host's own call.
+extern int32_t BoxWeaponType;
+// Set while the fallback is inside DrawWeaponBox.
+extern uint8_t InFallbackDraw;
+// Set by every DrawWeaponBox; WeaponHudHook clears it before the host's routine runs.
+extern uint8_t BoxDrawnDuringHostHud;
 
 // Stands in for HostWeaponHudDraw in the HUD draw table.
 void HOST_FASTCALL WeaponHudHook(HostHud* hud, void* unusedEdx);

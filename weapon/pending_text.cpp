@@ -1,3 +1,109 @@
 #include "weapon/pending_text.h"
 
-void HOST_CDECL FlushPendingTexts() { HostEndSprites(); }
+#include <cstring>
+
+#include "settings/hud_settings.h"
+#include "shell/hud_core.h"
+#include "weapon/texture_cache.h"
+
+PendingText<kPendingNameCapacity> PendingNameText = {};
+PendingText<kPendingAmmoCapacity> PendingAmmoText = {};
+int32_t PendingTextAlpha = 0;
+uint32_t PendingTextFlags = 0;
+int32_t WeaponFontNumber = kFontNumberUnresolved;
+FontVariantEntry FontVariantCache[kHostFontCount] = {};
+
+namespace {
+
+// Font textures are tested for this many bytes before their name is read.
+constexpr uint32_t kFontTextureReadable = sizeof(HostTexture);
+constexpr int32_t kDefaultFontNumber = 1;
+constexpr float kTextStyleParam = 0.001f;
+
+bool IsUsableFontTexture(const HostTexture* texture) {
+    return IsUsableHostPointer(texture, kFontTextureReadable);
+}
+
+// The host font number whose texture is named Weapon.Font. A match or an empty name
+// settles it for good; a name that matches nothing is tried again at the next print.
+int32_t ResolveWeaponFont() {
+    if (WeaponFontNumber != kFontNumberUnresolved) return WeaponFontNumber;
+    WeaponFontNumber = kDefaultFontNumber;
+    const char* wanted = HudSettings.Weapon.Font;
+    if (wanted[0] == '\0') return kDefaultFontNumber;
+    for (int32_t k = 0; k < kHostFontCount; ++k) {
+        const uint32_t index = static_cast<uint32_t>(HostFontSlots()[k]);
+        if (index > 3) continue;
+        const HostTexture* font = HostFontTable()[index];
+        if (!IsUsableFontTexture(font)) continue;
+        // The name lies within the tested bytes; a name that fills them is compared no further.
+        if (std::strncmp(font->name, wanted, sizeof(font->name)) == 0) {
+            WeaponFontNumber = k;
+            return k;
+        }
+    }
+    WeaponFontNumber = kFontNumberUnresolved;
+    return kDefaultFontNumber;
+}
+
+HostTexture* FontVariantFor(int entry, HostTexture* font) {
+    FontVariantEntry& cached = FontVariantCache[entry];
+    if (font == cached.lastFont) return cached.variant;
+    cached.lastFont = font;
+    cached.variant = nullptr;
+    char variantName[kFontVariantNameCapacity];
+    if (BuildFontVariantName(font->name, sizeof(font->name), variantName) != 0)
+        cached.variant = SearchHostDictionaries(variantName);
+    return cached.variant;
+}
+
+}  // namespace
+
+void WeaponFontOverride(HostTexture* saved[kHostFontCount], FontOverrideMode mode) {
+    HostTexture** table = HostFontTable();
+    if (mode == FontOverrideMode::Restore) {
+        for (int i = 0; i < kHostFontCount; ++i)
+            if (saved[i] != nullptr) table[i] = saved[i];
+        return;
+    }
+    for (int i = 0; i < kHostFontCount; ++i) {
+        HostTexture* font = table[i];
+        saved[i] = font;
+        if (!IsUsableFontTexture(font)) continue;
+        HostTexture* variant = FontVariantFor(i, font);
+        if (IsUsableFontTexture(variant)) table[i] = variant;
+    }
+}
+
+void DrawPendingText(const char* text, int32_t alpha, float x, float y, float scale, float maxWidth) {
+    const int32_t font = ResolveWeaponFont();
+    HostTextStyle() = HudSettings.Weapon.TextStyle;
+    HostTextStyleParams()[0] = kTextStyleParam;
+    HostTextStyleParams()[1] = kTextStyleParam;
+    // Measured with the host's own font textures, before the variants go in.
+    float width = HostMeasureText(text, scale, font);
+    if (maxWidth > 0.0f && width > maxWidth) {
+        const float fit = maxWidth / width;
+        scale = scale * fit;
+        width = HostMeasureText(text, scale, font);
+    }
+    HostSetTextColour(255, 255, 255, alpha);
+    HostTexture* saved[kHostFontCount];
+    WeaponFontOverride(saved, FontOverrideMode::Apply);
+    HostPrintText(text, x - width * 0.5f, y - scale * HudSettings.Weapon.TextCentre, scale, scale * 0.875f,
+                  font);
+    WeaponFontOverride(saved, FontOverrideMode::Restore);
+    HostTextStyle() = 0;
+}
+
+void HOST_CDECL FlushPendingTexts() {
+    HostEndSprites();
+    const HudSettingsRecord::WeaponSection& weapon = HudSettings.Weapon;
+    if ((PendingTextFlags & kPendingName) != 0)
+        DrawPendingText(PendingNameText.text, PendingTextAlpha, PendingNameText.x, PendingNameText.y,
+                        weapon.NameTextScale, PendingNameText.maxWidth);
+    if ((PendingTextFlags & kPendingAmmo) != 0)
+        DrawPendingText(PendingAmmoText.text, PendingTextAlpha, PendingAmmoText.x, PendingAmmoText.y,
+                        weapon.AmmoTextScale, PendingAmmoText.maxWidth);
+    PendingTextFlags = 0;
+}

@@ -1,6 +1,52 @@
+// The weapon box's two texts, queued while the host draws its sprites and printed once it
+// has closed them, in the font of Weapon.Font with the "wpn_" font textures in place.
 #pragma once
 
-#include "shell/host_interface.h"
+#include <cstdint>
 
-// Stands in for the host's call of HostEndSprites after its weapon sprite.
+#include "shell/host_interface.h"
+#include "weapon/weapon_text.h"
+
+// One queued text: printed centred on x, at y less scale x Weapon.TextCentre, shrunk once
+// to fit maxWidth when that is above 0.
+template <uint32_t Capacity>
+struct PendingText {
+    char text[Capacity];
+    float x;
+    float y;
+    float maxWidth;
+};
+
+constexpr uint32_t kPendingNameCapacity = kWeaponTextCapacity;
+constexpr uint32_t kPendingAmmoCapacity = kAmmoTextCapacity;
+constexpr uint32_t kPendingName = 1;  // PendingTextFlags: PendingNameText is queued
+constexpr uint32_t kPendingAmmo = 2;  // PendingTextFlags: PendingAmmoText is queued
+
+extern PendingText<kPendingNameCapacity> PendingNameText;
+extern PendingText<kPendingAmmoCapacity> PendingAmmoText;
+extern int32_t PendingTextAlpha;
+extern uint32_t PendingTextFlags;
+
+// The host font number of both texts: -2 until resolved, then 0 to 3.
+constexpr int32_t kFontNumberUnresolved = -2;
+extern int32_t WeaponFontNumber;
+
+// Per entry of HostFontTable: the font texture last seen there and its "wpn_" variant.
+struct FontVariantEntry {
+    HostTexture* lastFont;
+    HostTexture* variant;  // null: the font has no usable variant
+};
+extern FontVariantEntry FontVariantCache[kHostFontCount];
+
+enum class FontOverrideMode { Apply, Restore };
+
+// Apply: keeps the host's font textures in `saved` and puts their "wpn_" variants in their
+// place. Restore: puts every saved texture back.
+void WeaponFontOverride(HostTexture* saved[kHostFontCount], FontOverrideMode mode);
+
+// Prints one text in white with `alpha`, in the weapon font and text style.
+void DrawPendingText(const char* text, int32_t alpha, float x, float y, float scale, float maxWidth);
+
+// Stands in for the host's call of HostEndSprites after its weapon sprite: closes the
+// sprites, then prints the queued name and ammunition.
 void HOST_CDECL FlushPendingTexts();

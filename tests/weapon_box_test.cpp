@@ -1,0 +1,421 @@
+// The weapon box renderer, called in this program the way the host's weapon sprite call
+// and the fallback call it: the frame bookkeeping, the pass-through, the layout from the
+// bottom edge up, the icon's size and texture, and the ammunition plate.
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/weapon_fixture.h"
+#include "weapon/weapon_box.h"
+
+namespace {
+
+struct BoxTextures {
+    void* box;
+    void* name;
+    void* ammo;
+    void* fists;
+};
+
+class WeaponBoxTest : public WeaponStateTest {
+protected:
+    void SetUp() override {
+        WeaponStateTest::SetUp();
+        FrameCounter = 7;
+        textures_ = {sim::AddTexture(0, "wpnbox"), sim::AddTexture(0, "wpnname"), sim::AddTexture(1, "wpnammo"),
+                     sim::AddTexture(2, "fists")};
+        icon_ = sim::NewTexture("hosticon");
+    }
+    // A player holding, in slot 2 (the selected slot), a weapon with an ammo record of kind 3.
+    sim::Weapon HoldWeapon(int32_t before = 30, int32_t after = 120) {
+        player_ = sim::NewPlayer();
+        sim::Weapon weapon = sim::NewWeapon("", 3, before, after);
+        player_.slot(2) = weapon.base;
+        sim::CurrentSlot() = 2;
+        return weapon;
+    }
+    // The host's call with its weapon rectangle.
+    void Draw(void* texture, float w = 0.12f, float h = 0.1f, int32_t a = 200) {
+        DrawWeaponBox(0.82f, 0.84f, w, h, 10, 20, 30, a, static_cast<HostTexture*>(texture), 4, 5, 6);
+    }
+    // The first sprite drawn with `texture`.
+    std::optional<sim::Sprite> SpriteOf(void* texture) {
+        for (const sim::Sprite& s : sim::Sprites())
+            if (s.texture == sim::Address(texture)) return s;
+        return std::nullopt;
+    }
+    BoxTextures textures_{};
+    void* icon_ = nullptr;
+    sim::Player player_;
+};
+
+// ---------------------------------------------------------------------------------------
+// Bookkeeping and pass-through.
+
+struct TextureArgumentCase {
+    const char* name;
+    std::function<void*()> texture;
+    bool passedOn;
+};
+void PrintTo(const TextureArgumentCase& c, std::ostream* os) { *os << c.name; }
+
+class PassThroughTest : public WeaponBoxTest, public ::testing::WithParamInterface<TextureArgumentCase> {};
+
+TEST_P(PassThroughTest, DisabledBoxDrawsTheHostsSpriteUnchangedButForAnUnusableTexture) {
+    const TextureArgumentCase& c = GetParam();
+    HudSettings.Weapon.Enabled = 0;
+    HoldWeapon();
+    PendingTextFlags = 3;
+    PendingTextAlpha = 9;
+    void* texture = c.texture();
+    DrawWeaponBox(0.82f, 0.84f, 0.12f, 0.1f, 10, 20, 30, 200, static_cast<HostTexture*>(texture), 4, 5, 6);
+    const sim::Sprite expected{0.82f, 0.84f, 0.12f, 0.1f, 10, 20, 30, 200,
+                               c.passedOn ? sim::Address(texture) : 0u, 4, 5, 6};
+    EXPECT_EQ(sim::Sprites(), std::vector<sim::Sprite>{expected});
+    EXPECT_EQ(sim::Calls().size(), 1u) << "no texture lookup, no host text";
+    EXPECT_EQ(PendingTextFlags, 0u);
+    EXPECT_EQ(PendingTextAlpha, 9);
+    EXPECT_EQ(BoxHostFrame, 7u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Textures, PassThroughTest,
+    ::testing::Values(TextureArgumentCase{"Usable", [] { return sim::NewTexture("x"); }, true},
+                      TextureArgumentCase{"Null", [] { return nullptr; }, false},
+                      TextureArgumentCase{"SmallPointer", [] { return sim::SmallPointer(); }, false},
+                      TextureArgumentCase{"Unreadable", [] { return sim::Unreadable(); }, false},
+                      TextureArgumentCase{"ShortOf48Bytes", [] { return sim::ReadableOnly(47); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WeaponBoxTest, HostCallAfterTheFallbackDrewThisFrameDrawsNothing) {
+    for (uint32_t frame : {0u, 7u}) {  // frame 0: before FrameHook has counted a frame
+        SCOPED_TRACE(frame);
+        sim::ClearCalls();
+        FrameCounter = frame;
+        BoxFallbackFrame = frame;
+        BoxHostFrame = 3;
+        BoxWeaponType = 5;
+        BoxDrawnDuringHostHud = 0;
+        PendingTextFlags = 3;
+        Draw(icon_);
+        EXPECT_TRUE(sim::Calls().empty());
+        EXPECT_EQ(PendingTextFlags, 0u);
+        EXPECT_EQ(BoxDrawnDuringHostHud, 1);
+        EXPECT_EQ(BoxHostFrame, 3u);
+        EXPECT_EQ(BoxWeaponType, 5);
+    }
+}
+
+TEST_F(WeaponBoxTest, HostCallMarksItsFrameAndFallbackCallLeavesTheMarkers) {
+    BoxFallbackFrame = 6;
+    BoxWeaponType = 16;
+    Draw(icon_);
+    EXPECT_EQ(BoxHostFrame, 7u);
+    EXPECT_EQ(BoxWeaponType, 0);
+    EXPECT_FALSE(sim::Sprites().empty());
+
+    FrameCounter = 8;
+    BoxFallbackFrame = 8;  // the fallback sets its marker before it draws
+    BoxWeaponType = 3;
+    InFallbackDraw = 1;
+    BoxDrawnDuringHostHud = 0;
+    sim::ClearCalls();
+    Draw(icon_);
+    EXPECT_EQ(BoxHostFrame, 7u);
+    EXPECT_EQ(BoxWeaponType, 3);
+    EXPECT_EQ(BoxDrawnDuringHostHud, 1);
+    EXPECT_FALSE(sim::Sprites().empty());
+}
+
+// ---------------------------------------------------------------------------------------
+// Layout. The pieces are placed by sums of the plug-in's rounded floats, which do not
+// reassociate exactly: relations between edges are compared within kEdge.
+
+constexpr float kEdge = 1e-6f;
+
+struct ScreenCase {
+    const char* name;
+    int32_t width, height;
+    float scale;  // the expected width scale
+};
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
+
+class LayoutTest : public WeaponBoxTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(LayoutTest, StacksAmmoPlateBoxFromTheBottomEdgeRightAligned) {
+    const ScreenCase& c = GetParam();
+    sim::ScreenWidth() = c.width;
+    sim::ScreenHeight() = c.height;
+    HoldWeapon();
+    Draw(icon_);
+    const HudSettingsRecord::WeaponSection& st = HudSettings.Weapon;
+    const float right = 1.0f - 0.03f;  // the radar's x, with the default RightMargin -1
+    const std::optional<sim::Sprite> box = SpriteOf(textures_.box);
+    const std::optional<sim::Sprite> ammo = SpriteOf(textures_.ammo);
+    const std::optional<sim::Sprite> icon = SpriteOf(icon_);
+    ASSERT_TRUE(box && ammo && icon);
+    // Box, ammo plate, icon, in this order, sizes as set.
+    const std::vector<sim::Sprite> sprites = sim::Sprites();
+    ASSERT_EQ(sprites.size(), 3u);
+    EXPECT_EQ(sprites[0].texture, sim::Address(textures_.box));
+    EXPECT_EQ(sprites[2].texture, sim::Address(icon_));
+    EXPECT_EQ(box->w, st.BoxWidth);
+    EXPECT_EQ(box->h, st.BoxHeight);
+    EXPECT_EQ(ammo->w, st.AmmoWidth);
+    EXPECT_EQ(ammo->h, st.AmmoHeight);
+    const float s = c.scale;
+    EXPECT_NEAR(box->x + s * box->w, right, kEdge);
+    EXPECT_NEAR(ammo->x + s * ammo->w, right, kEdge);
+    EXPECT_NEAR(ammo->y + ammo->h, 0.84f + 0.1f, kEdge);
+    EXPECT_NEAR(box->y + box->h, ammo->y - st.AmmoGap, kEdge);
+    EXPECT_NEAR(icon->x + s * icon->w * 0.5f, box->x + s * box->w * 0.5f, kEdge);
+    EXPECT_NEAR(icon->y + icon->h * 0.5f, box->y + box->h * 0.5f, kEdge);
+    // Box and plate in the call's colour with 1, 0, 0; the icon untinted with the host's integers.
+    EXPECT_EQ((std::vector<int32_t>{box->r, box->g, box->b, box->a, box->i1, box->i2, box->i3}),
+              (std::vector<int32_t>{10, 20, 30, 200, 1, 0, 0}));
+    EXPECT_EQ((std::vector<int32_t>{ammo->r, ammo->g, ammo->b, ammo->a, ammo->i1, ammo->i2, ammo->i3}),
+              (std::vector<int32_t>{10, 20, 30, 200, 1, 0, 0}));
+    EXPECT_EQ((std::vector<int32_t>{icon->r, icon->g, icon->b, icon->a, icon->i1, icon->i2, icon->i3}),
+              (std::vector<int32_t>{255, 255, 255, 200, 4, 5, 6}));
+    // The ammunition text, centred on its plate within 92 % of its width on screen.
+    EXPECT_EQ(PendingTextFlags, 2u);
+    EXPECT_STREQ(PendingAmmoText.text, "30/120");
+    EXPECT_NEAR(PendingAmmoText.x, ammo->x + s * ammo->w * 0.5f, kEdge);
+    EXPECT_NEAR(PendingAmmoText.y, ammo->y + ammo->h * 0.5f, kEdge);
+    EXPECT_NEAR(PendingAmmoText.maxWidth, s * ammo->w * 0.92f, kEdge);
+    EXPECT_EQ(PendingTextAlpha, 200);
+}
+
+TEST_P(LayoutTest, WithoutAmmoPlateTheBoxEndsAtTheBottomEdge) {
+    const ScreenCase& c = GetParam();
+    sim::ScreenWidth() = c.width;
+    sim::ScreenHeight() = c.height;
+    sim::Weapon weapon = HoldWeapon();
+    sim::SetAmmoKind(weapon.ammo(), 2);
+    Draw(icon_);
+    const std::optional<sim::Sprite> box = SpriteOf(textures_.box);
+    const std::optional<sim::Sprite> icon = SpriteOf(icon_);
+    ASSERT_TRUE(box && icon);
+    EXPECT_FALSE(SpriteOf(textures_.ammo).has_value());
+    EXPECT_EQ(sim::Sprites().size(), 2u);
+    EXPECT_NEAR(box->y + box->h, 0.84f + 0.1f, kEdge);
+    EXPECT_NEAR(box->x + c.scale * box->w, 1.0f - 0.03f, kEdge);
+    EXPECT_NEAR(icon->y + icon->h * 0.5f, box->y + box->h * 0.5f, kEdge);
+    EXPECT_EQ(PendingTextFlags & 2u, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, LayoutTest,
+    ::testing::Values(ScreenCase{"Wide16x9", 1920, 1080, 0.5625f}, ScreenCase{"Classic4x3", 1024, 768, 0.75f},
+                      ScreenCase{"Ultrawide64x27", 2560, 1080, 0.75f * 0.5625f},
+                      ScreenCase{"TallClampedTo2", 1080, 2160, 2.0f * 0.5625f},
+                      ScreenCase{"NoScreenSize", 0, 0, 0.5625f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct MarginCase {
+    const char* name;
+    float margin;
+    float radarX;
+    float right;
+};
+void PrintTo(const MarginCase& c, std::ostream* os) { *os << c.name; }
+
+class MarginTest : public WeaponBoxTest, public ::testing::WithParamInterface<MarginCase> {};
+
+TEST_P(MarginTest, RightEdgeIsOneLessTheMarginOrTheRadarsX) {
+    const MarginCase& c = GetParam();
+    HudSettings.Weapon.RightMargin = c.margin;
+    sim::RadarRect().x = c.radarX;
+    Draw(icon_);
+    const std::optional<sim::Sprite> box = SpriteOf(textures_.box);
+    ASSERT_TRUE(box.has_value());
+    // At 16:9 the width scale is exactly 0.5625: the box's left edge is exact.
+    EXPECT_EQ(box->x, c.right - 0.5625f * HudSettings.Weapon.BoxWidth);
+}
+
+INSTANTIATE_TEST_SUITE_P(Margins, MarginTest,
+                         ::testing::Values(MarginCase{"Set", 0.1f, 0.07f, 1.0f - 0.1f},
+                                           MarginCase{"Zero", 0.0f, 0.07f, 1.0f},
+                                           MarginCase{"NegativeTakesRadar", -1.0f, 0.07f, 1.0f - 0.07f},
+                                           MarginCase{"SmallNegativeTakesRadar", -0.001f, 0.2f, 1.0f - 0.2f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------
+// Icon size and texture.
+
+struct IconSizeCase {
+    const char* name;
+    int32_t iconStyle;
+    int32_t wideClass;
+    int32_t slot;
+    bool player;
+    float w, h;  // the host's rectangle
+    float iconWidth, iconHeight;
+};
+void PrintTo(const IconSizeCase& c, std::ostream* os) { *os << c.name; }
+
+class IconSizeTest : public WeaponBoxTest, public ::testing::WithParamInterface<IconSizeCase> {};
+
+// With the settings' defaults: BoxHeight 0.09, IconHeight 1.25, WideIconHeight 0.85,
+// ZarnIconScale 1.35; the expected sizes are the same float products the plug-in forms.
+constexpr float kSquare = 0.09f * 1.25f;
+constexpr float kWide = 0.09f * 0.85f;
+constexpr float kShaped = 0.09f * 1.25f * 1.35f;
+
+TEST_P(IconSizeTest, FollowsTheIconStyleTheWideSlotAndTheHostsShape) {
+    const IconSizeCase& c = GetParam();
+    HudSettings.Weapon.IconStyle = c.iconStyle;
+    HudSettings.Weapon.WideClass = c.wideClass;
+    if (c.player) HoldWeapon();
+    sim::CurrentSlot() = c.slot;
+    Draw(icon_, c.w, c.h);
+    const std::optional<sim::Sprite> icon = SpriteOf(icon_);
+    ASSERT_TRUE(icon.has_value());
+    EXPECT_EQ(icon->w, c.iconWidth);
+    EXPECT_EQ(icon->h, c.iconHeight);
+    EXPECT_TRUE(std::isfinite(icon->x) && std::isfinite(icon->y));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, IconSizeTest,
+    ::testing::Values(
+        IconSizeCase{"Square", 1, 1, 2, true, 0.12f, 0.1f, kSquare, kSquare},
+        IconSizeCase{"WideSlot", 1, 1, 1, true, 0.12f, 0.1f, 2.0f * kWide, kWide},
+        IconSizeCase{"OtherWideSlot", 1, 3, 3, true, 0.12f, 0.1f, 2.0f * kWide, kWide},
+        IconSizeCase{"NoWideSlot", 1, 0, 0, true, 0.12f, 0.1f, kSquare, kSquare},
+        IconSizeCase{"WideRuleNeedsPlayer", 1, 1, 1, false, 0.12f, 0.1f, kSquare, kSquare},
+        IconSizeCase{"HostShapeIgnoresWideSlot", 0, 1, 1, true, 0.2f, 0.1f, (0.2f / 0.1f) * kShaped, kShaped},
+        IconSizeCase{"HostShapeTwiceAsWide", 0, 1, 2, true, 0.24f, 0.12f, 2.0f * kShaped, kShaped},
+        // A rectangle of no height has no shape: the icon is square, never infinite or NaN.
+        IconSizeCase{"HostShapeZeroHeight", 0, 1, 2, true, 0.12f, 0.0f, kShaped, kShaped},
+        IconSizeCase{"HostShapeZeroByZero", 0, 1, 2, true, 0.0f, 0.0f, kShaped, kShaped}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct IconCase {
+    const char* name;
+    bool fallback;
+    int32_t weaponType;   // BoxWeaponType of a fallback drawing
+    bool hostTexture;     // a usable texture argument
+    bool fistsExists;
+    const char* expected; // "host", "fists" or "" (no icon)
+};
+void PrintTo(const IconCase& c, std::ostream* os) { *os << c.name; }
+
+class IconTextureTest : public WeaponBoxTest, public ::testing::WithParamInterface<IconCase> {};
+
+TEST_P(IconTextureTest, IsTheTextureArgumentElseFistsWhereAllowed) {
+    const IconCase& c = GetParam();
+    if (!c.fistsExists) sim::AddTexturePointer(2, "fists", nullptr);
+    HoldWeapon();
+    if (c.fallback) {
+        BoxFallbackFrame = FrameCounter;
+        BoxWeaponType = c.weaponType;
+        InFallbackDraw = 1;
+    }
+    Draw(c.hostTexture ? icon_ : nullptr);
+    const std::vector<sim::Sprite> sprites = sim::Sprites();
+    ASSERT_GE(sprites.size(), 2u) << "box and ammo plate are always there";
+    const std::string expected = c.expected;
+    const uint32_t last = sprites.back().texture;
+    if (expected.empty()) {
+        EXPECT_EQ(sprites.size(), 2u);
+    } else {
+        ASSERT_EQ(sprites.size(), 3u);
+        EXPECT_EQ(last, sim::Address(expected == "host" ? icon_ : textures_.fists));
+    }
+    bool searchedFists = false;
+    for (const sim::Call& call : sim::CallsOf(sim::Fn::FindTexture)) searchedFists |= call.text == "fists";
+    EXPECT_EQ(searchedFists, !c.hostTexture && (!c.fallback || c.weaponType == 16));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Precedence, IconTextureTest,
+    ::testing::Values(IconCase{"HostTexture", false, 0, true, true, "host"},
+                      IconCase{"HostWithoutTextureShowsFists", false, 0, false, true, "fists"},
+                      IconCase{"HostWithoutFistsTexture", false, 0, false, false, ""},
+                      IconCase{"FallbackSlotIcon", true, 3, true, true, "host"},
+                      IconCase{"FallbackWeaponWithoutIcon", true, 3, false, true, ""},
+                      IconCase{"FallbackNoWeaponShowsFists", true, 16, false, true, "fists"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------
+// The weapon walk and the ammunition record.
+
+struct WalkCase {
+    const char* name;
+    std::function<void(WeaponBoxTest&, sim::Player&, sim::Weapon&)> change;
+    bool ammoPlate;
+};
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
+
+class AmmoWalkTest : public WeaponBoxTest, public ::testing::WithParamInterface<WalkCase> {};
+
+TEST_P(AmmoWalkTest, AmmoPlateNeedsAReadableWeaponWithAnAmmoRecordOfKindThree) {
+    const WalkCase& c = GetParam();
+    sim::Weapon weapon = HoldWeapon();
+    c.change(*this, player_, weapon);
+    Draw(icon_);
+    EXPECT_EQ(SpriteOf(textures_.ammo).has_value(), c.ammoPlate);
+    EXPECT_EQ((PendingTextFlags & 2u) != 0, c.ammoPlate);
+    ASSERT_TRUE(SpriteOf(textures_.box).has_value()) << "the box is always drawn";
+    ASSERT_TRUE(SpriteOf(icon_).has_value());
+}
+
+void* Copy(void* object, uint32_t readable) {
+    void* copy = sim::ReadableOnly(readable);
+    std::memcpy(copy, object, readable);
+    return copy;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walks, AmmoWalkTest,
+    ::testing::Values(
+        WalkCase{"Weapon", [](WeaponBoxTest&, sim::Player&, sim::Weapon&) {}, true},
+        WalkCase{"AmmoKindNotThree", [](WeaponBoxTest&, sim::Player&, sim::Weapon& w) { sim::SetAmmoKind(w.ammo(), 4); }, false},
+        WalkCase{"AmmoUnreadable", [](WeaponBoxTest&, sim::Player&, sim::Weapon& w) { w.ammo() = sim::Unreadable(); }, false},
+        WalkCase{"AmmoShortOf112", [](WeaponBoxTest&, sim::Player&, sim::Weapon& w) {
+            w.ammo() = Copy(w.ammo(), 111);
+            sim::SetAmmoKind(w.ammo(), 3);
+        }, false},
+        WalkCase{"Ammo112Readable", [](WeaponBoxTest&, sim::Player&, sim::Weapon& w) {
+            w.ammo() = Copy(w.ammo(), 112);
+            sim::SetAmmoKind(w.ammo(), 3);
+        }, true},
+        WalkCase{"WeaponShortOf528", [](WeaponBoxTest&, sim::Player& p, sim::Weapon& w) { p.slot(2) = Copy(w.base, 527); }, false},
+        WalkCase{"EmptySlot", [](WeaponBoxTest&, sim::Player& p, sim::Weapon&) { p.slot(2) = nullptr; }, false},
+        WalkCase{"SlotFive", [](WeaponBoxTest&, sim::Player&, sim::Weapon&) { sim::CurrentSlot() = 5; }, false},
+        WalkCase{"SlotMinusOne", [](WeaponBoxTest&, sim::Player&, sim::Weapon&) { sim::CurrentSlot() = -1; }, false},
+        WalkCase{"SlotArrayShortOf20", [](WeaponBoxTest&, sim::Player& p, sim::Weapon&) { p.slots() = Copy(p.slots(), 19); }, false},
+        WalkCase{"InventoryShortOf16", [](WeaponBoxTest&, sim::Player& p, sim::Weapon&) { p.inventory() = Copy(p.inventory(), 15); }, false},
+        WalkCase{"InventorySmallPointer", [](WeaponBoxTest&, sim::Player& p, sim::Weapon&) { p.inventory() = sim::SmallPointer(); }, false},
+        WalkCase{"NoPlayer", [](WeaponBoxTest&, sim::Player&, sim::Weapon&) { sim::PlayerGlobal() = nullptr; }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WeaponBoxTest, MissingBoxTextureLeavesOnlyTheBoxOut) {
+    sim::AddTexturePointer(0, "wpnbox", nullptr);
+    HoldWeapon(0, 5);
+    Draw(icon_, 0.12f, 0.1f, 99);
+    const std::vector<sim::Sprite> sprites = sim::Sprites();
+    ASSERT_EQ(sprites.size(), 2u);
+    EXPECT_EQ(sprites[0].texture, sim::Address(textures_.ammo));
+    EXPECT_EQ(sprites[1].texture, sim::Address(icon_));
+    EXPECT_STREQ(PendingAmmoText.text, "0/5");
+    EXPECT_EQ(PendingTextAlpha, 99);
+}
+
+TEST_F(WeaponBoxTest, MissingAmmoPlateTextureStillQueuesTheText) {
+    sim::AddTexturePointer(1, "wpnammo", nullptr);
+    HoldWeapon(-4, 7);
+    Draw(icon_);
+    EXPECT_FALSE(SpriteOf(textures_.ammo).has_value());
+    EXPECT_EQ(PendingTextFlags, 2u);
+    EXPECT_STREQ(PendingAmmoText.text, "0/7");
+    // The box still leaves the ammo plate's room.
+    const std::optional<sim::Sprite> box = SpriteOf(textures_.box);
+    ASSERT_TRUE(box.has_value());
+    EXPECT_LT(box->y + box->h, 0.84f + 0.1f - HudSettings.Weapon.AmmoHeight);
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+// The fixture of the weapon box's in-process tests: the simulated host reset, and the
+// plug-in's weapon statics of this test program put back as they are at load, so that
+// each test drives the routines from a fresh state without loading a DLL.
+#pragma once
+
+#include <cstring>
+
+#include "settings/hud_settings.h"
+#include "shell/hud_core.h"
+#include "tests/host_test.h"
+#include "weapon/box_triggers.h"
+#include "weapon/pending_text.h"
+#include "weapon/texture_cache.h"
+#include "weapon/weapon_names.h"
+
+class WeaponStateTest : public HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        HudSettings = kHudSettingsInitial;
+        FrameCounter = 0;
+        TextureCache = {};
+        PendingNameText = {};
+        PendingAmmoText = {};
+        PendingTextAlpha = 0;
+        PendingTextFlags = 0;
+        WeaponFontNumber = kFontNumberUnresolved;
+        std::memset(FontVariantCache, 0, sizeof(FontVariantCache));
+        BoxFallbackFrame = 0;
+        BoxHostFrame = 0;
+        BoxWeaponType = 0;
+        InFallbackDraw = 0;
+        BoxDrawnDuringHostHud = 0;
+        WeaponTypeText[0] = WeaponKeyText[0] = VrelKeyValue[0] = '\0';
+        NamesCacheKey[0] = NamesCacheValue[0] = IconsCacheKey[0] = IconsCacheValue[0] = '\0';
+        NamesCacheHit = 0;
+    }
+};
