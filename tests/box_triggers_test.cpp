@@ -16,6 +16,10 @@ class BoxTriggersTest : public HostTest {
 protected:
     void SetUp() override {
         HostTest::SetUp();
+        // The status pieces stay out of the log: the host draws its own health bar, there
+        // is no second meter, and no stance texture exists.
+        sim::HealthRect() = {0.01f, 0.1f};
+        sim::MeterRect() = {0.0f, 0.0f};
         box_ = sim::AddTexture(0, "wpnbox");
         nameplate_ = sim::AddTexture(0, "wpnname");
         ammoplate_ = sim::AddTexture(1, "wpnammo");

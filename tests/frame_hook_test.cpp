@@ -138,4 +138,57 @@ TEST_F(FrameHookTest, FramesThatEndEarlyAreCountedToo) {
     EXPECT_EQ(sim::CountOf(sim::Fn::FindTexture), 3u);
 }
 
+// The hand-over to the weapon box: the frame's very last action, reached exactly when the
+// player, its health record and the host's answer allow it, the box is on and the HUD is
+// not hidden. Without a weapon in the current slot only this mode-2 chance draws the box.
+struct HandOverCase {
+    const char* name;
+    const char* ini;
+    std::function<void(sim::Player&)> host;
+    bool reached;
+};
+
+void PrintTo(const HandOverCase& c, std::ostream* os) { *os << c.name; }
+
+class FallbackHandOverTest : public HostTest, public ::testing::WithParamInterface<HandOverCase> {};
+
+TEST_P(FallbackHandOverTest, DrawsTheUnarmedBoxLastExactlyWhenItsGatesHold) {
+    const HandOverCase& c = GetParam();
+    Load(c.ini);
+    sim::Player player = sim::NewPlayer();  // no weapon in any slot
+    void* box = sim::AddTexture(0, "wpnbox");
+    sim::AddTexture(0, "mansneak");
+    if (c.host) c.host(player);
+    StatusTest::Frame();
+    const std::vector<sim::Call>& calls = sim::Calls();
+    long boxAt = -1, lastStatusSprite = -1;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        if (calls[i].fn != sim::Fn::DrawSprite) continue;
+        if (calls[i].args[8] == sim::Address(box)) boxAt = static_cast<long>(i);
+        else if (boxAt < 0) lastStatusSprite = static_cast<long>(i);
+    }
+    EXPECT_EQ(boxAt >= 0, c.reached);
+    if (!c.reached) return;
+    // After every status piece, and nothing of the frame hook after the box's own texts.
+    EXPECT_GT(boxAt, lastStatusSprite);
+    EXPECT_EQ(calls.back().fn, sim::Fn::EndSprites);
+    const sim::Sprite boxSprite = sim::Sprites()[sim::Sprites().size() - 1];
+    EXPECT_EQ((std::vector<int32_t>{boxSprite.r, boxSprite.g, boxSprite.b}), (std::vector<int32_t>{38, 122, 31}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gates, FallbackHandOverTest,
+    ::testing::Values(
+        HandOverCase{"Defaults", "", nullptr, true},
+        HandOverCase{"IconOff", "[Icon]\nEnabled=0\n", nullptr, true},
+        HandOverCase{"NoSecondMeter", "", [](sim::Player&) { sim::MeterRect() = {0.0f, 0.0f}; }, true},
+        HandOverCase{"HostHealthRoutine", "", [](sim::Player&) { sim::HealthRect() = {0.01f, 0.1f}; }, true},
+        HandOverCase{"WeaponBoxOff", "[Weapon]\nEnabled=0\n", nullptr, false},
+        HandOverCase{"HudHidden", "", [](sim::Player&) { sim::HudHidden() = 1; }, false},
+        HandOverCase{"NoPlayer", "", [](sim::Player&) { sim::PlayerGlobal() = nullptr; }, false},
+        HandOverCase{"NoHealthRecord", "", [](sim::Player& p) { p.healthInfo() = nullptr; }, false},
+        HandOverCase{"HudInactive", "",
+                     [](sim::Player&) { sim::Scene().hudActive = 0; sim::HealthRect() = {0.01f, 0.1f}; }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

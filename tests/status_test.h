@@ -15,9 +15,11 @@ public:
 protected:
     sim::Player player;
 
-    // Loads the plug-in with `ini` and gives the host a player (health 100 of 100).
+    // Loads the plug-in with `ini` and gives the host a player (health 100 of 100). The
+    // weapon box is switched off (unless `ini` says otherwise first), so that its
+    // per-frame chance at the end of each frame adds nothing to the log.
     void Start(const char* ini = "") {
-        Load(ini);
+        Load((std::string(ini) + "\n[Weapon]\nEnabled=0\n").c_str());
         player = sim::NewPlayer();
     }
     // Sets up the host so that only the stance icon draws: the host's own health bar
