@@ -212,22 +212,66 @@ TEST_F(BrokenSettingsTest, FolderInThePlaceOfTheFileGivesTheDefaults) {
     EXPECT_FALSE(HandKept());
 }
 
-TEST_F(BrokenSettingsTest, FileHeldOpenForExclusiveAccessGivesTheDefaultsUntilReleased) {
+// Started with HUD_HOLD_FILE set, this program is the other process of the test below: it
+// opens that file without sharing, signals HUD_HOLD_HELD, keeps the file until
+// HUD_HOLD_RELEASE is signalled, and exits before any test runs.
+const bool kIsFileHolder = [] {
+    char path[MAX_PATH], held[64], release[64];
+    if (GetEnvironmentVariableA("HUD_HOLD_FILE", path, sizeof(path)) == 0) return false;
+    GetEnvironmentVariableA("HUD_HOLD_HELD", held, sizeof(held));
+    GetEnvironmentVariableA("HUD_HOLD_RELEASE", release, sizeof(release));
+    const HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) ExitProcess(1);
+    SetEvent(OpenEventA(EVENT_MODIFY_STATE, FALSE, held));
+    WaitForSingleObject(OpenEventA(SYNCHRONIZE, FALSE, release), 60000);
+    CloseHandle(file);
+    ExitProcess(0);
+}();
+
+TEST_F(BrokenSettingsTest, FileHeldOpenForExclusiveAccessByAnotherProcessGivesTheDefaultsUntilReleased) {
     sim::WriteFile(path_, kIconValues);
-    // No sharing at all: the server refuses any other open of the file, from this
-    // process as from any other, for as long as the handle stays open.
-    const HANDLE exclusive = CreateFileA(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
+    const std::string id = std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount());
+    const std::string heldName = "hud-hold-held-" + id, releaseName = "hud-hold-release-" + id;
+    const HANDLE held = CreateEventA(nullptr, TRUE, FALSE, heldName.c_str());
+    const HANDLE release = CreateEventA(nullptr, TRUE, FALSE, releaseName.c_str());
+    ASSERT_NE(held, nullptr);
+    ASSERT_NE(release, nullptr);
+
+    // The holder inherits these three variables; this process drops them again at once.
+    SetEnvironmentVariableA("HUD_HOLD_FILE", path_.c_str());
+    SetEnvironmentVariableA("HUD_HOLD_HELD", heldName.c_str());
+    SetEnvironmentVariableA("HUD_HOLD_RELEASE", releaseName.c_str());
+    char program[MAX_PATH];
+    GetModuleFileNameA(nullptr, program, MAX_PATH);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION holder = {};
+    const BOOL started = CreateProcessA(program, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &holder);
+    SetEnvironmentVariableA("HUD_HOLD_FILE", nullptr);
+    SetEnvironmentVariableA("HUD_HOLD_HELD", nullptr);
+    SetEnvironmentVariableA("HUD_HOLD_RELEASE", nullptr);
+    ASSERT_TRUE(started);
+    const HANDLE waits[2] = {held, holder.hProcess};
+    ASSERT_EQ(WaitForMultipleObjects(2, waits, FALSE, 30000), WAIT_OBJECT_0) << "the holder did not take the file";
     ASSERT_EQ(CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
                           nullptr),
               INVALID_HANDLE_VALUE);
+
     LoadHere();
     ExpectSettings(Defaults());
     LoadPluginHere();
     EXPECT_FALSE(HandKept());
 
     // Released, the same file gives its values: the lock was what kept them out.
-    CloseHandle(exclusive);
+    SetEvent(release);
+    EXPECT_EQ(WaitForSingleObject(holder.hProcess, 30000), WAIT_OBJECT_0);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(holder.hProcess, &exitCode);
+    EXPECT_EQ(exitCode, 0u);
+    CloseHandle(holder.hThread);
+    CloseHandle(holder.hProcess);
+    CloseHandle(held);
+    CloseHandle(release);
     HudSettings = kHudSettingsInitial;
     LoadHere();
     HudSettingsRecord expected = Defaults();
