@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with both compilers and runs every test under Wine.
+# Installs what is missing, builds with both compilers and runs every test under Wine,
+# then runs each native fuzz target briefly.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -17,4 +18,7 @@ for preset in mingw clang; do
   ctest --preset "$preset" || status=1
   ./scripts/wine-server.sh stop "$build"
 done
+echo "=== fuzz ==="
+# Each native fuzz target for a few seconds; scripts/fuzz.sh SECONDS runs them longer.
+./scripts/fuzz.sh 5 || status=1
 exit $status
