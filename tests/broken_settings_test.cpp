@@ -72,6 +72,7 @@ protected:
         sim::Player player = sim::NewPlayer();
         player.slot(1) = sim::NewWeapon("colt", 1, 6, 12).base;
         sim::CurrentSlot() = 1;
+        sim::HealthRect() = {0.01f, 0.1f};  // the host draws its own health bar through the frame hook
         sim::RunFrames(3);
         EXPECT_EQ(sim::CountOf(sim::Fn::HudDraw), 3u);
     }
