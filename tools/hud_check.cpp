@@ -12,6 +12,10 @@
 int main(int argc, char** argv) {
     std::string ini, exe;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--keys") == 0 && argc == 2) {
+            std::fputs(SettingsKeyTable().c_str(), stdout);
+            return 0;
+        }
         if (std::strcmp(argv[i], "--exe") == 0 && i + 1 < argc) {
             exe = argv[++i];
         } else if (argv[i][0] != '-' && ini.empty()) {
@@ -25,9 +29,11 @@ int main(int argc, char** argv) {
     if (ini.empty() && exe.empty()) {
         std::fprintf(stderr,
                      "usage: hud_check [SETTINGS.ini] [--exe GAME.exe]\n"
+                     "       hud_check --keys\n"
                      "  SETTINGS.ini  the plug-in's settings file (hud.ini): every key, the value the\n"
                      "                plug-in uses, its default, and warnings\n"
                      "  --exe GAME    whether this game executable is the build the plug-in supports\n"
+                     "  --keys        the table of every key with its default (Markdown)\n"
                      "exit status: 0 all well, 1 warnings or an unsupported game build, 2 errors\n");
         return 2;
     }

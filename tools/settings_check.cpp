@@ -218,6 +218,21 @@ const char* SettingWarningName(SettingWarning kind) {
     return "";
 }
 
+std::string SettingsKeyTable() {
+    std::string out = "| section | key | default | what it does |\n|---|---|---|---|\n";
+    for (uint32_t i = 0; i < kSettingKeyCount; ++i) {
+        const SettingKey& key = kSettingKeys[i];
+        std::string value = DefaultText(key);
+        if (value == "\"\"") value = "(empty)";
+        else if (key.kind == SettingKind::Text) value = value.substr(1, value.size() - 2);
+        std::string description = key.description;
+        for (size_t at = description.find('|'); at != std::string::npos; at = description.find('|', at + 2))
+            description.replace(at, 1, "\\|");
+        out += std::string("| ") + key.section + " | " + key.key + " | " + value + " | " + description + " |\n";
+    }
+    return out;
+}
+
 int EditDistance(const std::string& a, const std::string& b) {
     const std::string x = Lower(a), y = Lower(b);
     std::vector<int> row(y.size() + 1);

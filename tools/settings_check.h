@@ -51,5 +51,9 @@ SettingsCheck CheckSettingsFile(const std::string& path);
 // The report for players: a table of every key, then each warning, then a summary line.
 std::string FormatSettingsReport(const std::string& path, const SettingsCheck& check);
 
+// The table of every key the plug-in reads at start-up with its default and what it
+// does, in Markdown, from the settings table itself (the README carries it).
+std::string SettingsKeyTable();
+
 // The case-insensitive edit distance, for "did you mean" suggestions.
 int EditDistance(const std::string& a, const std::string& b);
