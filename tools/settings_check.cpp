@@ -214,6 +214,7 @@ const char* SettingWarningName(SettingWarning kind) {
         case SettingWarning::TextCut: return "text cut";
         case SettingWarning::WeaponKeyLong: return "long weapon key";
         case SettingWarning::RepeatedKey: return "repeated key";
+        case SettingWarning::RepeatedSection: return "repeated section";
     }
     return "";
 }
@@ -308,7 +309,15 @@ SettingsCheck CheckSettingsFile(const std::string& givenPath) {
     }
 
     // Everything else in the file.
+    std::vector<std::string> seenSections;
     for (const std::string& section : sections) {
+        if (std::find(seenSections.begin(), seenSections.end(), Lower(section)) != seenSections.end()) {
+            check.findings.push_back({SettingWarning::RepeatedSection, section, "",
+                                      "the section is written more than once; only the first one is read, so "
+                                      "the keys under the later ones are ignored: move them up into the first"});
+            continue;
+        }
+        seenSections.push_back(Lower(section));
         const std::vector<std::string> entries = entriesOf(section);
         CheckRepeats(section, entries, check.findings);
         const WeaponSection* weapon = nullptr;

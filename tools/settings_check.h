@@ -17,6 +17,7 @@ enum class SettingWarning {
     TextCut,         // a text value longer than its buffer holds
     WeaponKeyLong,   // a per-weapon key too long for the lookup's memory
     RepeatedKey,     // a key written twice: the first one counts
+    RepeatedSection, // a section written twice: the keys under the later ones are never read
 };
 const char* SettingWarningName(SettingWarning kind);
 

@@ -72,6 +72,8 @@ const IniCase kCases[] = {
     {"letter case and comments are the profile service's",
      "; BoxWitdh=1\r\n[weapon]\r\nboxwidth=0.3\r\n;Enabled=yes\r\n[ICON]\r\nGAP=0.01\r\n", {}},
     {"repeated key", "[Weapon]\r\nEnabled=1\r\nEnabled=0\r\n", {"repeated key Weapon.Enabled"}},
+    {"repeated section", "[Weapon]\r\nEnabled=1\r\n[Bars]\r\nX=0\r\n[weapon]\r\nBoxWitdh=0.3\r\n",
+     {"repeated section weapon."}},
     // Context keys that are never read.
     {"context keys",
      "[Context]\r\nState01=manuse\r\nState14=manuse\r\nState13=manuse\r\nState0=\r\nState10=x\r\n",
