@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
         else if (a == "--no-guides") options.guides = false;
         else if (a == "--size" && hasValue) {
             int w = 0, h = 0;
-            if (std::sscanf(argv[++i], "%dx%d", &w, &h) != 2 || w < 16 || h < 16 || w > 16384 || h > 16384) {
+            if (std::sscanf(argv[++i], "%dx%d", &w, &h) != 2 || w < 16 || h < 16 || w > kLargestScreenWidth ||
+                h > kLargestScreenHeight) {
                 std::fprintf(stderr, "bad size %s (WIDTHxHEIGHT)\n", argv[i]);
                 return 2;
             }

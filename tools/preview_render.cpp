@@ -18,11 +18,22 @@ const stbtt_fontinfo* Info(const std::vector<uint8_t>& bytes) {
     return reinterpret_cast<const stbtt_fontinfo*>(bytes.data());
 }
 
-// The pixels whose centres lie in [a, b).
+// The pixels whose centres lie in [a, b); none for a span that is not a finite number.
 void PixelSpan(float a, float b, int limit, int& first, int& end) {
+    first = end = 0;
+    if (!std::isfinite(a) || !std::isfinite(b)) return;
     if (b < a) std::swap(a, b);
+    // Clamped before the conversion, which is undefined outside the range of int.
+    a = std::min(std::max(a, -1.0f), limit + 1.0f);
+    b = std::min(std::max(b, -1.0f), limit + 1.0f);
     first = std::max(0, static_cast<int>(std::ceil(a - 0.5f)));
     end = std::min(limit, static_cast<int>(std::ceil(b - 0.5f)));
+}
+
+// Text sizes and places worth drawing: finite, and a size up to a few screens high.
+bool DrawableText(float x, float y, float pixelHeight) {
+    return std::isfinite(x) && std::isfinite(y) && std::fabs(x) < 1e6f && std::fabs(y) < 1e6f &&
+           pixelHeight > 0.0f && pixelHeight <= 4096.0f;
 }
 
 // A colour of its own for each placeholder name, so that different textures are told
@@ -96,12 +107,13 @@ void DrawSprite(Image& image, const Sprite& s, const std::string& textureName, c
     }
     // Placeholder: the name's own colour under the tint, a translucent fill, a solid
     // outline and the name inside.
+    // The name's colour is lightened first, so that a dark tint still leaves it visible.
     int nr, ng, nb;
     NameColour(textureName, nr, ng, nb);
-    nr = nr * r / 255;
-    ng = ng * g / 255;
-    nb = nb * b / 255;
-    FillRect(image, px0, py0, px1, py1, nr, ng, nb, a * 90 / 255);
+    nr = (nr + 255) / 2 * r / 255;
+    ng = (ng + 255) / 2 * g / 255;
+    nb = (nb + 255) / 2 * b / 255;
+    FillRect(image, px0, py0, px1, py1, nr, ng, nb, a * 100 / 255);
     OutlineRect(image, px0, py0, px1, py1, 2, nr, ng, nb, a);
     const float textHeight = std::min(16.0f, (py1 - py0) * 0.45f);
     if (textHeight >= 6.0f && font.loaded()) {
@@ -125,7 +137,8 @@ void DrawGuide(Image& image, const sim::Rect& rect, float unit, const char* labe
     PixelSpan(y0, y1, image.height, py0, py1);
     if (px0 >= px1 || py0 >= py1) return;
     OutlineRect(image, px0, py0, px1, py1, 1, 150, 160, 170, 90);
-    if (font.loaded()) font.Draw(image, label, px0 + 3.0f, py0 + 2.0f, 12.0f, 150, 160, 170, 120);
+    // The label sits above the rectangle, where the plug-in's pieces rarely cover it.
+    if (font.loaded()) font.Draw(image, label, px0 + 1.0f, std::max(0, py0 - 15) + 0.0f, 12.0f, 150, 160, 170, 140);
 }
 
 }  // namespace
@@ -179,7 +192,7 @@ bool PreviewFont::Load(const std::string& path) {
 }
 
 float PreviewFont::Measure(const std::string& text, float pixelHeight) const {
-    if (!loaded_ || pixelHeight <= 0.0f) return 0.0f;
+    if (!loaded_ || !(pixelHeight > 0.0f && pixelHeight <= 4096.0f)) return 0.0f;
     const stbtt_fontinfo* info = Info(info_);
     const float scale = stbtt_ScaleForPixelHeight(info, pixelHeight);
     float width = 0.0f;
@@ -195,7 +208,7 @@ float PreviewFont::Measure(const std::string& text, float pixelHeight) const {
 
 void PreviewFont::Draw(Image& image, const std::string& text, float x, float y, float pixelHeight, int r, int g,
                        int b, int a) const {
-    if (!loaded_ || pixelHeight <= 0.0f || pixelHeight > 4096.0f) return;
+    if (!loaded_ || !DrawableText(x, y, pixelHeight)) return;
     const stbtt_fontinfo* info = Info(info_);
     const float scale = stbtt_ScaleForPixelHeight(info, pixelHeight);
     int ascent = 0, descent = 0, gap = 0;

@@ -50,7 +50,7 @@ bool ReadSize(const std::string& text, int& w, int& h) {
     const size_t x = Lower(text).find('x');
     int32_t a = 0, b = 0;
     if (x == std::string::npos || !ReadInt(text.substr(0, x), a) || !ReadInt(text.substr(x + 1), b)) return false;
-    if (a < 16 || b < 16 || a > 16384 || b > 16384) return false;
+    if (a < 16 || b < 16 || a > kLargestScreenWidth || b > kLargestScreenHeight) return false;
     w = a;
     h = b;
     return true;

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+// The largest screen a preview renders: the 21:9 view of a screen this high still fits.
+constexpr int kLargestScreenWidth = 8192;
+constexpr int kLargestScreenHeight = 3456;
+
 struct PreviewScenario {
     std::string name = "scenario";
     int frames = 3;                // frames played; the last one is drawn

@@ -91,6 +91,7 @@ TEST(ScenarioTest, ReadsEveryKindOfKeyAndRejectsTypos) {
         {"[Host]\nRadarRect=0.1 0.2 0.3\n", "line 2: bad value for RadarRect: 0.1 0.2 0.3"},
         {"[Scenario]\nScreen=0x720\n", "line 2: bad value for Screen: 0x720"},
         {"[Scenario]\nFrames=0\n", "line 2: bad value for Frames: 0"},
+        {"[Scenario]\nScreen=1280x3457\n", "line 2: bad value for Screen: 1280x3457"},
         {"[SlotIcons]\n5=x\n", "line 2: slot icons are for slots 1 to 4"},
         {"Health=1\n", "line 1: key Health outside any section"},
         {"[Player\n", "line 1: a section name needs its closing ']'"},
@@ -254,6 +255,33 @@ TEST_F(PreviewTest, ThePluginIsLoadedIntoTheStageAndItsFrameRecorded) {
     const StagedFrame missing = PlayScenario(scenario, 960, 720, sim::ProgramFolder() + "\\absent.dll", false, "", nullptr);
     EXPECT_FALSE(missing.ok);
     EXPECT_NE(missing.error.find("absent.dll"), std::string::npos);
+}
+
+TEST_F(PreviewTest, SpritesAndTextsOutsideAnyScreenAreLeftOut) {
+    const float inf = INFINITY, nan = NAN;
+    const struct {
+        float x, y, w, h, scale;
+    } cases[] = {
+        {nan, 0.5f, 0.1f, 0.1f, 1.0f},  {0.5f, inf, 0.1f, 0.1f, 1.0f},   {0.5f, 0.5f, -inf, 0.1f, nan},
+        {1e30f, -1e30f, 1e30f, 1e30f, 1e30f}, {2.0f, 2.0f, 0.1f, 0.1f, -1.0f}, {0.5f, 0.5f, 0.0f, 0.0f, 0.0f},
+    };
+    RenderOptions noGuides;
+    noGuides.guides = false;
+    const Image backdrop = RenderFrame(Record(320, 180, [] {}), font, noTextures, noGuides);
+    for (const auto& c : cases) {
+        const StagedFrame frame = Record(320, 180, [&] {
+            HostFunction<DrawSpriteFn>(sim::map::kDrawSprite)(c.x, c.y, c.w, c.h, 255, 0, 0, 255, nullptr, 0, 0, 0);
+            HostFunction<PrintFn>(sim::map::kPrintText)("X", c.x, c.y, c.scale, c.scale, 0, 1);
+        });
+        EXPECT_EQ(RenderFrame(frame, font, noTextures, noGuides).rgba, backdrop.rgba) << c.x << " " << c.w;
+    }
+    // A sprite reaching past the screen is cut at its edge.
+    const StagedFrame large = Record(320, 180, [] {
+        HostFunction<DrawSpriteFn>(sim::map::kDrawSprite)(-5.0f, 0.5f, 1e9f, 0.1f, 255, 0, 0, 255, nullptr, 0, 0, 0);
+    });
+    const Image cut = RenderFrame(large, font, noTextures, noGuides);
+    EXPECT_EQ(Rgb(cut.Pixel(0, 100)), Rgb(255, 0, 0));
+    EXPECT_EQ(Rgb(cut.Pixel(319, 100)), Rgb(255, 0, 0));
 }
 
 TEST_F(PreviewTest, TheContactSheetPutsTheImagesSideBySide) {
