@@ -45,32 +45,30 @@ void ReadBuildValue(const Bytes& file, uint32_t imageBase, const std::vector<Sec
     }
     const uint64_t rva = v.address - imageBase;
     for (const Section& s : sections) {
-        // A section spans the larger of its memory size and its file data.
+        // In memory a section spans its virtual size (its file data's size when that is 0);
+        // the part beyond its file data starts zeroed.
         const uint64_t span = s.virtualSize != 0 ? s.virtualSize : s.rawSize;
         if (rva < s.virtualAddress || rva + v.width > static_cast<uint64_t>(s.virtualAddress) + span) continue;
         const uint64_t within = rva - s.virtualAddress;
-        v.found = true;
-        if (within + v.width > s.rawSize) {
-            v.value = 0;  // memory beyond a section's file data starts zeroed
-            v.where = std::string("section ") + s.name + ", beyond its file data (zero at start-up)";
-            return;
-        }
         const uint64_t offset = static_cast<uint64_t>(s.rawOffset) + within;
         uint32_t value = 0;
-        bool read = false;
-        if (v.width == 1) {
-            read = file.Has(offset, 1);
-            if (read) value = file.data[offset];
-        } else {
-            read = file.U32(offset, value);
+        bool zeroed = false;
+        for (uint32_t k = 0; k < v.width; ++k) {
+            if (within + k >= s.rawSize) {
+                zeroed = true;
+                continue;
+            }
+            if (!file.Has(offset + k, 1)) {
+                v.where = std::string("section ") + s.name + " claims data past the end of the file";
+                return;
+            }
+            value |= static_cast<uint32_t>(file.data[offset + k]) << (8 * k);
         }
-        if (!read) {
-            v.found = false;
-            v.where = std::string("section ") + s.name + " claims data past the end of the file";
-            return;
-        }
+        v.found = true;
         v.value = value;
-        v.where = std::string("section ") + s.name + ", file offset " + Hex(offset);
+        v.where = std::string("section ") + s.name + ", file offset " + Hex(offset) +
+                  (zeroed ? " (partly beyond its file data, zero at start-up)" : "");
+        if (within >= s.rawSize) v.where = std::string("section ") + s.name + ", beyond its file data (zero at start-up)";
         return;
     }
     v.where = "in no section of the file";

@@ -103,6 +103,12 @@ TEST(ExecutableCheckTest, ValuesOutsideTheFileDataAreNotTakenForTheBuild) {
     ExecutableCheck check = CheckExecutableBytes(noData);
     EXPECT_EQ(Matches(check), "--+");
     EXPECT_EQ(check.values[0].value, 0u);
+    // File data that ends in the middle of the slot: its upper half is zero.
+    std::vector<uint8_t> halfData = MakeExecutable();
+    Put32(halfData, 0x98 + 0xE0 + 40 + 16, 0x8F2);
+    check = CheckExecutableBytes(halfData);
+    EXPECT_EQ(Matches(check), "--+");
+    EXPECT_EQ(check.values[0].value, 0x6BF0u);
     // Another image base moves every address out of the sections.
     std::vector<uint8_t> rebased = MakeExecutable();
     Put32(rebased, 0x98 + 28, 0x10000000);
