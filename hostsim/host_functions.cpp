@@ -1,6 +1,7 @@
 // The simulated host's routines, its objects, its call log and the frame driver.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iomanip>
 
@@ -148,7 +149,11 @@ void* HOST_FASTCALL SimFindTexture(void* dictionary, void*, const char* name) {
     if (d == byDictionary.end()) return nullptr;
     auto t = d->second.find(CopyText(name));
     if (t != d->second.end()) return t->second;
-    if (!State().scene.findEveryTexture || CopyText(name).empty()) return nullptr;
+    const Scenario& scene = State().scene;
+    if (!scene.findEveryTexture || CopyText(name).empty()) return nullptr;
+    if (std::find(scene.texturesLeftMissing.begin(), scene.texturesLeftMissing.end(), CopyText(name)) !=
+        scene.texturesLeftMissing.end())
+        return nullptr;
     void* made = NewTexture(CopyText(name));
     d->second[CopyText(name)] = made;
     return made;

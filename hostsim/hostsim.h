@@ -216,6 +216,8 @@ struct Scenario {
     // When set, HostFindTexture makes a texture for any name that no dictionary holds yet
     // (in the dictionary asked), so that every texture the plug-in names is found.
     bool findEveryTexture = false;
+    // Names that findEveryTexture leaves missing (the plug-in's behaviour without them).
+    std::vector<std::string> texturesLeftMissing;
     // The HUD table slots the host calls in one frame, in order.
     std::vector<uint32_t> frameSlots = {map::kSlotHudDraw, map::kSlotReturnOnly, map::kSlotHand,
                                         map::kSlotWeaponHud, map::kSlotSwapper};

@@ -101,7 +101,14 @@ const std::map<std::string, std::map<std::string, Setter>>& Keys() {
                return true;
            }},
           {"currentslot", Int(&PreviewScenario::currentSlot)},
-          {"insanecount", Int(&PreviewScenario::insaneCount)}}},
+          {"insanecount", Int(&PreviewScenario::insaneCount)},
+          {"missingtextures",
+           [](PreviewScenario& s, const std::string& v) {
+               std::istringstream names(v);
+               s.missingTextures.clear();
+               for (std::string name; names >> name;) s.missingTextures.push_back(name);
+               return true;
+           }}}},
         {"player",
          {{"present", Flag(&PreviewScenario::player)},
           {"health", Float(&PreviewScenario::health)},

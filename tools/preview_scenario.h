@@ -29,6 +29,7 @@ struct PreviewScenario {
     std::map<int32_t, std::string> slotIcons;  // slot 1..4: texture name of the game's slot icon
     std::map<int32_t, std::string> typeNames;  // weapon type code: the game's type name
     std::map<std::string, std::string> texts;  // text key: the game's text
+    std::vector<std::string> missingTextures;  // names the game's dictionaries do not hold
     // [Player]
     bool player = true;
     float health = 100.0f;

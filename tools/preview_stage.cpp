@@ -42,6 +42,7 @@ void StageScenario(const PreviewScenario& s, int width, int height) {
     sim::CurrentSlot() = s.currentSlot;
     sim::Scene().hudActive = static_cast<uint8_t>(s.hudActive);
     sim::Scene().weaponHudReachesSpriteCall = s.weaponHudReachesSpriteCall;
+    sim::Scene().texturesLeftMissing = s.missingTextures;
     if (s.insaneCount != 0) sim::NewInsaneState(s.insaneCount);
     for (const auto& icon : s.slotIcons) sim::SlotIcon(icon.first) = sim::NewTexture(icon.second);
     for (const auto& name : s.typeNames) {

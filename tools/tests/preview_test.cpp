@@ -284,6 +284,27 @@ TEST_F(PreviewTest, SpritesAndTextsOutsideAnyScreenAreLeftOut) {
     EXPECT_EQ(Rgb(cut.Pixel(319, 100)), Rgb(255, 0, 0));
 }
 
+TEST(PreviewStageTest, EveryTextureIsFoundButThoseTheScenarioLeavesMissing) {
+    using FindFn = void*(__attribute__((fastcall)) *)(void*, void*, const char*);
+    const FindFn find = HostFunction<FindFn>(sim::map::kFindTexture);
+    auto name = [](void* texture) { return std::string(static_cast<const char*>(texture) + sim::map::texture::kName); };
+    sim::ResetHost();
+    EXPECT_EQ(find(sim::DictionaryObject(0), nullptr, "wpnbox"), nullptr);  // the host's own default
+
+    PreviewScenario scenario = ParseScenario("[Host]\nMissingTextures=wpnammo  fists\n").scenario;
+    ASSERT_EQ(scenario.missingTextures, (std::vector<std::string>{"wpnammo", "fists"}));
+    sim::ResetHost();
+    sim::Scene().findEveryTexture = true;
+    StageScenario(scenario, 1280, 720);
+    void* box = find(sim::DictionaryObject(0), nullptr, "wpnbox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(name(box), "wpnbox");
+    EXPECT_EQ(find(sim::DictionaryObject(0), nullptr, "wpnbox"), box);  // the same texture again
+    EXPECT_EQ(find(sim::DictionaryObject(0), nullptr, "wpnammo"), nullptr);
+    EXPECT_EQ(find(sim::DictionaryObject(1), nullptr, "fists"), nullptr);
+    EXPECT_EQ(find(sim::DictionaryObject(0), nullptr, ""), nullptr);
+}
+
 TEST_F(PreviewTest, TheContactSheetPutsTheImagesSideBySide) {
     const Image a(40, 30, 0xFF0000FFu), b(20, 50, 0xFF00FF00u);
     const Image sheet = ContactSheet({a, b}, {"a", "b"}, font);
