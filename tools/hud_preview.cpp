@@ -116,9 +116,14 @@ int main(int argc, char** argv) {
     }
 
     // The settings the plug-in reads, as the player has them.
-    if (ini.empty()) ini = plugin.substr(0, plugin.find_last_of('.')) + ".ini";
+    const bool iniGiven = !ini.empty();
+    if (!iniGiven) ini = plugin.substr(0, plugin.find_last_of('.')) + ".ini";
     std::string iniText;
     const bool hasIni = ReadWholeFile(ini, iniText);
+    if (iniGiven && !hasIni) {
+        std::fprintf(stderr, "cannot read the settings file %s\n", ini.c_str());
+        return 2;
+    }
     if (GetFileAttributesA(plugin.c_str()) == INVALID_FILE_ATTRIBUTES) {
         std::fprintf(stderr, "no plug-in at %s (use --plugin)\n", plugin.c_str());
         return 2;

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs the shipped preview program as a player would and checks what it leaves behind:
 # for a built-in scenario, three PNG files and a contact sheet, each a PNG as wide as
-# its aspect ratio says; for a scenario file with a typo, exit status 2 and no files.
+# its aspect ratio says; for a scenario file with a typo or a settings file that is not
+# there, exit status 2 and no files.
 # Arguments: the wine-run wrapper, hud_preview.exe, the plug-in, a settings file.
 set -eu
 run=$1 preview=$2 plugin=$3 ini=$4
@@ -26,4 +27,7 @@ status=0
 [ "$status" -eq 2 ] || { echo "a scenario with a typo gave status $status"; exit 1; }
 grep -q "unknown key Heath" "$out/err" || { echo "no error message:"; cat "$out/err"; exit 1; }
 [ ! -e "$out/typo" ] || { echo "files were written for a bad scenario"; exit 1; }
+status=0
+"$run" "$preview" --plugin "$plugin" --ini "$out/absent.ini" --builtin armed --out "$out/noini" 2>"$out/err" || status=$?
+[ "$status" -eq 2 ] && grep -q "cannot read the settings file" "$out/err" || { echo "a missing --ini gave status $status"; exit 1; }
 echo "preview ok"
