@@ -1,6 +1,7 @@
 // The simulated host's routines, its objects, its call log and the frame driver.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iomanip>
 
@@ -150,7 +151,15 @@ void* HOST_FASTCALL SimFindTexture(void* dictionary, void*, const char* name) {
     auto d = byDictionary.find(Address(dictionary));
     if (d == byDictionary.end()) return nullptr;
     auto t = d->second.find(CopyText(name));
-    return t == d->second.end() ? nullptr : t->second;
+    if (t != d->second.end()) return t->second;
+    const Scenario& scene = State().scene;
+    if (!scene.findEveryTexture || CopyText(name).empty()) return nullptr;
+    if (std::find(scene.texturesLeftMissing.begin(), scene.texturesLeftMissing.end(), CopyText(name)) !=
+        scene.texturesLeftMissing.end())
+        return nullptr;
+    void* made = NewTexture(CopyText(name));
+    d->second[CopyText(name)] = made;
+    return made;
 }
 
 void HOST_CDECL SimBeginSprites() { Record(Fn::BeginSprites, 0, {}); }
@@ -163,6 +172,7 @@ float HOST_CDECL SimMeasureText(const char* text, float scale, int32_t font, int
     Call& call = Record(Fn::MeasureText, 0, {W(text), W(scale), W(font), W(zero)});
     call.text = CopyText(text);
     NoteFonts(call);
+    if (State().scene.measureText) return State().scene.measureText(CopyText(text), scale, font);
     return static_cast<float>(BoundedLength(text, 4096)) * scale * State().scene.textWidthPerCharacter;
 }
 

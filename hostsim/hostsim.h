@@ -212,6 +212,14 @@ struct Scenario {
     int32_t weaponSpriteExtras[3] = {1, 0, 0};
     // HostMeasureText: characters x scale x this.
     float textWidthPerCharacter = 0.01f;
+    // When set, HostMeasureText answers with this instead (text, scale, font number), so
+    // that a program that draws the printed texts can measure them the way it draws them.
+    std::function<float(const std::string& text, float scale, int32_t font)> measureText;
+    // When set, HostFindTexture makes a texture for any name that no dictionary holds yet
+    // (in the dictionary asked), so that every texture the plug-in names is found.
+    bool findEveryTexture = false;
+    // Names that findEveryTexture leaves missing (the plug-in's behaviour without them).
+    std::vector<std::string> texturesLeftMissing;
     // The HUD table slots the host calls in one frame, in order.
     std::vector<uint32_t> frameSlots = {map::kSlotHudDraw, map::kSlotReturnOnly, map::kSlotHand,
                                         map::kSlotWeaponHud, map::kSlotSwapper};

@@ -1,6 +1,8 @@
 #include "settings/setting_number.h"
 
-double ParseSettingNumber(const char* text) {
+double ParseSettingNumber(const char* text) { return ParseSettingNumber(text, nullptr); }
+
+double ParseSettingNumber(const char* text, const char** end) {
     const char* p = text;
     while (*p == ' ') ++p;  // spaces only: a tab ends the number at once
     double sign = 1.0;
@@ -23,6 +25,7 @@ double ParseSettingNumber(const char* text) {
             place = place * tenth;
         }
     }
+    if (end != nullptr) *end = p;
     return sign * sum;
 }
 

@@ -1,0 +1,66 @@
+// A preview scenario: the game state that the preview stages in the simulated host before
+// it lets the plug-in draw. Written as an INI-style text; a few come built in.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+// The largest screen a preview renders: the 21:9 view of a screen this high still fits.
+constexpr int kLargestScreenWidth = 8192;
+constexpr int kLargestScreenHeight = 3456;
+
+struct PreviewScenario {
+    std::string name = "scenario";
+    int frames = 3;                // frames played; the last one is drawn
+    int screenWidth = 1280;        // the screen the scenario is written for; the aspect
+    int screenHeight = 720;        // ratios of a run keep its height
+    // [Host]
+    float radarRect[4] = {0.03f, 0.7f, 0.22f, 0.25f};
+    float weaponRect[4] = {0.82f, 0.84f, 0.12f, 0.1f};
+    float healthRect[2] = {0.1f, 0.01f};
+    float meterRect[2] = {0.1f, 0.01f};
+    int hudActive = 1;
+    bool weaponHudReachesSpriteCall = true;
+    uint32_t frameTime = 16;
+    int32_t currentSlot = 1;
+    int32_t insaneCount = 0;  // above 0: the insane state, which puts the stance icon on the radar
+    std::map<int32_t, std::string> slotIcons;  // slot 1..4: texture name of the game's slot icon
+    std::map<int32_t, std::string> typeNames;  // weapon type code: the game's type name
+    std::map<std::string, std::string> texts;  // text key: the game's text
+    std::vector<std::string> missingTextures;  // names the game's dictionaries do not hold
+    // [Player]
+    bool player = true;
+    float health = 100.0f;
+    int32_t maxHealth = 100;
+    float secondMeter = 0.5f;
+    int32_t moveMode = 0;  // 3: running
+    bool walking = false;
+    int32_t contextState = 0;
+    uint32_t statusFlags = 0;
+    int32_t tintSelect = 0;
+    // [Weapon]: the weapon in one inventory slot
+    bool weapon = true;
+    int32_t weaponSlot = 1;
+    int32_t weaponType = 1;
+    std::string internalName = "PISTOL";
+    int32_t ammoBefore = 12;
+    int32_t ammoAfter = 48;
+    int32_t ammoKind = 3;  // 3: the kind whose counts the box shows
+};
+
+struct ScenarioParse {
+    bool ok = false;
+    std::string error;  // "line 4: unknown key Heath in [Player]"
+    PreviewScenario scenario;
+};
+
+// Reads a scenario text. Every key is optional; an unknown section or key, or a value
+// that is not a number where one is needed, is an error (so that a typo is not silent).
+ScenarioParse ParseScenario(const std::string& text);
+
+// The built-in scenarios by name: armed, unarmed, lowhealth, context, radar.
+std::vector<std::string> BuiltInScenarioNames();
+// The text of a built-in scenario, empty for an unknown name.
+std::string BuiltInScenarioText(const std::string& name);

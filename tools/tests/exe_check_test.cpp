@@ -1,0 +1,171 @@
+// The game executable check on small PE files made here: the supported values, each of
+// the three changed, values outside the file's data, and files cut or malformed anywhere.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "hostsim/hostsim.h"
+#include "tools/exe_check.h"
+
+namespace {
+
+// Where the three build values lie in the file made by MakeExecutable.
+constexpr uint32_t kSlotOffset = 0x600 + 0x8F0;        // 0x6648F0 in .data
+constexpr uint32_t kReturnSlotOffset = 0x600 + 0x8FC;  // 0x6648FC in .data
+constexpr uint32_t kRetOffset = 0x400 + 0x150;         // 0x4E1150 in .text
+constexpr uint32_t kFileSize = 0x1600;
+
+void Put16(std::vector<uint8_t>& f, uint32_t at, uint32_t v) {
+    f[at] = v & 0xFF;
+    f[at + 1] = (v >> 8) & 0xFF;
+}
+void Put32(std::vector<uint8_t>& f, uint32_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) f[at + i] = (v >> (8 * i)) & 0xFF;
+}
+
+// A 32-bit PE image based at 0x400000 with two sections: .text at 0x4E1000 (0x200 bytes
+// of file data at 0x400) and .data at 0x664000 (0x1000 bytes at 0x600, 0x2000 in memory).
+std::vector<uint8_t> MakeExecutable(uint32_t slot = 0x556BF0, uint32_t returnSlot = 0x4E1150, uint8_t ret = 0xC3) {
+    std::vector<uint8_t> f(kFileSize, 0);
+    f[0] = 'M';
+    f[1] = 'Z';
+    Put32(f, 0x3C, 0x80);
+    std::memcpy(&f[0x80], "PE\0\0", 4);
+    Put16(f, 0x84, 0x14C);  // i386
+    Put16(f, 0x86, 2);      // sections
+    Put16(f, 0x94, 0xE0);   // optional header size
+    Put16(f, 0x96, 0x102);  // executable, 32-bit
+    Put16(f, 0x98, 0x10B);  // PE32
+    Put32(f, 0x98 + 28, 0x400000);
+    Put32(f, 0x98 + 32, 0x1000);
+    Put32(f, 0x98 + 36, 0x200);
+    const uint32_t table = 0x98 + 0xE0;
+    const struct {
+        const char* name;
+        uint32_t virtualSize, rva, rawSize, rawOffset;
+    } sections[2] = {{".text", 0x1000, 0xE1000, 0x200, 0x400}, {".data", 0x2000, 0x264000, 0x1000, 0x600}};
+    for (int i = 0; i < 2; ++i) {
+        const uint32_t at = table + 40 * i;
+        std::memcpy(&f[at], sections[i].name, std::strlen(sections[i].name));
+        Put32(f, at + 8, sections[i].virtualSize);
+        Put32(f, at + 12, sections[i].rva);
+        Put32(f, at + 16, sections[i].rawSize);
+        Put32(f, at + 20, sections[i].rawOffset);
+    }
+    Put32(f, kSlotOffset, slot);
+    Put32(f, kReturnSlotOffset, returnSlot);
+    f[kRetOffset] = ret;
+    return f;
+}
+
+std::string Matches(const ExecutableCheck& check) {
+    std::string s;
+    for (const BuildValueCheck& v : check.values) s += v.matches() ? '+' : '-';
+    return s;
+}
+
+TEST(ExecutableCheckTest, TheSupportedValuesPassAndEachChangedValueIsNamed) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+        const char* matches;
+        const char* differs;  // in the report
+    };
+    const Case cases[] = {
+        {"supported", MakeExecutable(), "+++", nullptr},
+        {"HUD draw slot", MakeExecutable(0x556BF1), "-++", "differs: 0x6648F0."},
+        {"return-only slot", MakeExecutable(0x556BF0, 0x4E1160), "+-+", "differs: 0x6648FC."},
+        {"return byte", MakeExecutable(0x556BF0, 0x4E1150, 0x90), "++-", "differs: 0x4E1150."},
+    };
+    for (const Case& c : cases) {
+        const ExecutableCheck check = CheckExecutableBytes(c.file);
+        ASSERT_TRUE(check.valid) << c.what << ": " << check.error;
+        EXPECT_EQ(check.imageBase, 0x400000u);
+        EXPECT_EQ(Matches(check), c.matches) << c.what;
+        EXPECT_EQ(check.supported(), c.differs == nullptr) << c.what;
+        const std::string report = FormatExecutableReport("game.exe", check);
+        if (c.differs != nullptr) {
+            EXPECT_NE(report.find(c.differs), std::string::npos) << c.what << "\n" << report;
+            EXPECT_NE(report.find("do nothing"), std::string::npos) << report;
+        } else {
+            EXPECT_NE(report.find("the game build the plug-in supports"), std::string::npos) << report;
+        }
+    }
+    EXPECT_EQ(CheckExecutableBytes(MakeExecutable()).values[2].where, "section .text, file offset 0x550");
+}
+
+TEST(ExecutableCheckTest, ValuesOutsideTheFileDataAreNotTakenForTheBuild) {
+    // The .data section with no file data: the slots are zero when the game starts.
+    std::vector<uint8_t> noData = MakeExecutable();
+    Put32(noData, 0x98 + 0xE0 + 40 + 16, 0);
+    ExecutableCheck check = CheckExecutableBytes(noData);
+    EXPECT_EQ(Matches(check), "--+");
+    EXPECT_EQ(check.values[0].value, 0u);
+    // File data that ends in the middle of the slot: its upper half is zero.
+    std::vector<uint8_t> halfData = MakeExecutable();
+    Put32(halfData, 0x98 + 0xE0 + 40 + 16, 0x8F2);
+    check = CheckExecutableBytes(halfData);
+    EXPECT_EQ(Matches(check), "--+");
+    EXPECT_EQ(check.values[0].value, 0x6BF0u);
+    // Another image base moves every address out of the sections.
+    std::vector<uint8_t> rebased = MakeExecutable();
+    Put32(rebased, 0x98 + 28, 0x10000000);
+    check = CheckExecutableBytes(rebased);
+    EXPECT_TRUE(check.valid);
+    EXPECT_EQ(Matches(check), "---");
+    // A section whose file data would lie past the end of the file.
+    std::vector<uint8_t> pastEnd = MakeExecutable();
+    Put32(pastEnd, 0x98 + 0xE0 + 20, 0xFFFFFF00);
+    check = CheckExecutableBytes(pastEnd);
+    EXPECT_EQ(Matches(check), "++-");
+    EXPECT_FALSE(check.values[2].found);
+}
+
+TEST(ExecutableCheckTest, MalformedHeadersAreRejectedWithoutReadingPastTheFile) {
+    struct Case {
+        const char* what;
+        uint32_t offset;
+        uint32_t value;
+        int width;
+    };
+    const Case cases[] = {
+        {"no MZ", 0, 0x5A4E, 2},
+        {"PE header past the end", 0x3C, 0xFFFFFFF0, 4},
+        {"PE header at the last bytes", 0x3C, kFileSize - 2, 4},
+        {"no PE signature", 0x80, 0x4551, 4},
+        {"64-bit optional header", 0x98, 0x20B, 2},
+        {"optional header too small", 0x94, 4, 2},
+        {"another machine", 0x84, 0x8664, 2},
+        {"section table past the end", 0x86, 0xFFFF, 2},
+        {"optional header size past the end", 0x94, 0xFFFF, 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> f = MakeExecutable();
+        if (c.width == 2) Put16(f, c.offset, c.value);
+        else Put32(f, c.offset, c.value);
+        const ExecutableCheck check = CheckExecutableBytes(f);
+        EXPECT_FALSE(check.valid) << c.what;
+        EXPECT_FALSE(check.supported()) << c.what;
+        EXPECT_FALSE(check.error.empty()) << c.what;
+    }
+    // Every prefix of the file: only one that still holds the last value can pass.
+    const std::vector<uint8_t> whole = MakeExecutable();
+    for (uint32_t length = 0; length < whole.size(); ++length) {
+        const std::vector<uint8_t> cut(whole.begin(), whole.begin() + length);
+        EXPECT_EQ(CheckExecutableBytes(cut).supported(), length >= kReturnSlotOffset + 4) << length;
+    }
+}
+
+TEST(ExecutableCheckTest, ReadsTheFileFromDisk) {
+    const std::string path = sim::NewTempFolder() + "\\game.exe";
+    const std::vector<uint8_t> bytes = MakeExecutable();
+    sim::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+    EXPECT_TRUE(CheckExecutableFile(path).supported());
+    const ExecutableCheck missing = CheckExecutableFile(path + ".absent");
+    EXPECT_FALSE(missing.valid);
+    EXPECT_FALSE(missing.error.empty());
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+#!/bin/sh
+# Runs the shipped preview program as a player would and checks what it leaves behind:
+# for a built-in scenario, three PNG files and a contact sheet, each a PNG as wide as
+# its aspect ratio says; for a scenario file with a typo or a settings file that is not
+# there, exit status 2 and no files.
+# Arguments: the wine-run wrapper, hud_preview.exe, the plug-in, a settings file.
+set -eu
+run=$1 preview=$2 plugin=$3 ini=$4
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+"$run" "$preview" --plugin "$plugin" --ini "$ini" --builtin armed --size 800x600 --out "$out/png" >"$out/log"
+width() { od -An -tu1 -j16 -N4 "$1" | awk '{print $1*16777216 + $2*65536 + $3*256 + $4}'; }
+height() { od -An -tu1 -j20 -N4 "$1" | awk '{print $1*16777216 + $2*65536 + $3*256 + $4}'; }
+for expected in "16x9 1280 720" "4x3 960 720" "21x9 1707 720" "800x600 800 600"; do
+  set -- $expected
+  file="$out/png/armed-$1.png"
+  [ "$(head -c 8 "$file" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || { echo "$file is not a PNG"; exit 1; }
+  [ "$(width "$file")" -eq "$2" ] && [ "$(height "$file")" -eq "$3" ] || { echo "$file: $(width "$file")x$(height "$file"), expected $2x$3"; exit 1; }
+done
+sheet="$out/png/armed-sheet.png"
+[ "$(width "$sheet")" -eq $((16 + 1280 + 16 + 960 + 16 + 1707 + 16 + 800 + 16)) ] || { echo "sheet width $(width "$sheet")"; exit 1; }
+grep -q "armed-16x9.png: [1-9][0-9]* sprites" "$out/log" || { echo "no sprites reported:"; cat "$out/log"; exit 1; }
+
+printf '[Player]\r\nHeath=10\r\n' >"$out/typo.ini"
+status=0
+"$run" "$preview" --plugin "$plugin" --scenario "$out/typo.ini" --out "$out/typo" 2>"$out/err" || status=$?
+[ "$status" -eq 2 ] || { echo "a scenario with a typo gave status $status"; exit 1; }
+grep -q "unknown key Heath" "$out/err" || { echo "no error message:"; cat "$out/err"; exit 1; }
+[ ! -e "$out/typo" ] || { echo "files were written for a bad scenario"; exit 1; }
+status=0
+"$run" "$preview" --plugin "$plugin" --ini "$out/absent.ini" --builtin armed --out "$out/noini" 2>"$out/err" || status=$?
+[ "$status" -eq 2 ] && grep -q "cannot read the settings file" "$out/err" || { echo "a missing --ini gave status $status"; exit 1; }
+echo "preview ok"
