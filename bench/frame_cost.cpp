@@ -74,6 +74,15 @@ void ArmedThroughFallback() {
     sim::Scene().weaponHudReachesSpriteCall = false;
 }
 
+// The same weapon with its internal name unreadable: no per-weapon section is read, and
+// the type name is shown.
+void ArmedNameUnreadable() {
+    sim::Player player = ArmedPlayer();
+    sim::Weapon weapon{player.slot(2)};
+    weapon.hasName() = 0;
+    sim::Scene().weaponHudReachesSpriteCall = true;
+}
+
 void Unarmed() {
     Textures();
     sim::NewPlayer();
@@ -88,6 +97,8 @@ const Case kCases[] = {
      {{"wpnbox", "wpnname", "wpnammo", "slot2icon"}, "SILENCED HANDGUN", nullptr}, {{}, nullptr, "slot2icon"}},
     {"armed, through the fallback", ArmedThroughFallback,
      {{"wpnbox", "wpnname", "wpnammo", "slot2icon"}, "SILENCED HANDGUN", nullptr}, {{}, nullptr, nullptr}},
+    {"armed, internal name unreadable", ArmedNameUnreadable,
+     {{"wpnbox", "wpnname", "wpnammo", "slot2icon"}, "HANDGUN", nullptr}, {{}, nullptr, "slot2icon"}},
     // The fallback draws the empty hand with the host's name for no weapon.
     {"unarmed", Unarmed, {{"wpnbox", "wpnname", "fists"}, "FISTS", nullptr}, {{}, nullptr, ""}},
     // The host's own call still draws its weapon HUD: the box, without a name.
@@ -168,8 +179,9 @@ int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(100, std::atoi(argv[1])) : 5000;
     std::printf("median cost per frame over %d frames, in microseconds\n", frames);
     std::printf("%-40s %10s %10s %10s %8s\n", "case", "plug-in", "floor", "above", "ratio");
-    double plugin[4] = {};
-    for (int i = 0; i < 4; ++i) {
+    constexpr int kCaseCount = sizeof(kCases) / sizeof(kCases[0]);
+    double plugin[kCaseCount] = {};
+    for (int i = 0; i < kCaseCount; ++i) {
         const Case& c = kCases[i];
         plugin[i] = MedianFrameMicroseconds("hud.dll", c, c.plugin, frames);
         const double floor = MedianFrameMicroseconds("hud_floor.dll", c, c.floor, frames);
@@ -178,7 +190,8 @@ int main(int argc, char** argv) {
                     floor > 0 ? plugin[i] / floor : 0.0);
     }
     // The target: an armed frame costs at most 1.2 times an unarmed one.
-    std::printf("armed / unarmed, plug-in: %.2f (host's sprite call), %.2f (fallback)\n", plugin[0] / plugin[2],
-                plugin[1] / plugin[2]);
+    std::printf("plug-in, armed / unarmed: %.2f (host's sprite call), %.2f (fallback)\n", plugin[0] / plugin[3],
+                plugin[1] / plugin[3]);
+    std::printf("plug-in, armed / armed with its internal name unreadable: %.2f\n", plugin[0] / plugin[2]);
     return 0;
 }
