@@ -1,6 +1,9 @@
 // Per-frame cost of the plug-in in the simulated host, beside its floor: the same frames
 // with a stand-in that only calls the host routines it replaces. The host's routines
 // record nothing while measuring, so what is timed is the plug-in and the calls it makes.
+// Before timing, one frame of each case runs with recording on and its log is checked
+// against what the case stands for, so that a broken scenario stops the program instead
+// of giving a figure for frames that draw something else.
 //
 //   hud_bench.exe [frames]
 #include <windows.h>
@@ -15,15 +18,38 @@
 
 namespace {
 
+// What one recorded frame of a case must hold, for the plug-in and for the floor.
+struct Drawn {
+    // The box's sprites in order, by texture name ("wpnbox", its plates, its icon); empty:
+    // no box drawn.
+    std::vector<std::string> box;
+    const char* printed;   // the weapon's name printed beside it; null: no text printed
+    // The floor: the texture name of the host's own weapon sprite, the only sprite drawn
+    // ("" for none); null, with no box: no sprite at all.
+    const char* hostSprite;
+};
+
 struct Case {
     const char* name;
     void (*setUp)();
+    Drawn plugin;
+    Drawn floor;
 };
+
+void* gBoxTexture = nullptr;
 
 void Textures() {
     for (const char* name : {"wpnbox", "wpnname", "wpnammo", "fists", "mansneak", "manrun", "manuse", "manpickup",
-                             "mandrop"})
-        sim::AddTexture(0, name);
+                             "mandrop"}) {
+        void* texture = sim::AddTexture(0, name);
+        if (std::string(name) == "wpnbox") gBoxTexture = texture;
+    }
+}
+
+// The name of a texture object of the simulated host.
+std::string TextureName(uint32_t texture) {
+    return texture == 0 ? std::string()
+                        : std::string(reinterpret_cast<const char*>(static_cast<uintptr_t>(texture)) + sim::map::texture::kName);
 }
 
 sim::Player ArmedPlayer() {
@@ -48,6 +74,15 @@ void ArmedThroughFallback() {
     sim::Scene().weaponHudReachesSpriteCall = false;
 }
 
+// The same weapon with its internal name unreadable: no per-weapon section is read, and
+// the type name is shown.
+void ArmedNameUnreadable() {
+    sim::Player player = ArmedPlayer();
+    sim::Weapon weapon{player.slot(2)};
+    weapon.hasName() = 0;
+    sim::Scene().weaponHudReachesSpriteCall = true;
+}
+
 void Unarmed() {
     Textures();
     sim::NewPlayer();
@@ -58,20 +93,70 @@ void Unarmed() {
 void NoPlayer() { Textures(); }
 
 const Case kCases[] = {
-    {"armed, host reaches its sprite call", ArmedHostReachesSprite},
-    {"armed, through the fallback", ArmedThroughFallback},
-    {"unarmed", Unarmed},
-    {"no player", NoPlayer},
+    {"armed, host reaches its sprite call", ArmedHostReachesSprite,
+     {{"wpnbox", "wpnname", "wpnammo", "slot2icon"}, "SILENCED HANDGUN", nullptr}, {{}, nullptr, "slot2icon"}},
+    {"armed, through the fallback", ArmedThroughFallback,
+     {{"wpnbox", "wpnname", "wpnammo", "slot2icon"}, "SILENCED HANDGUN", nullptr}, {{}, nullptr, nullptr}},
+    {"armed, internal name unreadable", ArmedNameUnreadable,
+     {{"wpnbox", "wpnname", "wpnammo", "slot2icon"}, "HANDGUN", nullptr}, {{}, nullptr, "slot2icon"}},
+    // The fallback draws the empty hand with the host's name for no weapon.
+    {"unarmed", Unarmed, {{"wpnbox", "wpnname", "fists"}, "FISTS", nullptr}, {{}, nullptr, ""}},
+    // The host's own call still draws its weapon HUD: the box, without a name.
+    {"no player", NoPlayer, {{"wpnbox", "fists"}, nullptr, nullptr}, {{}, nullptr, ""}},
 };
+
+// Empty when the recorded frame holds what `expected` says, else what differs. The
+// plug-in's status pieces (bars, stance icon) may stand around the box.
+std::string CheckFrame(const Drawn& expected) {
+    const std::vector<sim::Sprite> sprites = sim::Sprites();
+    const std::vector<sim::Print> prints = sim::Prints();
+    std::vector<std::string> names;
+    size_t boxAt = sprites.size(), boxes = 0;
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        names.push_back(TextureName(sprites[i].texture));
+        if (sprites[i].texture == sim::Address(gBoxTexture)) boxAt = i, ++boxes;
+    }
+    std::string all;
+    for (const std::string& n : names) all += " [" + n + "]";
+    if (!expected.box.empty()) {
+        if (boxes != 1 || boxAt + expected.box.size() > names.size() ||
+            !std::equal(expected.box.begin(), expected.box.end(), names.begin() + static_cast<long>(boxAt)))
+            return "not one box with its plates and icon:" + all;
+    } else if (boxes != 0) {
+        return "a box is drawn:" + all;
+    }
+    if (expected.hostSprite != nullptr && (sprites.size() != 1 || names[0] != expected.hostSprite))
+        return std::string("the host's weapon sprite [") + expected.hostSprite + "] is not the one sprite:" + all;
+    if (expected.box.empty() && expected.hostSprite == nullptr && !sprites.empty()) return "a sprite is drawn:" + all;
+    if (expected.printed != nullptr) {
+        if (prints.empty() || prints[0].text != expected.printed)
+            return std::string("the name printed is not ") + expected.printed;
+    } else if (!prints.empty()) {
+        return "a text is printed: " + prints[0].text;
+    }
+    return std::string();
+}
 
 const char kSettings[] =
     "[Names]\r\nshotgun=Pump Shotgun\r\n[Icons]\r\nshotgun=wpnshotgun\r\n[VrelKeys]\r\nmolotov=MLTOV\r\n";
 
-// Median cost of one frame in microseconds.
-double MedianFrameMicroseconds(const char* dll, const Case& c, int frames) {
+// Median cost of one frame in microseconds, or a negative value when the case's recorded
+// frame does not hold what it should (the reason is printed).
+double MedianFrameMicroseconds(const char* dll, const Case& c, const Drawn& expected, int frames) {
     sim::ResetHost();
     c.setUp();
-    sim::LoadPluginCopy(dll, kSettings, std::string(dll) + ".asi");
+    if (sim::LoadPluginCopy(dll, kSettings, std::string(dll) + ".asi").module == nullptr) {
+        std::printf("%s: %s could not be loaded\n", c.name, dll);
+        return -1;
+    }
+    sim::RunFrame();  // the first frame reads the per-weapon sections and fills the caches
+    sim::ClearCalls();
+    sim::RunFrame();
+    const std::string fault = CheckFrame(expected);
+    if (!fault.empty()) {
+        std::printf("%s, %s: %s\n", c.name, dll, fault.c_str());
+        return -1;
+    }
     sim::SetRecording(false);
     for (int i = 0; i < 300; ++i) sim::RunFrame();  // caches filled, pages touched
     LARGE_INTEGER frequency, start, end;
@@ -94,11 +179,19 @@ int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(100, std::atoi(argv[1])) : 5000;
     std::printf("median cost per frame over %d frames, in microseconds\n", frames);
     std::printf("%-40s %10s %10s %10s %8s\n", "case", "plug-in", "floor", "above", "ratio");
-    for (const Case& c : kCases) {
-        const double plugin = MedianFrameMicroseconds("hud.dll", c, frames);
-        const double floor = MedianFrameMicroseconds("hud_floor.dll", c, frames);
-        std::printf("%-40s %10.2f %10.2f %10.2f %8.2f\n", c.name, plugin, floor, plugin - floor,
-                    floor > 0 ? plugin / floor : 0.0);
+    constexpr int kCaseCount = sizeof(kCases) / sizeof(kCases[0]);
+    double plugin[kCaseCount] = {};
+    for (int i = 0; i < kCaseCount; ++i) {
+        const Case& c = kCases[i];
+        plugin[i] = MedianFrameMicroseconds("hud.dll", c, c.plugin, frames);
+        const double floor = MedianFrameMicroseconds("hud_floor.dll", c, c.floor, frames);
+        if (plugin[i] < 0 || floor < 0) return 1;
+        std::printf("%-40s %10.2f %10.2f %10.2f %8.2f\n", c.name, plugin[i], floor, plugin[i] - floor,
+                    floor > 0 ? plugin[i] / floor : 0.0);
     }
+    // The target: an armed frame costs at most 1.2 times an unarmed one.
+    std::printf("plug-in, armed / unarmed: %.2f (host's sprite call), %.2f (fallback)\n", plugin[0] / plugin[3],
+                plugin[1] / plugin[3]);
+    std::printf("plug-in, armed / armed with its internal name unreadable: %.2f\n", plugin[0] / plugin[2]);
     return 0;
 }

@@ -42,6 +42,9 @@ size_t BoundedLength(const char* text, size_t limit) {
 }
 
 std::string CopyText(const char* text) { return std::string(text ? text : "", BoundedLength(text, 4096)); }
+// The text kept in the log: copied only while recording, so that the benchmark's frames
+// do not pay for a copy that nothing reads.
+std::string RecordedText(const char* text) { return State().recording ? CopyText(text) : std::string(); }
 
 Call& Record(Fn fn, uint32_t object, std::initializer_list<uint32_t> args) {
     static Call scratch;
@@ -135,7 +138,7 @@ const wchar_t* HOST_CDECL SimWeaponTypeName(int32_t code) {
 }
 
 const wchar_t* HOST_FASTCALL SimLookupText(void* table, void*, const char* key, int32_t zero) {
-    Record(Fn::LookupText, Address(table), {W(key), W(zero)}).text = CopyText(key);
+    Record(Fn::LookupText, Address(table), {W(key), W(zero)}).text = RecordedText(key);
     auto it = State().lookupTexts.find(CopyText(key));
     return it == State().lookupTexts.end() ? nullptr : it->second;
 }
@@ -146,7 +149,7 @@ int32_t HOST_FASTCALL SimAmmoKind(void* ammo, void*) {
 }
 
 void* HOST_FASTCALL SimFindTexture(void* dictionary, void*, const char* name) {
-    Record(Fn::FindTexture, Address(dictionary), {W(name)}).text = CopyText(name);
+    Record(Fn::FindTexture, Address(dictionary), {W(name)}).text = RecordedText(name);
     auto& byDictionary = State().dictionaryTextures;
     auto d = byDictionary.find(Address(dictionary));
     if (d == byDictionary.end()) return nullptr;
@@ -170,7 +173,7 @@ void HOST_CDECL SimSetBlendMode(int32_t source, int32_t destination) {
 
 float HOST_CDECL SimMeasureText(const char* text, float scale, int32_t font, int32_t zero) {
     Call& call = Record(Fn::MeasureText, 0, {W(text), W(scale), W(font), W(zero)});
-    call.text = CopyText(text);
+    call.text = RecordedText(text);
     NoteFonts(call);
     if (State().scene.measureText) return State().scene.measureText(CopyText(text), scale, font);
     return static_cast<float>(BoundedLength(text, 4096)) * scale * State().scene.textWidthPerCharacter;
@@ -183,7 +186,7 @@ void HOST_CDECL SimSetTextColour(int32_t r, int32_t g, int32_t b, int32_t a) {
 void HOST_CDECL SimPrintText(const char* text, float x, float y, float scale, float secondScale,
                              int32_t zero, int32_t font) {
     Call& call = Record(Fn::PrintText, 0, {W(text), W(x), W(y), W(scale), W(secondScale), W(zero), W(font)});
-    call.text = CopyText(text);
+    call.text = RecordedText(text);
     NoteFonts(call);
 }
 

@@ -267,6 +267,19 @@ LoadedPlugin LoadPluginCopy(const std::string& sourceDll, const char* iniText, c
 // by hand with that one function replaced, and its entry point is then called for the
 // process attach as the loader would.
 LoadedPlugin LoadPluginWithFailingProtect(const char* iniText, const std::vector<uint32_t>& failingStarts);
+// What the plug-in copy of LoadPluginCountingSettingsAccess asked of the file system: the
+// section of each GetPrivateProfileStringA call, in order, and the number of
+// GetFileAttributesExA calls. Both calls are passed on to Windows.
+struct SettingsAccess {
+    std::vector<std::string> readSections;
+    int attributeQueries = 0;
+    size_t ReadsOf(const std::string& section) const;
+};
+// Loads a fresh copy the same way as LoadPluginWithFailingProtect, with its imports of
+// GetPrivateProfileStringA and GetFileAttributesExA counted into PluginSettingsAccess()
+// (emptied before the process attach).
+LoadedPlugin LoadPluginCountingSettingsAccess(const char* iniText);
+SettingsAccess& PluginSettingsAccess();
 // A fresh folder under the test run's temporary folder.
 std::string NewTempFolder();
 void WriteFile(const std::string& path, const std::string& contents);

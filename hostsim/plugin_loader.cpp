@@ -132,4 +132,73 @@ LoadedPlugin LoadPluginWithFailingProtect(const char* iniText, const std::vector
     return plugin;
 }
 
+size_t SettingsAccess::ReadsOf(const std::string& section) const {
+    size_t n = 0;
+    for (const std::string& s : readSections) n += s == section;
+    return n;
+}
+
+SettingsAccess& PluginSettingsAccess() {
+    static SettingsAccess access;
+    return access;
+}
+
+namespace {
+
+DWORD WINAPI CountingGetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR value, DWORD size,
+                                              LPCSTR file) {
+    PluginSettingsAccess().readSections.push_back(section != nullptr ? section : "");
+    return GetPrivateProfileStringA(section, key, fallback, value, size, file);
+}
+
+BOOL WINAPI CountingGetFileAttributesExA(LPCSTR file, GET_FILEEX_INFO_LEVELS level, LPVOID info) {
+    ++PluginSettingsAccess().attributeQueries;
+    return GetFileAttributesExA(file, level, info);
+}
+
+}  // namespace
+
+LoadedPlugin LoadPluginCountingSettingsAccess(const char* iniText) {
+    LoadedPlugin plugin;
+    plugin.folder = NewTempFolder();
+    plugin.path = plugin.folder + "\\hud.asi";
+    CopyFileA((ProgramFolder() + "\\hud.dll").c_str(), plugin.path.c_str(), FALSE);
+    if (iniText != nullptr) WriteFile(plugin.folder + "\\hud.ini", iniText);
+    // Mapped without its imports, which are then filled by hand with the two counted.
+    HMODULE module = LoadLibraryExA(plugin.path.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+    if (module == nullptr) return plugin;
+    uint8_t* base = reinterpret_cast<uint8_t*>(module);
+    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS32*>(base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); d->Name != 0; ++d) {
+        HMODULE library = LoadLibraryA(reinterpret_cast<const char*>(base + d->Name));
+        auto* names = reinterpret_cast<IMAGE_THUNK_DATA32*>(base + (d->OriginalFirstThunk ? d->OriginalFirstThunk : d->FirstThunk));
+        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA32*>(base + d->FirstThunk);
+        for (; names->u1.AddressOfData != 0; ++names, ++slots) {
+            FARPROC function;
+            if (IMAGE_SNAP_BY_ORDINAL32(names->u1.Ordinal)) {
+                function = GetProcAddress(library, reinterpret_cast<LPCSTR>(IMAGE_ORDINAL32(names->u1.Ordinal)));
+            } else {
+                const char* name = reinterpret_cast<const char*>(
+                    reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData)->Name);
+                if (std::strcmp(name, "GetPrivateProfileStringA") == 0)
+                    function = reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&CountingGetPrivateProfileStringA));
+                else if (std::strcmp(name, "GetFileAttributesExA") == 0)
+                    function = reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&CountingGetFileAttributesExA));
+                else
+                    function = GetProcAddress(library, name);
+            }
+            DWORD old = 0;
+            VirtualProtect(&slots->u1.Function, 4, PAGE_READWRITE, &old);
+            slots->u1.Function = Address(reinterpret_cast<const void*>(function));
+            VirtualProtect(&slots->u1.Function, 4, old, &old);
+        }
+    }
+    PluginSettingsAccess() = SettingsAccess();
+    using Entry = BOOL(WINAPI*)(HINSTANCE, DWORD, LPVOID);
+    reinterpret_cast<Entry>(base + nt->OptionalHeader.AddressOfEntryPoint)(module, DLL_PROCESS_ATTACH, nullptr);
+    plugin.module = module;
+    return plugin;
+}
+
 }  // namespace sim

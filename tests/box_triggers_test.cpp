@@ -347,7 +347,11 @@ TEST_F(BoxTriggersTest, SteadyFramesSearchNoDictionary) {
     }
 }
 
-TEST_F(BoxTriggersTest, SettingsFileEditsShowFromTheNextWeaponChangeOrDrawing) {
+// The plug-in looks at the settings file's identity at most every 250 ms: waiting this
+// long after an edit lets the next frame see it.
+constexpr DWORD kPastCheckInterval = 300;
+
+TEST_F(BoxTriggersTest, SettingsFileEditsShowAtTheNextWeaponChange) {
     const sim::LoadedPlugin plugin = Load("[Names]\npistol=Old name\n");
     const std::string ini = plugin.folder + "\\hud.ini";
     sim::Weapon pistol = Give(2, "pistol");
@@ -359,25 +363,95 @@ TEST_F(BoxTriggersTest, SettingsFileEditsShowFromTheNextWeaponChangeOrDrawing) {
     void* axeIcon = sim::AddTexture(0, "axeicon");
     sim::SetLookupText("KNIFEKEY", L"Blade");
     sim::WriteFile(ini, "[Names]\npistol=New name\n[Icons]\npistol=axeicon\n[VrelKeys]\nknife=KNIFEKEY\n");
-    sim::ClearCalls();
-    sim::RunFrame();
-    EXPECT_EQ(PrintedTexts()[0], "Old name") << "Names are read again at the next change of weapon";
-    EXPECT_NE(sim::Sprites().back().texture, sim::Address(axeIcon));
-
     Player().slot(2) = knife.base;
     sim::ClearCalls();
     sim::RunFrame();
     EXPECT_EQ(PrintedTexts()[0], "BLADE");
-    sim::WriteFile(ini, "[Names]\npistol=New name\n[Icons]\npistol=axeicon\n");
-    sim::ClearCalls();
-    sim::RunFrame();
-    EXPECT_EQ(PrintedTexts()[0], "KNIFE") << "VrelKeys are read at every drawing";
 
     Player().slot(2) = pistol.base;
     sim::ClearCalls();
     sim::RunFrame();
     EXPECT_EQ(PrintedTexts()[0], "New name");
     EXPECT_EQ(sim::Sprites().back().texture, sim::Address(axeIcon));
+}
+
+// An edit of each per-weapon section, with the same weapon held before and after it.
+struct SectionEdit {
+    const char* section;
+    const char* before;
+    const char* after;
+    const char* shownAfter;
+    bool iconAfter;  // whether the icon override of the edited file shows
+};
+void PrintTo(const SectionEdit& c, std::ostream* os) { *os << c.section; }
+
+class SectionEditFramesTest : public BoxTriggersTest, public ::testing::WithParamInterface<SectionEdit> {};
+
+TEST_P(SectionEditFramesTest, ShowsWithinTheCheckInterval) {
+    const SectionEdit& c = GetParam();
+    sim::SetLookupText("KEYA", L"Alpha");
+    sim::SetLookupText("KEYB", L"Beta");
+    void* axeIcon = sim::AddTexture(0, "axeicon");
+    const sim::LoadedPlugin plugin = Load(c.before);
+    Give(2, "pistol");
+    sim::CurrentSlot() = 2;
+    sim::RunFrames(2);
+    ASSERT_FALSE(PrintedTexts().empty());
+    EXPECT_TRUE(PrintedTexts()[0] != c.shownAfter || (sim::Sprites().back().texture == sim::Address(axeIcon)) != c.iconAfter)
+        << "the edit changes what is drawn";
+    sim::WriteFile(plugin.folder + "\\hud.ini", c.after);
+    Sleep(kPastCheckInterval);
+    sim::ClearCalls();
+    sim::RunFrame();
+    ASSERT_FALSE(PrintedTexts().empty());
+    EXPECT_EQ(PrintedTexts()[0], c.shownAfter);
+    EXPECT_EQ(sim::Sprites().back().texture == sim::Address(axeIcon), c.iconAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sections, SectionEditFramesTest,
+    ::testing::Values(
+        SectionEdit{"Names", "[Names]\npistol=Old name\n", "[Names]\npistol=New name\n", "New name", false},
+        SectionEdit{"Icons", "[VrelKeys]\npistol=KEYA\n", "[VrelKeys]\npistol=KEYA\n[Icons]\npistol=axeicon\n",
+                    "ALPHA", true},
+        SectionEdit{"VrelKeys", "[VrelKeys]\npistol=KEYA\n", "[VrelKeys]\npistol=KEYB\n", "BETA", false}),
+    [](const auto& info) { return std::string(info.param.section); });
+
+TEST_F(BoxTriggersTest, UnchangedSettingsFileIsReadOnlyAtWeaponChanges) {
+    const sim::LoadedPlugin plugin =
+        sim::LoadPluginCountingSettingsAccess("[Names]\npistol=Named\n[VrelKeys]\nknife=KEYA\n[Icons]\nknife=axeicon\n");
+    ASSERT_NE(plugin.module, nullptr);
+    ASSERT_GT(sim::PluginSettingsAccess().ReadsOf("Weapon"), 0u) << "the counted reads are the plug-in's";
+    sim::AddTexture(0, "axeicon");
+    sim::SetLookupText("KEYA", L"Alpha");
+    const sim::Weapon weapons[2] = {Give(2, "pistol"), sim::NewWeapon("knife", 5)};
+    sim::CurrentSlot() = 2;
+    sim::PluginSettingsAccess() = sim::SettingsAccess();
+    size_t changes = 0;
+    const DWORD start = GetTickCount();
+    for (int frame = 0; frame < 1000; ++frame) {
+        // The first weapon at the first frame, another one every 250 frames, the box drawn
+        // from the host's call and by the fallback in turn.
+        sim::Scene().weaponHudReachesSpriteCall = frame % 500 < 250;
+        if (frame % 250 == 0) {
+            Player().slot(2) = weapons[(frame / 250) % 2].base;
+            ++changes;
+        }
+        sim::RunFrame();
+    }
+    const DWORD elapsed = GetTickCount() - start;
+    const sim::SettingsAccess& access = sim::PluginSettingsAccess();
+    for (const char* section : {"VrelKeys", "Names", "Icons"}) {
+        SCOPED_TRACE(section);
+        EXPECT_EQ(access.ReadsOf(section), changes) << "one read at each change of weapon, none in between";
+    }
+    EXPECT_EQ(access.readSections.size(), 3 * changes);
+    EXPECT_GE(access.attributeQueries, 1);
+    EXPECT_LE(access.attributeQueries, static_cast<int>(elapsed / 250 + 1)) << elapsed << " ms";
+    // The frames drew what the file says.
+    sim::ClearCalls();
+    sim::RunFrame();
+    EXPECT_EQ(PrintedTexts()[0], "ALPHA");
 }
 
 TEST_F(BoxTriggersTest, PrintsInTheWeaponFontWithItsVariantAndPutsTheFontsBack) {

@@ -34,5 +34,17 @@ protected:
         WeaponTypeText[0] = WeaponKeyText[0] = VrelKeyValue[0] = '\0';
         NamesCacheKey[0] = NamesCacheValue[0] = IconsCacheKey[0] = IconsCacheValue[0] = '\0';
         NamesCacheHit = 0;
+        VrelKeyCacheKey[0] = '\0';
+        WeaponSectionsIdentity = {};
+        WeaponSectionsCheckTick = 0;
+        WeaponSectionsChecked = 0;
+        Clock() = 1000;
+        WeaponSectionsClock = [] { return Clock(); };
     }
+    // The settings file is looked at again once the clock has moved past the interval.
+    static uint32_t& Clock() {
+        static uint32_t ticks = 0;
+        return ticks;
+    }
+    static void PassCheckInterval() { Clock() += kSettingsCheckInterval; }
 };

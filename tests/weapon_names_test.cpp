@@ -269,10 +269,10 @@ TEST_F(WeaponNamesTest, IconNamingNoTextureLeavesTheIconAndItsSize) {
 }
 
 // ---------------------------------------------------------------------------------------
-// When the per-weapon sections are read: Names and Icons once per change of internal
-// name, VrelKeys at every drawing.
+// When the per-weapon sections are read: for each new internal name, and again once the
+// settings file's identity has changed, looked at no more often than the check interval.
 
-TEST_F(WeaponNamesTest, NamesAndIconsAreReadAgainOnlyWhenTheWeaponChanges) {
+TEST_F(WeaponNamesTest, WithinTheCheckIntervalNamesAndIconsAreReadAgainOnlyWhenTheWeaponChanges) {
     void* first = sim::AddTexture(0, "firsticon");
     void* second = sim::AddTexture(0, "secondicon");
     WriteIni("[Names]\npistol=First\n[Icons]\npistol=firsticon\n");
@@ -291,17 +291,55 @@ TEST_F(WeaponNamesTest, NamesAndIconsAreReadAgainOnlyWhenTheWeaponChanges) {
     EXPECT_EQ(sim::Sprites().back().texture, sim::Address(second));
 }
 
-TEST_F(WeaponNamesTest, VrelKeysAreReadAtEveryDrawing) {
+// An edit of any of the three sections, with the weapon held all along: the old outcome
+// until the interval has passed since the last look, the new one from then on.
+struct EditCase {
+    const char* name;
+    const char* before;  // the settings file at the first drawing; null: no file
+    const char* after;   // the file after the edit; null: deleted
+    const char* shownBefore;
+    const char* shownAfter;
+    bool iconAfter;  // whether the edited file's icon override shows
+};
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+
+class SectionEditTest : public WeaponNamesTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(SectionEditTest, ShowsOnceTheCheckIntervalHasPassed) {
+    const EditCase& c = GetParam();
     sim::SetLookupText("KEYA", L"Alpha");
     sim::SetLookupText("KEYB", L"Beta");
-    WriteIni("[VrelKeys]\npistol=KEYA\n");
+    void* icon = sim::AddTexture(0, "editedicon");
+    void* hostIcon = sim::NewTexture("hosticon");
+    if (c.before != nullptr) WriteIni(c.before);
     Hold("pistol");
-    EXPECT_STREQ(Draw(), "ALPHA");
-    WriteIni("[VrelKeys]\npistol=KEYB\n");
-    EXPECT_STREQ(Draw(), "BETA");
-    WriteIni("");
-    EXPECT_STREQ(Draw(), "PISTOL");
+    EXPECT_STREQ(Draw(hostIcon), c.shownBefore);
+    if (c.after != nullptr) WriteIni(c.after);
+    else ASSERT_NE(DeleteFileA(ini_.c_str()), 0);
+    Clock() += kSettingsCheckInterval - 1;
+    EXPECT_STREQ(Draw(hostIcon), c.shownBefore) << "within the interval the file is not looked at";
+    EXPECT_EQ(sim::Sprites().back().texture, sim::Address(hostIcon));
+    Clock() += 1;
+    EXPECT_STREQ(Draw(hostIcon), c.shownAfter);
+    EXPECT_EQ(sim::Sprites().back().texture, sim::Address(c.iconAfter ? icon : hostIcon));
+    sim::ClearCalls();
+    EXPECT_STREQ(Draw(hostIcon), c.shownAfter) << "the values read after the edit are kept";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sections, SectionEditTest,
+    ::testing::Values(
+        EditCase{"Names", "[Names]\npistol=Old\n", "[Names]\npistol=New\n", "Old", "New", false},
+        EditCase{"NamesRemoved", "[Names]\npistol=Old\n[VrelKeys]\npistol=KEYA\n", "[VrelKeys]\npistol=KEYA\n",
+                 "Old", "ALPHA", false},
+        EditCase{"Icons", "[Names]\npistol=Named\n", "[Names]\npistol=Named\n[Icons]\npistol=editedicon\n",
+                 "Named", "Named", true},
+        EditCase{"VrelKeys", "[VrelKeys]\npistol=KEYA\n", "[VrelKeys]\npistol=KEYB\n", "ALPHA", "BETA", false},
+        EditCase{"VrelKeysRemoved", "[VrelKeys]\npistol=KEYA\n", "", "ALPHA", "PISTOL", false},
+        EditCase{"FileDeleted", "[VrelKeys]\npistol=KEYA\n", nullptr, "ALPHA", "PISTOL", false},
+        EditCase{"FileCreated", nullptr, "[Names]\npistol=New\n[Icons]\npistol=editedicon\n", "PISTOL", "New",
+                 true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WeaponNamesTest, InternalNameOver47CharactersIsLookedUpByItsFirst47AtEveryDrawing) {
     const std::string longName = "c_" + std::string(50, 'x') + "_tail_CT";  // 60 characters
