@@ -34,8 +34,14 @@ HostState& State() {
 
 constexpr uint32_t kArenaSize = 32u << 20;
 
+// The length of a text the plug-in handed over. While recording, every character is
+// tested readable first, so that a test whose plug-in passes a bad pointer fails on its
+// assertions rather than faulting in the host. With recording off (the benchmark) the
+// host does the least work, like the game: a plain bounded scan.
 size_t BoundedLength(const char* text, size_t limit) {
-    if (text == nullptr || IsBadReadPtr(text, 1)) return 0;
+    if (text == nullptr) return 0;
+    if (!State().recording) return strnlen(text, limit);
+    if (IsBadReadPtr(text, 1)) return 0;
     size_t n = 0;
     while (n < limit && !IsBadReadPtr(text + n, 1) && text[n] != '\0') ++n;
     return n;
