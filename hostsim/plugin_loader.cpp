@@ -94,7 +94,17 @@ BOOL WINAPI FailingVirtualProtect(LPVOID address, SIZE_T size, DWORD protection,
 
 }  // namespace
 
-LoadedPlugin LoadPluginWithFailingProtect(const char* iniText, const std::vector<uint32_t>& failingStarts) {
+namespace {
+
+struct ImportReplacement {
+    const char* name;
+    const void* function;
+};
+
+// Loads a fresh copy of the plug-in the way the loader would, but by hand: mapped without
+// its imports, its import table filled with the system's functions except the ones
+// replaced, then its entry point called for the process attach.
+LoadedPlugin LoadPluginWithImports(const char* iniText, std::initializer_list<ImportReplacement> replacements) {
     LoadedPlugin plugin;
     plugin.folder = NewTempFolder();
     plugin.path = plugin.folder + "\\hud.asi";
@@ -105,24 +115,25 @@ LoadedPlugin LoadPluginWithFailingProtect(const char* iniText, const std::vector
     uint8_t* base = reinterpret_cast<uint8_t*>(module);
     auto* nt = reinterpret_cast<IMAGE_NT_HEADERS32*>(base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
     const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    gFailingProtectStarts = failingStarts;
     for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); d->Name != 0; ++d) {
         HMODULE library = LoadLibraryA(reinterpret_cast<const char*>(base + d->Name));
         auto* names = reinterpret_cast<IMAGE_THUNK_DATA32*>(base + (d->OriginalFirstThunk ? d->OriginalFirstThunk : d->FirstThunk));
         auto* slots = reinterpret_cast<IMAGE_THUNK_DATA32*>(base + d->FirstThunk);
         for (; names->u1.AddressOfData != 0; ++names, ++slots) {
-            FARPROC function;
+            const void* function = nullptr;
             if (IMAGE_SNAP_BY_ORDINAL32(names->u1.Ordinal)) {
-                function = GetProcAddress(library, reinterpret_cast<LPCSTR>(IMAGE_ORDINAL32(names->u1.Ordinal)));
+                function = reinterpret_cast<const void*>(
+                    GetProcAddress(library, reinterpret_cast<LPCSTR>(IMAGE_ORDINAL32(names->u1.Ordinal))));
             } else {
                 const char* name = reinterpret_cast<const char*>(
                     reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData)->Name);
-                function = std::strcmp(name, "VirtualProtect") == 0 ? reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&FailingVirtualProtect))
-                                                                     : GetProcAddress(library, name);
+                for (const ImportReplacement& r : replacements)
+                    if (std::strcmp(name, r.name) == 0) function = r.function;
+                if (function == nullptr) function = reinterpret_cast<const void*>(GetProcAddress(library, name));
             }
             DWORD old = 0;
             VirtualProtect(&slots->u1.Function, 4, PAGE_READWRITE, &old);
-            slots->u1.Function = Address(reinterpret_cast<const void*>(function));
+            slots->u1.Function = Address(function);
             VirtualProtect(&slots->u1.Function, 4, old, &old);
         }
     }
@@ -131,19 +142,6 @@ LoadedPlugin LoadPluginWithFailingProtect(const char* iniText, const std::vector
     plugin.module = module;
     return plugin;
 }
-
-size_t SettingsAccess::ReadsOf(const std::string& section) const {
-    size_t n = 0;
-    for (const std::string& s : readSections) n += s == section;
-    return n;
-}
-
-SettingsAccess& PluginSettingsAccess() {
-    static SettingsAccess access;
-    return access;
-}
-
-namespace {
 
 DWORD WINAPI CountingGetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR value, DWORD size,
                                               LPCSTR file) {
@@ -158,47 +156,27 @@ BOOL WINAPI CountingGetFileAttributesExA(LPCSTR file, GET_FILEEX_INFO_LEVELS lev
 
 }  // namespace
 
+LoadedPlugin LoadPluginWithFailingProtect(const char* iniText, const std::vector<uint32_t>& failingStarts) {
+    gFailingProtectStarts = failingStarts;
+    return LoadPluginWithImports(iniText, {{"VirtualProtect", reinterpret_cast<const void*>(&FailingVirtualProtect)}});
+}
+
+size_t SettingsAccess::ReadsOf(const std::string& section) const {
+    size_t n = 0;
+    for (const std::string& s : readSections) n += s == section;
+    return n;
+}
+
+SettingsAccess& PluginSettingsAccess() {
+    static SettingsAccess access;
+    return access;
+}
+
 LoadedPlugin LoadPluginCountingSettingsAccess(const char* iniText) {
-    LoadedPlugin plugin;
-    plugin.folder = NewTempFolder();
-    plugin.path = plugin.folder + "\\hud.asi";
-    CopyFileA((ProgramFolder() + "\\hud.dll").c_str(), plugin.path.c_str(), FALSE);
-    if (iniText != nullptr) WriteFile(plugin.folder + "\\hud.ini", iniText);
-    // Mapped without its imports, which are then filled by hand with the two counted.
-    HMODULE module = LoadLibraryExA(plugin.path.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
-    if (module == nullptr) return plugin;
-    uint8_t* base = reinterpret_cast<uint8_t*>(module);
-    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS32*>(base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); d->Name != 0; ++d) {
-        HMODULE library = LoadLibraryA(reinterpret_cast<const char*>(base + d->Name));
-        auto* names = reinterpret_cast<IMAGE_THUNK_DATA32*>(base + (d->OriginalFirstThunk ? d->OriginalFirstThunk : d->FirstThunk));
-        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA32*>(base + d->FirstThunk);
-        for (; names->u1.AddressOfData != 0; ++names, ++slots) {
-            FARPROC function;
-            if (IMAGE_SNAP_BY_ORDINAL32(names->u1.Ordinal)) {
-                function = GetProcAddress(library, reinterpret_cast<LPCSTR>(IMAGE_ORDINAL32(names->u1.Ordinal)));
-            } else {
-                const char* name = reinterpret_cast<const char*>(
-                    reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData)->Name);
-                if (std::strcmp(name, "GetPrivateProfileStringA") == 0)
-                    function = reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&CountingGetPrivateProfileStringA));
-                else if (std::strcmp(name, "GetFileAttributesExA") == 0)
-                    function = reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&CountingGetFileAttributesExA));
-                else
-                    function = GetProcAddress(library, name);
-            }
-            DWORD old = 0;
-            VirtualProtect(&slots->u1.Function, 4, PAGE_READWRITE, &old);
-            slots->u1.Function = Address(reinterpret_cast<const void*>(function));
-            VirtualProtect(&slots->u1.Function, 4, old, &old);
-        }
-    }
     PluginSettingsAccess() = SettingsAccess();
-    using Entry = BOOL(WINAPI*)(HINSTANCE, DWORD, LPVOID);
-    reinterpret_cast<Entry>(base + nt->OptionalHeader.AddressOfEntryPoint)(module, DLL_PROCESS_ATTACH, nullptr);
-    plugin.module = module;
-    return plugin;
+    return LoadPluginWithImports(
+        iniText, {{"GetPrivateProfileStringA", reinterpret_cast<const void*>(&CountingGetPrivateProfileStringA)},
+                  {"GetFileAttributesExA", reinterpret_cast<const void*>(&CountingGetFileAttributesExA)}});
 }
 
 }  // namespace sim
