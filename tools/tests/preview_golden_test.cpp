@@ -125,10 +125,15 @@ TEST_F(PreviewGoldenTest, EveryBuiltInScenarioAt16x9LooksAsReviewed) {
                     firstY = y;
                 }
             }
-        if (beyond == 0) continue;
-        CreateDirectoryA(failures.c_str(), nullptr);
         const std::string renderedPath = failures + "/" + name + "-16x9.rendered.png";
         const std::string diffPath = failures + "/" + name + "-16x9.diff.png";
+        if (beyond == 0) {
+            // Images of an earlier failure would only mislead now.
+            DeleteFileA(renderedPath.c_str());
+            DeleteFileA(diffPath.c_str());
+            continue;
+        }
+        CreateDirectoryA(failures.c_str(), nullptr);
         const bool written = WritePng(renderedPath, rendered) && WritePng(diffPath, DifferenceImage(golden, rendered));
         ADD_FAILURE() << beyond << " pixels differ from " << goldenPath << " by more than " << kChannelTolerance
                       << " (largest " << largest << ", first at " << firstX << "," << firstY << ");\n  rendered: "
