@@ -115,13 +115,14 @@ void DrawSprite(Image& image, const Sprite& s, const std::string& textureName, c
     nb = (nb + 255) / 2 * b / 255;
     FillRect(image, px0, py0, px1, py1, nr, ng, nb, a * 100 / 255);
     OutlineRect(image, px0, py0, px1, py1, 2, nr, ng, nb, a);
-    const float textHeight = std::min(16.0f, (py1 - py0) * 0.45f);
-    if (textHeight >= 6.0f && font.loaded()) {
+    // The name goes into the top-left corner, small and half as strong as the outline:
+    // the plug-in's own texts are printed centred on its plates, and an icon is centred
+    // in its box, so a centred name would be written over them.
+    const float textHeight = std::min(11.0f, (py1 - py0) * 0.32f);
+    if (textHeight >= 7.0f && font.loaded()) {
         const std::string label = textureName.empty() ? "(unnamed)" : textureName;
-        const float width = font.Measure(label, textHeight);
-        const float tx = (px0 + px1) * 0.5f - width * 0.5f, ty = (py0 + py1) * 0.5f - textHeight * 0.5f;
         Image clip = image;  // the name stays inside its rectangle
-        font.Draw(clip, label, tx, ty, textHeight, 255, 255, 255, a);
+        font.Draw(clip, label, px0 + 4.0f, py0 + 3.0f, textHeight, 255, 255, 255, a / 2);
         for (int y = py0 + 2; y < py1 - 2; ++y)
             std::memcpy(&image.rgba[(static_cast<size_t>(y) * image.width + px0 + 2) * 4],
                         &clip.rgba[(static_cast<size_t>(y) * image.width + px0 + 2) * 4],

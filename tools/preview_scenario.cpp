@@ -222,7 +222,9 @@ struct BuiltIn {
 const BuiltIn kBuiltIns[] = {
     {"armed", ""},
     {"unarmed", "[Scenario]\nName=unarmed\n[Host]\nCurrentSlot=0\n[Weapon]\nPresent=0\n[TypeNames]\n16=Fists\n"},
-    {"lowhealth", "[Scenario]\nName=lowhealth\n[Player]\nHealth=18\nSecondMeter=0.1\nTintSelect=1\n"},
+    // Enough frames for the stance icon's tint to fade all the way to its dim colour
+    // (a swing of 255 takes 400 time units, 16 a frame).
+    {"lowhealth", "[Scenario]\nName=lowhealth\nFrames=30\n[Player]\nHealth=18\nSecondMeter=0.1\nTintSelect=1\n"},
     {"context", "[Scenario]\nName=context\n[Player]\nContextState=10\n"},
     {"radar", "[Scenario]\nName=radar\n[Host]\nInsaneCount=1\n"},
 };

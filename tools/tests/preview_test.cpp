@@ -174,16 +174,22 @@ TEST_F(PreviewTest, TheHostsWeaponSpriteShowsAsAPlaceholderOrAsTheTexturesPng) {
     const uint32_t outline = Rgb(placeholder.Pixel(left, top + 10));
     EXPECT_EQ(Rgb(placeholder.Pixel(right - 1, top + 10)), outline);
     EXPECT_EQ(Rgb(placeholder.Pixel(left + 10, bottom - 1)), outline);
-    EXPECT_NE(Rgb(placeholder.Pixel(left + 4, top + 4)), outline);
+    const uint32_t fill = Rgb(placeholder.Pixel(left + 4, bottom - 4));
+    EXPECT_NE(fill, outline);
     const Image backdrop = RenderFrame(StagedFrame{true, "", 1280, 720, {}, {}, frame.radar, frame.weaponRect},
                                        font, noTextures, noGuides);
-    EXPECT_NE(Rgb(placeholder.Pixel(left + 4, top + 4)), Rgb(backdrop.Pixel(left + 4, top + 4)));
+    EXPECT_NE(fill, Rgb(backdrop.Pixel(left + 4, bottom - 4)));
     EXPECT_EQ(Rgb(placeholder.Pixel(left - 2, top)), Rgb(backdrop.Pixel(left - 2, top)));
-    // The name is written inside: white-ish ink around the middle of the rectangle.
-    int ink = 0;
-    for (int y = top + 3; y < bottom - 3; ++y)
-        for (int x = left + 3; x < right - 3; ++x) ink += (placeholder.Pixel(x, y) & 0xFF) > 200;
-    EXPECT_GT(ink, 20);
+    // The name is written in the top-left corner, lighter than the fill, and leaves the
+    // middle (where the plug-in centres its texts and icons) to them.
+    auto inkIn = [&](int x0, int y0, int x1, int y1) {
+        int ink = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) ink += (placeholder.Pixel(x, y) & 0xFF) > (fill & 0xFF) + 40;
+        return ink;
+    };
+    EXPECT_GT(inkIn(left + 3, top + 3, (left + right) / 2, top + 16), 20);
+    EXPECT_EQ(inkIn(left + 3, top + 17, right - 3, bottom - 3), 0);
 
     // The texture's PNG: a 2x2 picture, each quarter multiplied by the sprite's tint.
     const std::string folder = sim::NewTempFolder();

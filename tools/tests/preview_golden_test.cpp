@@ -1,0 +1,220 @@
+// What the preview shows for the built-in scenarios, with the real plug-in and the shipped
+// settings: golden images at 16:9, and where the weapon box's right edge and the meter
+// bars' left edge fall at each aspect ratio, from the recorded sprites and in the image.
+//
+// Goldens live in tools/tests/golden/ as SCENARIO-16x9.png. To write them afresh (after a
+// deliberate change of what is drawn; look at every image before committing it):
+//   HUD_UPDATE_GOLDENS=1 ctest --preset mingw -R PreviewGoldenTest
+// A failing comparison leaves the rendered image and a difference image in the build
+// tree's golden-failures/ folder and names both in its message.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+#include "hostsim/hostsim.h"
+#include "tools/preview_render.h"
+#include "tools/preview_scenario.h"
+#include "tools/preview_stage.h"
+
+namespace {
+
+const char kFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// A channel may differ by this much from the golden. The GCC and the clang build are
+// compared with the same goldens: the glyph coverage of the font rasteriser and the
+// rounding of the blending arithmetic may come out one unit apart between compilers,
+// while any misplaced or missing piece changes whole runs of pixels by far more.
+constexpr int kChannelTolerance = 2;
+
+std::string ReadFile(const char* path) {
+    std::string out;
+    FILE* f = std::fopen(path, "rb");
+    if (f == nullptr) return out;
+    char chunk[4096];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0) out.append(chunk, n);
+    std::fclose(f);
+    return out;
+}
+
+class PreviewRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(font.Load(kFont)) << kFont;
+        ini = ReadFile(HUD_DIST_INI);
+        ASSERT_FALSE(ini.empty()) << HUD_DIST_INI;
+    }
+
+    // The built-in scenario played with the built plug-in and the shipped settings, the
+    // host measuring texts with the font they are drawn with, as hud_preview runs it.
+    StagedFrame Play(const std::string& name, int width, int height) {
+        const ScenarioParse parse = ParseScenario(BuiltInScenarioText(name));
+        EXPECT_TRUE(parse.ok) << name << ": " << parse.error;
+        const PreviewFont& f = font;
+        const TextMeasure measure = [&f](const std::string& text, float scale, int32_t, int w, int h) {
+            return HostTextWidth(f, text, scale, w, h);
+        };
+        StagedFrame frame =
+            PlayScenario(parse.scenario, width, height, sim::ProgramFolder() + "\\hud.dll", true, ini, measure);
+        EXPECT_TRUE(frame.ok) << frame.error;
+        return frame;
+    }
+
+    PreviewFont font;
+    TextureFolder noTextures;
+    std::string ini;
+};
+
+using PreviewGoldenTest = PreviewRunTest;
+
+int ChannelDifference(uint32_t a, uint32_t b) {
+    int most = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    return most;
+}
+
+// The golden dimmed to grey, with every pixel beyond the tolerance in red, the stronger
+// the larger its difference.
+Image DifferenceImage(const Image& golden, const Image& rendered) {
+    Image diff(golden.width, golden.height);
+    for (int y = 0; y < golden.height; ++y)
+        for (int x = 0; x < golden.width; ++x) {
+            const uint32_t g = golden.Pixel(x, y);
+            const int d = ChannelDifference(g, rendered.Pixel(x, y));
+            const int grey = ((g & 0xFF) + ((g >> 8) & 0xFF) + ((g >> 16) & 0xFF)) / 12;
+            if (d > kChannelTolerance) diff.Blend(x, y, std::min(255, 96 + d), 0, 0, 255);
+            else diff.Blend(x, y, grey, grey, grey, 255);
+        }
+    return diff;
+}
+
+TEST_F(PreviewGoldenTest, EveryBuiltInScenarioAt16x9LooksAsReviewed) {
+    const bool update = std::getenv("HUD_UPDATE_GOLDENS") != nullptr;
+    const std::string failures = HUD_GOLDEN_FAILURES;
+    for (const std::string& name : BuiltInScenarioNames()) {
+        SCOPED_TRACE(name);
+        const StagedFrame frame = Play(name, 1280, 720);
+        ASSERT_TRUE(frame.ok);
+        const Image rendered = RenderFrame(frame, font, noTextures);
+        const std::string goldenPath = std::string(HUD_GOLDEN_DIR) + "/" + name + "-16x9.png";
+        if (update) {
+            ASSERT_TRUE(WritePng(goldenPath, rendered)) << goldenPath;
+            std::printf("wrote %s\n", goldenPath.c_str());
+            continue;
+        }
+        Image golden;
+        ASSERT_TRUE(ReadPng(goldenPath, golden)) << "no golden " << goldenPath
+                                                 << " (HUD_UPDATE_GOLDENS=1 writes it)";
+        ASSERT_EQ(golden.width, rendered.width);
+        ASSERT_EQ(golden.height, rendered.height);
+        int beyond = 0, largest = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < golden.height; ++y)
+            for (int x = 0; x < golden.width; ++x) {
+                const int d = ChannelDifference(golden.Pixel(x, y), rendered.Pixel(x, y));
+                largest = std::max(largest, d);
+                if (d > kChannelTolerance && beyond++ == 0) {
+                    firstX = x;
+                    firstY = y;
+                }
+            }
+        const std::string renderedPath = failures + "/" + name + "-16x9.rendered.png";
+        const std::string diffPath = failures + "/" + name + "-16x9.diff.png";
+        if (beyond == 0) {
+            // Images of an earlier failure would only mislead now.
+            DeleteFileA(renderedPath.c_str());
+            DeleteFileA(diffPath.c_str());
+            continue;
+        }
+        CreateDirectoryA(failures.c_str(), nullptr);
+        const bool written = WritePng(renderedPath, rendered) && WritePng(diffPath, DifferenceImage(golden, rendered));
+        ADD_FAILURE() << beyond << " pixels differ from " << goldenPath << " by more than " << kChannelTolerance
+                      << " (largest " << largest << ", first at " << firstX << "," << firstY << ");\n  rendered: "
+                      << renderedPath << "\n  difference: " << diffPath << (written ? "" : "\n  (could not write them)");
+    }
+    if (update) GTEST_SKIP() << "goldens written, not compared";
+}
+
+// The sprites of a recorded frame whose texture has the given name, or (for an empty
+// name) those without a texture in the given colour.
+std::vector<sim::Call> SpritesOf(const StagedFrame& frame, const std::string& texture, uint32_t rgb = 0) {
+    std::vector<sim::Call> out;
+    for (const sim::Call& c : frame.calls) {
+        if (c.fn != sim::Fn::DrawSprite) continue;
+        const auto named = frame.textureNames.find(c.args[8]);
+        if (texture.empty() ? c.args[8] == 0 && static_cast<uint32_t>(c.I(4) | c.I(5) << 8 | c.I(6) << 16) == rgb
+                            : named != frame.textureNames.end() && named->second == texture)
+            out.push_back(c);
+    }
+    return out;
+}
+
+using PreviewLayoutTest = PreviewRunTest;
+
+// The armed scenario: radar at x 0.03, so the box's right edge belongs at 0.97 of the
+// width and the bars begin at 0.03. A sprite width times the screen's height over its
+// width is a fraction of the screen width (while AspectFactor is not clamped); the pixel
+// columns are those whose centres the pieces cover.
+TEST_F(PreviewLayoutTest, TheBoxEndsAsFarFromTheRightAsTheRadarBeginsFromTheLeftAndTheBarsStartAtTheRadar) {
+    const struct {
+        const char* aspect;
+        int width, height;
+        int boxLastColumn;  // the rightmost pixel column of box, name plate and ammo plate
+        int barFirstColumn;  // the leftmost column of the health bar's fill
+    } cases[] = {
+        {"16:9", 1280, 720, 1241, 38},
+        {"4:3", 960, 720, 930, 29},
+        {"21:9", 1707, 720, 1655, 51},
+    };
+    RenderOptions noGuides;
+    noGuides.guides = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.aspect);
+        const StagedFrame frame = Play("armed", c.width, c.height);
+        ASSERT_TRUE(frame.ok);
+        ASSERT_FLOAT_EQ(frame.radar.x, 0.03f);
+        const float unit = static_cast<float>(c.height) / static_cast<float>(c.width);
+
+        // Recorded: all three pieces end at 1 - radar x, the two bars' tracks and the
+        // health fill begin at the radar's x (the second bar to the right of the first).
+        for (const char* piece : {"wpnbox", "wpnname", "wpnammo"}) {
+            const std::vector<sim::Call> sprites = SpritesOf(frame, piece);
+            ASSERT_EQ(sprites.size(), 1u) << piece;
+            EXPECT_NEAR(sprites[0].F(0) + sprites[0].F(2) * unit, 1.0f - frame.radar.x, 2e-4f) << piece;
+        }
+        const std::vector<sim::Call> tracks = SpritesOf(frame, "", 0x202020u);
+        const std::vector<sim::Call> fills = SpritesOf(frame, "", 0x40C840u);
+        ASSERT_EQ(tracks.size(), 2u);
+        ASSERT_EQ(fills.size(), 1u);
+        EXPECT_FLOAT_EQ(tracks[0].F(0), frame.radar.x);
+        EXPECT_FLOAT_EQ(fills[0].F(0), frame.radar.x);
+        EXPECT_GT(tracks[1].F(0), tracks[0].F(0) + tracks[0].F(2) * unit);
+
+        // Drawn: the rightmost column that differs from the bare backdrop, along the
+        // box's middle row, and the first green column along the health bar's middle row.
+        const Image image = RenderFrame(frame, font, noTextures, noGuides);
+        const Image backdrop = RenderFrame(StagedFrame{true, "", c.width, c.height, {}, {}, frame.radar, frame.weaponRect},
+                                           font, noTextures, noGuides);
+        const sim::Call box = SpritesOf(frame, "wpnbox")[0];
+        const int boxRow = static_cast<int>((box.F(1) + box.F(3) * 0.5f) * c.height);
+        int last = -1;
+        for (int x = 0; x < c.width; ++x)
+            if (image.Pixel(x, boxRow) != backdrop.Pixel(x, boxRow)) last = x;
+        EXPECT_EQ(last, c.boxLastColumn);
+        const int barRow = static_cast<int>((fills[0].F(1) + fills[0].F(3) * 0.5f) * c.height);
+        int first = -1;
+        for (int x = 0; x < c.width && first < 0; ++x)
+            if ((image.Pixel(x, barRow) & 0xFFFFFFu) == 0x40C840u) first = x;
+        EXPECT_EQ(first, c.barFirstColumn);
+        EXPECT_EQ(c.width - 1 - last, first) << "the box keeps the radar's distance from its own edge";
+    }
+}
+
+}  // namespace
