@@ -5,7 +5,7 @@
 // entered in any order and number), and every frame is checked for what the plug-in
 // promises the host: no fault, the host's font table and text style as the host left them,
 // at most one fallback box, only the host's own textures drawn, no text longer than its
-// buffer.
+// buffer, and no size or text scale of the plug-in's own that is NaN or infinite.
 //
 // The test command runs 100,000 frames from a fixed seed. Any number and seed:
 //   HUD_SOAK_FRAMES=1000000 HUD_SOAK_SEED=7 build/mingw/wine-run build/mingw/bin/hud_tests.exe
@@ -265,6 +265,13 @@ std::string CheckHook(const HostileHost& host, const uint32_t (&fontTable)[4], s
     for (const sim::Sprite& s : sim::Sprites()) {
         if (s.texture != 0 && host.SpriteTexturesHandedOut().count(s.texture) == 0)
             broken << "sprite with texture 0x" << std::hex << s.texture << std::dec << " the host never handed out; ";
+        // Sizes are the plug-in's own (from its settings, its fractions and clamped
+        // shapes), never a NaN or infinity of the host's passed through.
+        if (!std::isfinite(s.w) || !std::isfinite(s.h)) broken << "sprite of size " << s.w << " x " << s.h << "; ";
+    }
+    for (const sim::Print& p : sim::Prints()) {
+        if (!std::isfinite(p.scale) || !std::isfinite(p.secondScale))
+            broken << "text printed at scale " << p.scale << ", " << p.secondScale << "; ";
     }
     for (const sim::Call& c : sim::Calls()) {
         if (c.fn != sim::Fn::PrintText && c.fn != sim::Fn::MeasureText) continue;
