@@ -4,6 +4,8 @@
 // block of exactly the size the routine may use, so that a read or write one byte too far
 // is a finding.
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -203,6 +205,18 @@ void CheckVariantName(const uint8_t* data, size_t size) {
                "variant name \"%s\" is not \"wpn_\" and the font name's start", out.chars());
 }
 
+const char* const kGroupNames[7] = {"narrow", "key-equality", "match", "clean", "copy", "ammo", "variant-name"};
+uint64_t groupRuns[7] = {};
+
+// How many inputs each group was given, printed when the run ends, so that a long run
+// shows that every group had its share.
+void PrintGroupRuns() {
+    std::fprintf(stderr, "weapon_text group executions:");
+    for (int g = 0; g < 7; ++g) std::fprintf(stderr, " %s %llu", kGroupNames[g], static_cast<unsigned long long>(groupRuns[g]));
+    std::fputc('\n', stderr);
+}
+const int kPrintAtExit = std::atexit(PrintGroupRuns);
+
 }  // namespace
 
 void FuzzOneInput(const uint8_t* data, size_t size, const char* text) {
@@ -213,6 +227,7 @@ void FuzzOneInput(const uint8_t* data, size_t size, const char* text) {
     }
     const uint8_t* rest = data + 1;
     const size_t restSize = size - 1;
+    ++groupRuns[data[0] % 7];
     switch (data[0] % 7) {
         case 0: CheckNarrow(rest, restSize); break;
         case 1: CheckKeyEquality(rest, restSize); break;
