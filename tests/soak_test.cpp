@@ -104,10 +104,10 @@ public:
         for (const char* name : {"wpnbox", "wpnname", "wpnammo", "fists", "mansneak", "manrun", "mandrop",
                                  "manuse", "manpickup", "iconcolt", "iconsickle", "wpn_font0", "wpn_font1",
                                  "wpn_font2", "wpn_font3"}) {
-            sim::AddTexturePointer(static_cast<int>(Below(3)), name, SpriteTexture());
+            AddTexture(name);
         }
         // The variant of the 40-character font name: "wpn_" and its first 30 characters.
-        sim::AddTexturePointer(static_cast<int>(Below(3)), "wpn_" + std::string(30, 'F'), SpriteTexture());
+        AddTexture("wpn_" + std::string(30, 'F'));
         // The dictionaries are pointers the host may leave null at any moment.
         for (int i = 0; i < 3; ++i) sim::Dictionary(i) = Chance(6) ? nullptr : dictionaries_[i];
         for (int slot = 1; slot <= 4; ++slot) sim::SlotIcon(slot) = SpriteTexture();
@@ -178,6 +178,13 @@ private:
         return Chance(4) ? Pick({nullptr, sim::SmallPointer(), sim::Unreadable(), shortObject_}) : usable;
     }
 
+    // Puts a sprite texture into one of the dictionaries under `name`. The draws are made
+    // one statement at a time, so that a seed gives the same frames with either compiler.
+    void AddTexture(const std::string& name) {
+        const int dictionary = static_cast<int>(Below(3));
+        sim::AddTexturePointer(dictionary, name, SpriteTexture());
+    }
+
     void ShakeFloats(float* values, int count) {
         for (int i = 0; i < count; ++i) values[i] = Chance(2) ? kHostileFloats[Below(16)] : 0.01f * Below(100);
     }
@@ -203,7 +210,8 @@ private:
                                   : weapons_[Below(8)].base;
             }
         }
-        sim::Field<void*>(From(inventories_), sim::map::inventory::kSlots) = Tested(From(slotArrays_));
+        void* const inventory = From(inventories_);
+        sim::Field<void*>(inventory, sim::map::inventory::kSlots) = Tested(From(slotArrays_));
     }
 
     void ShakeWeapon(size_t i) {
