@@ -44,7 +44,9 @@ void DrawSecondBar(HostPlayer* player, const MeterRect& rect) {
 void DrawMeterBar(const MeterRect& rect, float fraction, int32_t r, int32_t g, int32_t b) {
     const float a = AspectFactor();
     float f = fraction;
-    if (f < 0.0f) f = 0.0f;
+    // Written so that a NaN fraction (the host's NaN health or meter) counts as empty: the
+    // fill's size is the plug-in's own, and is never handed to the host as NaN.
+    if (!(f >= 0.0f)) f = 0.0f;
     if (f > 1.0f) f = 1.0f;
     const float x = rect.x, y = rect.y, w = rect.width, h = rect.height;
     // The shadow rims the track by 0.0015 (aspect-corrected) left and right, 0.002 above and below.

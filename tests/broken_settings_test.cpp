@@ -5,7 +5,9 @@
 // and gives the defaults or the values the file holds, never a fault.
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "settings/hud_settings.h"
 #include "settings/load_settings.h"
@@ -278,6 +280,52 @@ TEST_F(BrokenSettingsTest, FileHeldOpenForExclusiveAccessByAnotherProcessGivesTh
     HudSettingsRecord expected = Defaults();
     IconValues(expected);
     ExpectSettings(expected);
+}
+
+// ---------------------------------------------------------------------------------------
+// A file that changes between frames: rewritten before every frame, as an editor saving
+// over and over would, with whole, truncated and empty versions. The weapon's internal
+// name has more than 47 characters, so that section Names is read at every drawing like
+// VrelKeys; each frame's name must be one the file held (directly, or through the host's
+// text for a key it held), or the cleaned internal name when it held none.
+
+TEST_F(BrokenSettingsTest, SettingsFileRewrittenBetweenFramesGivesOneOfItsValuesEachFrame) {
+    const std::string name = "long_" + std::string(50, 'r') + "_CT";
+    const std::string key47 = name.substr(0, 47);
+    const std::string cleaned = "LONG " + std::string(34, 'R');
+    const std::string alpha = "[VrelKeys]\n" + name + "=KEYA\n[Names]\n" + key47 + "=Alpha Name\n";
+    const std::string bravo = "[Names]\n" + key47 + "=Bravo Name\n[VrelKeys]\n" + name + "=KEYB\n";
+    const std::string keyOnly = "[VrelKeys]\n" + name + "=KEYB\n";
+    const std::string versions[] = {
+        alpha, bravo, alpha.substr(0, alpha.size() - 6),  // cut inside the Names value: "Alpha"
+        "", keyOnly, bravo.substr(0, bravo.find("Bravo") + 3), keyOnly.substr(0, keyOnly.size() - 3), "[Nam",
+    };
+    // What a version may show: its Names value, the host's text for its VrelKeys value,
+    // or, when it names neither, the cleaned internal name.
+    const std::set<std::string> shown = {"Alpha Name", "Bravo Name", "Alpha", "Bra", "KEY A TEXT", "KEY B TEXT", cleaned};
+
+    const sim::LoadedPlugin plugin = Load("");
+    const std::string ini = plugin.folder + "\\hud.ini";
+    sim::SetLookupText("KEYA", L"Key A text");
+    sim::SetLookupText("KEYB", L"Key B text");
+    sim::Player player = sim::NewPlayer();
+    player.slot(1) = sim::NewWeapon(name, 1, 6, 12).base;
+    sim::CurrentSlot() = 1;
+
+    std::set<std::string> seen;
+    const int frames = 400;
+    for (int frame = 0; frame < frames; ++frame) {
+        sim::WriteFile(ini, versions[frame % 8]);
+        sim::ClearCalls();
+        sim::RunFrame();
+        const std::vector<sim::Print> prints = sim::Prints();
+        ASSERT_EQ(prints.size(), 2u) << "frame " << frame;
+        EXPECT_EQ(shown.count(prints[0].text), 1u) << "frame " << frame << " shows \"" << prints[0].text << "\"";
+        EXPECT_EQ(prints[1].text, "6/12");
+        seen.insert(prints[0].text);
+    }
+    // The file was read while it changed: its Names values of every version came through.
+    for (const char* value : {"Alpha Name", "Bravo Name", "Alpha", "Bra"}) EXPECT_EQ(seen.count(value), 1u) << value;
 }
 
 }  // namespace

@@ -138,7 +138,14 @@ INSTANTIATE_TEST_SUITE_P(
                       HealthCase{"AboveMaximum", 150.0f, 100, kGreen, 1.0f},
                       HealthCase{"Negative", -10.0f, 100, kRed, 0.0f},
                       HealthCase{"MaximumZero", 50.0f, 0, kRed, 0.0f},
-                      HealthCase{"MaximumNegative", 50.0f, -5, kRed, 0.0f}),
+                      HealthCase{"MaximumNegative", 50.0f, -5, kRed, 0.0f},
+                      // The host's non-finite health: a NaN is no level at all, an empty
+                      // red bar; the infinities are beyond either end.
+                      HealthCase{"HealthNaN", std::nanf(""), 100, kRed, 0.0f},
+                      HealthCase{"HealthInfinite", INFINITY, 100, kGreen, 1.0f},
+                      HealthCase{"HealthMinusInfinite", -INFINITY, 100, kRed, 0.0f},
+                      HealthCase{"HugeHealthOfOne", 3.4e38f, 1, kGreen, 1.0f},
+                      HealthCase{"TinyHealthOfTheLargestMaximum", 1e-30f, INT32_MAX, kRed, 0.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct FillCase {
@@ -173,7 +180,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FillCase{"JustAboveTheThreshold", kJustAboveThreshold, kJustAboveThreshold},
                       FillCase{"AboveOne", 1.5f, 1.0f},
                       FillCase{"Zero", 0.0f, 0.0f},
-                      FillCase{"Negative", -0.5f, 0.0f}),
+                      FillCase{"Negative", -0.5f, 0.0f},
+                      FillCase{"NaN", std::nanf(""), 0.0f},
+                      FillCase{"Infinite", INFINITY, 1.0f},
+                      FillCase{"MinusInfinite", -INFINITY, 0.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 using MeterBarTest = StatusTest;
@@ -189,6 +199,22 @@ TEST_F(MeterBarTest, SecondBarNeedsAPositiveHostMeterSize) {
         Frame();
         // The health bar's three sprites alone: not even the second bar's shadow or track.
         EXPECT_EQ(sim::Sprites().size(), 3u) << size.w << " x " << size.h;
+    }
+}
+
+// A radar rectangle of the host's holding NaN places the bars where the host's own value
+// says: the NaN is passed on as the host's, while every size of the bars stays finite.
+TEST_F(MeterBarTest, NaNRadarPositionIsPassedOnAndTheSizesStayFinite) {
+    Start("[Icon]\nEnabled=0\n");
+    sim::RadarRect() = {std::nanf(""), 0.7f, 0.22f, INFINITY};
+    player.secondMeter() = 0.5f;
+    Frame();
+    const std::vector<sim::Sprite> sprites = sim::Sprites();
+    ASSERT_EQ(sprites.size(), 6u);
+    for (const sim::Sprite& s : sprites) {
+        EXPECT_TRUE(std::isnan(s.x)) << s;
+        EXPECT_TRUE(std::isinf(s.y)) << s;
+        EXPECT_TRUE(std::isfinite(s.w) && std::isfinite(s.h)) << s;
     }
 }
 

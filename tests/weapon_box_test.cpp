@@ -290,7 +290,12 @@ INSTANTIATE_TEST_SUITE_P(
         IconSizeCase{"HostShapeTwiceAsWide", 0, 1, 2, true, 0.24f, 0.12f, 2.0f * kShaped, kShaped},
         // A rectangle of no height has no shape: the icon is square, never infinite or NaN.
         IconSizeCase{"HostShapeZeroHeight", 0, 1, 2, true, 0.12f, 0.0f, kShaped, kShaped},
-        IconSizeCase{"HostShapeZeroByZero", 0, 1, 2, true, 0.0f, 0.0f, kShaped, kShaped}),
+        IconSizeCase{"HostShapeZeroByZero", 0, 1, 2, true, 0.0f, 0.0f, kShaped, kShaped},
+        // Nor has a rectangle of the host's holding a NaN or an infinity, or one whose
+        // shape overflows the floats.
+        IconSizeCase{"HostShapeNaNWidth", 0, 1, 2, true, NAN, 0.1f, kShaped, kShaped},
+        IconSizeCase{"HostShapeInfiniteWidth", 0, 1, 2, true, INFINITY, 0.1f, kShaped, kShaped},
+        IconSizeCase{"HostShapeHugeOverTiny", 0, 1, 2, true, 3.4e38f, 1e-3f, kShaped, kShaped}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct IconCase {
