@@ -38,3 +38,18 @@ configure_file(${CMAKE_SOURCE_DIR}/cmake/wine-run.in ${CMAKE_BINARY_DIR}/wine-ru
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
     @ONLY)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
+
+# Registers the tests of a GoogleTest program that runs under Wine. They are discovered
+# when ctest starts, not while building: a Wine start during the build could leave the
+# build waiting on the Wine server's inherited output. A crash fails the test even when
+# Wine exits with 0.
+include(GoogleTest)
+function(hud_discover_tests target)
+    gtest_discover_tests(${target}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES
+            FAIL_REGULAR_EXPRESSION "Unhandled exception;Unhandled page fault;wine: .* crash"
+            FIXTURES_REQUIRED wine
+            TIMEOUT 120)
+endfunction()

@@ -13,19 +13,10 @@
 #include "settings/load_settings.h"
 #include "settings/setting_number.h"
 #include "tests/host_test.h"
+#include "tests/settings_defaults.h"
 
 namespace {
 
-const char* const kContextDefaults[kContextStateCount] = {
-    "", "mandrop", "manuse", "manuse", "", "manuse", "manuse", "", "manuse", "", "manpickup", "manuse", "", "manuse",
-};
-
-// What a missing file gives: the initial record with the context icons' defaults.
-HudSettingsRecord Defaults() {
-    HudSettingsRecord r = kHudSettingsInitial;
-    for (int n = 0; n < kContextStateCount; ++n) std::strcpy(r.ContextIcons[n], kContextDefaults[n]);
-    return r;
-}
 
 float Number(const char* text) { return static_cast<float>(ParseSettingNumber(text)); }
 
@@ -130,7 +121,7 @@ TEST_P(BrokenFileTest, GivesTheDefaultsOrTheValuesItHolds) {
     const BrokenFile& c = GetParam();
     sim::WriteFile(path_, c.contents);
     LoadHere();
-    HudSettingsRecord expected = Defaults();
+    HudSettingsRecord expected = DefaultSettings();
     if (c.holds) c.holds(expected);
     ExpectSettings(expected);
     LoadPluginHere();
@@ -210,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BrokenSettingsTest, FolderInThePlaceOfTheFileGivesTheDefaults) {
     ASSERT_TRUE(CreateDirectoryA(path_.c_str(), nullptr));
     LoadHere();
-    ExpectSettings(Defaults());
+    ExpectSettings(DefaultSettings());
     LoadPluginHere();
     EXPECT_FALSE(HandKept());
 }
@@ -261,7 +252,7 @@ TEST_F(BrokenSettingsTest, FileHeldOpenForExclusiveAccessByAnotherProcessGivesTh
               INVALID_HANDLE_VALUE);
 
     LoadHere();
-    ExpectSettings(Defaults());
+    ExpectSettings(DefaultSettings());
     LoadPluginHere();
     EXPECT_FALSE(HandKept());
 
@@ -277,7 +268,7 @@ TEST_F(BrokenSettingsTest, FileHeldOpenForExclusiveAccessByAnotherProcessGivesTh
     CloseHandle(release);
     HudSettings = kHudSettingsInitial;
     LoadHere();
-    HudSettingsRecord expected = Defaults();
+    HudSettingsRecord expected = DefaultSettings();
     IconValues(expected);
     ExpectSettings(expected);
 }

@@ -11,6 +11,7 @@
 #include "settings/hud_settings.h"
 #include "settings/load_settings.h"
 #include "settings/setting_number.h"
+#include "tests/settings_defaults.h"
 
 namespace {
 
@@ -94,17 +95,6 @@ protected:
     }
     std::string folder_;
 };
-
-const char* const kContextDefaults[kContextStateCount] = {
-    "", "mandrop", "manuse", "manuse", "", "manuse", "manuse", "", "manuse", "", "manpickup", "manuse", "", "manuse",
-};
-
-// The initial record with the context icons' defaults: what a missing file gives.
-HudSettingsRecord DefaultSettings() {
-    HudSettingsRecord r = kHudSettingsInitial;
-    for (int n = 0; n < kContextStateCount; ++n) std::strcpy(r.ContextIcons[n], kContextDefaults[n]);
-    return r;
-}
 
 TEST_F(LoadSettingsTest, MissingFileGivesEveryDefault) {
     Load(nullptr);

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "settings/hud_settings.h"
+#include "tools/float_text.h"
 #include "settings/load_settings.h"
 #include "settings/setting_number.h"
 
@@ -64,15 +65,6 @@ std::string ReadValue(const std::string& path, const std::string& section, const
     return std::string(buffer.data(), strnlen(buffer.data(), buffer.size()));
 }
 
-// The shortest decimal whose nearest float is `value`, as a player would write it.
-std::string FloatText(float value) {
-    char text[48];
-    for (int digits = 1; digits <= 9; ++digits) {
-        std::snprintf(text, sizeof(text), "%.*g", digits, static_cast<double>(value));
-        if (std::strtof(text, nullptr) == value) break;
-    }
-    return text;
-}
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 

@@ -7,20 +7,10 @@
 #include <vector>
 
 #include "settings/hud_settings.h"
+#include "tools/float_text.h"
 
 namespace {
 
-// The shortest decimal whose nearest float is `value`: the value as a player would write
-// it ("0.24"). The plug-in's parser weights fraction digits by the float nearest 0.1, so
-// it may read such a text one float step away from the compiled-in value.
-std::string FloatText(float value) {
-    char text[48];
-    for (int digits = 1; digits <= 9; ++digits) {
-        std::snprintf(text, sizeof(text), "%.*g", digits, static_cast<double>(value));
-        if (std::strtof(text, nullptr) == value) break;
-    }
-    return text;
-}
 
 std::string ValueText(const SettingKey& key) {
     const char* field = reinterpret_cast<const char*>(&kHudSettingsInitial) + key.offset;
