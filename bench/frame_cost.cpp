@@ -140,6 +140,13 @@ std::string CheckFrame(const Drawn& expected) {
 const char kSettings[] =
     "[Names]\r\nshotgun=Pump Shotgun\r\n[Icons]\r\nshotgun=wpnshotgun\r\n[VrelKeys]\r\nmolotov=MLTOV\r\n";
 
+// Frames are timed in runs of this many: a frame costs about a microsecond, and the clock
+// under Wine steps by 0.1 µs.
+constexpr int kFramesPerSample = 32;
+// Each case is measured this many times, and the lowest median kept: on a shared machine
+// the noise only ever adds time.
+constexpr int kRounds = 3;
+
 // Median cost of one frame in microseconds, or a negative value when the case's recorded
 // frame does not hold what it should (the reason is printed).
 double MedianFrameMicroseconds(const char* dll, const Case& c, const Drawn& expected, int frames) {
@@ -161,30 +168,43 @@ double MedianFrameMicroseconds(const char* dll, const Case& c, const Drawn& expe
     for (int i = 0; i < 300; ++i) sim::RunFrame();  // caches filled, pages touched
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
-    std::vector<double> costs(frames);
-    for (int i = 0; i < frames; ++i) {
+    const int samples = std::max(1, frames / kFramesPerSample);
+    std::vector<double> costs(samples);
+    for (int i = 0; i < samples; ++i) {
         QueryPerformanceCounter(&start);
-        sim::RunFrame();
+        for (int k = 0; k < kFramesPerSample; ++k) sim::RunFrame();
         QueryPerformanceCounter(&end);
-        costs[i] = 1e6 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+        costs[i] = 1e6 * static_cast<double>(end.QuadPart - start.QuadPart) /
+                   static_cast<double>(frequency.QuadPart) / kFramesPerSample;
     }
     sim::SetRecording(true);
-    std::nth_element(costs.begin(), costs.begin() + frames / 2, costs.end());
-    return costs[frames / 2];
+    std::nth_element(costs.begin(), costs.begin() + samples / 2, costs.end());
+    return costs[samples / 2];
+}
+
+double LowestMedian(const char* dll, const Case& c, const Drawn& expected, int frames) {
+    double best = -1;
+    for (int round = 0; round < kRounds; ++round) {
+        const double median = MedianFrameMicroseconds(dll, c, expected, frames);
+        if (median < 0) return median;
+        if (best < 0 || median < best) best = median;
+    }
+    return best;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(100, std::atoi(argv[1])) : 5000;
-    std::printf("median cost per frame over %d frames, in microseconds\n", frames);
+    std::printf("cost per frame in microseconds: median over runs of %d frames (%d frames a case), lowest of %d rounds\n",
+                kFramesPerSample, frames, kRounds);
     std::printf("%-40s %10s %10s %10s %8s\n", "case", "plug-in", "floor", "above", "ratio");
     constexpr int kCaseCount = sizeof(kCases) / sizeof(kCases[0]);
     double plugin[kCaseCount] = {};
     for (int i = 0; i < kCaseCount; ++i) {
         const Case& c = kCases[i];
-        plugin[i] = MedianFrameMicroseconds("hud.dll", c, c.plugin, frames);
-        const double floor = MedianFrameMicroseconds("hud_floor.dll", c, c.floor, frames);
+        plugin[i] = LowestMedian("hud.dll", c, c.plugin, frames);
+        const double floor = LowestMedian("hud_floor.dll", c, c.floor, frames);
         if (plugin[i] < 0 || floor < 0) return 1;
         std::printf("%-40s %10.2f %10.2f %10.2f %8.2f\n", c.name, plugin[i], floor, plugin[i] - floor,
                     floor > 0 ? plugin[i] / floor : 0.0);
