@@ -30,6 +30,22 @@ void PixelSpan(float a, float b, int limit, int& first, int& end) {
     end = std::min(limit, static_cast<int>(std::ceil(b - 0.5f)));
 }
 
+// A rectangle in the host's screen units (widths in the sprite width unit) in pixels:
+// the exact edges, and the covered pixel spans. False when it covers no pixel.
+struct PixelRect {
+    float x0, y0, x1, y1;
+    int px0, px1, py0, py1;
+};
+bool ToPixels(const Image& image, float x, float y, float w, float h, float unit, PixelRect& out) {
+    out.x0 = x * image.width;
+    out.y0 = y * image.height;
+    out.x1 = out.x0 + w * unit * image.width;
+    out.y1 = out.y0 + h * image.height;
+    PixelSpan(out.x0, out.x1, image.width, out.px0, out.px1);
+    PixelSpan(out.y0, out.y1, image.height, out.py0, out.py1);
+    return out.px0 < out.px1 && out.py0 < out.py1;
+}
+
 // Text sizes and places worth drawing: finite, and a size up to a few screens high.
 bool DrawableText(float x, float y, float pixelHeight) {
     return std::isfinite(x) && std::isfinite(y) && std::fabs(x) < 1e6f && std::fabs(y) < 1e6f &&
@@ -81,12 +97,10 @@ struct Sprite {
 
 void DrawSprite(Image& image, const Sprite& s, const std::string& textureName, const PreviewFont& font,
                 TextureFolder& textures, float unit) {
-    const float x0 = s.x * image.width, y0 = s.y * image.height;
-    const float x1 = x0 + s.w * unit * image.width, y1 = y0 + s.h * image.height;
-    int px0, px1, py0, py1;
-    PixelSpan(x0, x1, image.width, px0, px1);
-    PixelSpan(y0, y1, image.height, py0, py1);
-    if (px0 >= px1 || py0 >= py1) return;
+    PixelRect p;
+    if (!ToPixels(image, s.x, s.y, s.w, s.h, unit, p)) return;
+    const float x0 = p.x0, y0 = p.y0, x1 = p.x1, y1 = p.y1;
+    const int px0 = p.px0, px1 = p.px1, py0 = p.py0, py1 = p.py1;
     const int r = Clamp255(s.r), g = Clamp255(s.g), b = Clamp255(s.b), a = Clamp255(s.a);
     if (s.texture == 0) {
         FillRect(image, px0, py0, px1, py1, r, g, b, a);
@@ -131,15 +145,12 @@ void DrawSprite(Image& image, const Sprite& s, const std::string& textureName, c
 }
 
 void DrawGuide(Image& image, const sim::Rect& rect, float unit, const char* label, const PreviewFont& font) {
-    const float x0 = rect.x * image.width, y0 = rect.y * image.height;
-    const float x1 = x0 + rect.w * unit * image.width, y1 = y0 + rect.h * image.height;
-    int px0, px1, py0, py1;
-    PixelSpan(x0, x1, image.width, px0, px1);
-    PixelSpan(y0, y1, image.height, py0, py1);
-    if (px0 >= px1 || py0 >= py1) return;
-    OutlineRect(image, px0, py0, px1, py1, 1, 150, 160, 170, 90);
+    PixelRect p;
+    if (!ToPixels(image, rect.x, rect.y, rect.w, rect.h, unit, p)) return;
+    OutlineRect(image, p.px0, p.py0, p.px1, p.py1, 1, 150, 160, 170, 90);
     // The label sits above the rectangle, where the plug-in's pieces rarely cover it.
-    if (font.loaded()) font.Draw(image, label, px0 + 1.0f, std::max(0, py0 - 15) + 0.0f, 12.0f, 150, 160, 170, 140);
+    if (font.loaded())
+        font.Draw(image, label, p.px0 + 1.0f, std::max(0, p.py0 - 15) + 0.0f, 12.0f, 150, 160, 170, 140);
 }
 
 }  // namespace
