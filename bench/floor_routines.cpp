@@ -1,7 +1,7 @@
 // The benchmark's floor: routines with the plug-in's names and forms that only call the
 // host routines they stand in for. Linked with the real attach step, they make a DLL
 // that patches the host exactly like the plug-in and adds nothing of its own.
-#include "shell/host_interface.h"
+#include "core/host_interface.h"
 #include "status/frame_hook.h"
 #include "weapon/box_triggers.h"
 #include "weapon/pending_text.h"

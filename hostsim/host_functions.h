@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "shell/platform.h"
+#include "core/platform.h"
 
 namespace sim {
 

@@ -4,7 +4,7 @@
 
 #include "settings/hud_settings.h"
 #include "settings/load_settings.h"
-#include "shell/host_interface.h"
+#include "core/host_interface.h"
 #include "shell/host_patch.h"
 #include "status/frame_hook.h"
 #include "weapon/box_triggers.h"

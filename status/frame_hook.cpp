@@ -1,7 +1,7 @@
 #include "status/frame_hook.h"
 
 #include "settings/hud_settings.h"
-#include "shell/hud_core.h"
+#include "core/hud_core.h"
 #include "status/meter_bars.h"
 #include "status/stance_icon.h"
 #include "weapon/box_triggers.h"

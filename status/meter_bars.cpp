@@ -1,7 +1,7 @@
 #include "status/meter_bars.h"
 
 #include "settings/hud_settings.h"
-#include "shell/hud_core.h"
+#include "core/hud_core.h"
 
 MeterBarRects ComputeBarRects() {
     const HudSettingsRecord::BarsSection& bars = HudSettings.Bars;

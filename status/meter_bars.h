@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "shell/host_interface.h"
+#include "core/host_interface.h"
 
 // One bar in screen fractions: x, y of the track's top-left corner, then its width (before
 // aspect correction) and its height.

@@ -2,7 +2,7 @@
 // current context action, tinted with a colour that fades between white and a dim tint.
 #pragma once
 
-#include "shell/host_interface.h"
+#include "core/host_interface.h"
 
 struct StanceTintRecord {
     float red, green, blue;  // 0..255

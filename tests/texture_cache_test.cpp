@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/hud_core.h"
+#include "core/hud_core.h"
 #include "tests/status_test.h"
-#include "weapon/texture_cache.h"
+#include "core/texture_cache.h"
 
 namespace {
 

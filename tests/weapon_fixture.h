@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "settings/hud_settings.h"
-#include "shell/hud_core.h"
+#include "core/hud_core.h"
 #include "tests/host_test.h"
 #include "weapon/box_triggers.h"
 #include "weapon/pending_text.h"
-#include "weapon/texture_cache.h"
+#include "core/texture_cache.h"
 #include "weapon/weapon_names.h"
 
 class WeaponStateTest : public HostTest {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/host_interface.h"
+#include "core/host_interface.h"
 
 namespace {
 

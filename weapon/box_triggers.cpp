@@ -1,7 +1,7 @@
 #include "weapon/box_triggers.h"
 
 #include "settings/hud_settings.h"
-#include "shell/hud_core.h"
+#include "core/hud_core.h"
 #include "weapon/pending_text.h"
 #include "weapon/weapon_box.h"
 

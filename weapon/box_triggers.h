@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "shell/host_interface.h"
+#include "core/host_interface.h"
 
 // Frame markers: FrameCounter values of the last box drawn by the fallback and of the
 // last host call of DrawWeaponBox that went past its start.

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "settings/hud_settings.h"
-#include "shell/hud_core.h"
-#include "weapon/texture_cache.h"
+#include "core/hud_core.h"
+#include "core/texture_cache.h"
 
 PendingText<kPendingNameCapacity> PendingNameText = {};
 PendingText<kPendingAmmoCapacity> PendingAmmoText = {};

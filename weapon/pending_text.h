@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "shell/host_interface.h"
+#include "core/host_interface.h"
 #include "weapon/weapon_text.h"
 
 // One queued text: printed centred on x, at y less scale x Weapon.TextCentre, shrunk once

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "shell/host_interface.h"
+#include "core/host_interface.h"
 
 // The geometry of one drawing. Widths are in HostDrawSprite's width unit; `scale` turns
 // them into screen-width fractions for placing the pieces.

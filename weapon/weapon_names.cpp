@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "settings/load_settings.h"
-#include "shell/hud_core.h"
+#include "core/hud_core.h"
 #include "weapon/box_triggers.h"
-#include "weapon/texture_cache.h"
+#include "core/texture_cache.h"
 
 char WeaponTypeText[kWeaponTextCapacity] = {};
 char WeaponKeyText[kWeaponTextCapacity] = {};

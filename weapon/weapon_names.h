@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "settings/hud_settings.h"
-#include "shell/host_interface.h"
+#include "core/host_interface.h"
 #include "weapon/weapon_box.h"
 #include "weapon/weapon_text.h"
 

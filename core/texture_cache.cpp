@@ -1,8 +1,8 @@
-#include "weapon/texture_cache.h"
+#include "core/texture_cache.h"
 
 #include <cstring>
 
-#include "shell/hud_core.h"
+#include "core/hud_core.h"
 
 TextureCacheRecord TextureCache = {};
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "shell/host_interface.h"
+#include "core/host_interface.h"
 
 constexpr int kTextureCacheEntries = 24;
 constexpr uint32_t kTextureCacheNameCapacity = 24;

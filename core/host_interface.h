@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "shell/platform.h"
+#include "core/platform.h"
 
 static_assert(sizeof(void*) == 4, "the host is a 32-bit process");
 

@@ -1,8 +1,8 @@
-#include "shell/hud_core.h"
+#include "core/hud_core.h"
 
 #include <windows.h>
 
-#include "shell/host_interface.h"
+#include "core/host_interface.h"
 
 uint32_t FrameCounter = 0;
 
