@@ -34,21 +34,38 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
     return true;
 }
 
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: hud_preview [options]\n"
-                 "  --out DIR         folder for the PNG files (default: preview)\n"
-                 "  --ini FILE        settings file (default: hud.ini beside the plug-in)\n"
-                 "  --plugin FILE     the plug-in (default: hud.asi beside this program)\n"
-                 "  --scenario FILE   a scenario file; may be given more than once\n"
-                 "  --builtin NAME    a built-in scenario: armed, unarmed, lowhealth, context, radar\n"
-                 "                    (without --scenario or --builtin: all built-in scenarios)\n"
-                 "  --size WxH        one more screen size to render; may be given more than once\n"
-                 "  --textures DIR    PNG files named after the textures (wpnbox.png, ...)\n"
-                 "  --font FILE       TrueType font for the texts\n"
-                 "  --no-guides       leave out the outlines of the game's radar and weapon sprite\n"
-                 "  --list            print the built-in scenarios' texts\n");
+const char kUsage[] =
+    "usage: hud_preview [options]\n"
+    "  --out DIR         folder for the PNG files (default: preview)\n"
+    "  --ini FILE        settings file (default: hud.ini beside the plug-in)\n"
+    "  --plugin FILE     the plug-in (default: hud.asi beside this program)\n"
+    "  --scenario FILE   a scenario file; may be given more than once\n"
+    "  --builtin NAME    a built-in scenario: armed, unarmed, lowhealth, context, radar\n"
+    "                    (without --scenario or --builtin: all built-in scenarios)\n"
+    "  --size WxH        one more screen size to render; may be given more than once\n"
+    "  --textures DIR    PNG files named after the textures (wpnbox.png, ...)\n"
+    "  --font FILE       TrueType font for the texts\n"
+    "  --no-guides       leave out the outlines of the game's radar and weapon sprite\n"
+    "  --list            print the built-in scenarios' texts\n"
+    "  --help            this text\n"
+    "  --version         the plug-in release this preview belongs to\n"
+    "exit status: 0 every picture written, 2 usage errors or a file that cannot be read or written\n";
+
+int UsageError(const std::string& problem) {
+    std::fprintf(stderr, "hud_preview: %s\n%s", problem.c_str(), kUsage);
     return 2;
+}
+
+// What each option's value is, for the message when it is missing.
+const char* ValueOf(const std::string& option) {
+    if (option == "--out" || option == "--textures") return "a folder";
+    if (option == "--ini") return "a settings file";
+    if (option == "--plugin") return "the plug-in file";
+    if (option == "--scenario") return "a scenario file";
+    if (option == "--builtin") return "a scenario name";
+    if (option == "--size") return "a size WIDTHxHEIGHT";
+    if (option == "--font") return "a TrueType font file";
+    return nullptr;
 }
 
 struct View {
@@ -66,16 +83,22 @@ int main(int argc, char** argv) {
     RenderOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (a == "--out" && hasValue) out = argv[++i];
-        else if (a == "--ini" && hasValue) ini = argv[++i];
-        else if (a == "--plugin" && hasValue) plugin = argv[++i];
-        else if (a == "--scenario" && hasValue) scenarioFiles.push_back(argv[++i]);
-        else if (a == "--builtin" && hasValue) builtIns.push_back(argv[++i]);
-        else if (a == "--textures" && hasValue) textures = argv[++i];
-        else if (a == "--font" && hasValue) fontPath = argv[++i];
+        if (ValueOf(a) != nullptr && i + 1 >= argc) return UsageError(a + " needs " + ValueOf(a));
+        if (a == "--help" || a == "-h" || a == "/?") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (a == "--version") {
+            std::printf("hud_preview %s\n", HUD_VERSION);
+            return 0;
+        } else if (a == "--out") out = argv[++i];
+        else if (a == "--ini") ini = argv[++i];
+        else if (a == "--plugin") plugin = argv[++i];
+        else if (a == "--scenario") scenarioFiles.push_back(argv[++i]);
+        else if (a == "--builtin") builtIns.push_back(argv[++i]);
+        else if (a == "--textures") textures = argv[++i];
+        else if (a == "--font") fontPath = argv[++i];
         else if (a == "--no-guides") options.guides = false;
-        else if (a == "--size" && hasValue) {
+        else if (a == "--size") {
             int w = 0, h = 0;
             if (std::sscanf(argv[++i], "%dx%d", &w, &h) != 2 || w < 16 || h < 16 || w > kLargestScreenWidth ||
                 h > kLargestScreenHeight) {
@@ -87,7 +110,11 @@ int main(int argc, char** argv) {
             for (const std::string& name : BuiltInScenarioNames())
                 std::printf("; ---- %s\n%s\n", name.c_str(), BuiltInScenarioText(name).c_str());
             return 0;
-        } else return Usage();
+        } else if (a.size() > 1 && a[0] == '-') {
+            return UsageError("unknown option " + a);
+        } else {
+            return UsageError("unexpected argument " + a + " (options start with --)");
+        }
     }
 
     // The scenarios, each parsed before anything is rendered.

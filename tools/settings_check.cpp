@@ -279,16 +279,25 @@ const char* SettingWarningName(SettingWarning kind) {
 }
 
 std::string SettingsKeyTable() {
-    std::string out = "| section | key | default | what it does |\n|---|---|---|---|\n";
-    for (uint32_t i = 0; i < kSettingKeyCount; ++i) {
-        const SettingKey& key = kSettingKeys[i];
-        std::string value = DefaultText(key);
-        if (value == "\"\"") value = "(empty)";
-        else if (key.kind == SettingKind::Text) value = value.substr(1, value.size() - 2);
-        std::string description = key.description;
-        for (size_t at = description.find('|'); at != std::string::npos; at = description.find('|', at + 2))
-            description.replace(at, 1, "\\|");
-        out += std::string("| ") + key.section + " | " + key.key + " | " + value + " | " + description + " |\n";
+    std::vector<std::string> sections;
+    for (uint32_t i = 0; i < kSettingKeyCount; ++i)
+        if (std::find(sections.begin(), sections.end(), kSettingKeys[i].section) == sections.end())
+            sections.push_back(kSettingKeys[i].section);
+    std::string out;
+    for (const std::string& section : sections) {
+        out += (out.empty() ? "" : "\n") + std::string("#### [") + section +
+               "]\n\n| key | default | what it does |\n|---|---|---|\n";
+        for (uint32_t i = 0; i < kSettingKeyCount; ++i) {
+            const SettingKey& key = kSettingKeys[i];
+            if (section != key.section) continue;
+            std::string value = DefaultText(key);
+            if (value == "\"\"") value = "(empty)";
+            else if (key.kind == SettingKind::Text) value = value.substr(1, value.size() - 2);
+            std::string description = key.description;
+            for (size_t at = description.find('|'); at != std::string::npos; at = description.find('|', at + 2))
+                description.replace(at, 1, "\\|");
+            out += std::string("| ") + key.key + " | " + value + " | " + description + " |\n";
+        }
     }
     return out;
 }

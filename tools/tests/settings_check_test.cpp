@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -283,6 +284,43 @@ TEST(SettingsCheckTest, TheShippedSettingsFileGivesNoWarnings) {
     for (const SettingRow& r : check.rows) EXPECT_TRUE(r.present) << r.section << "." << r.key;
     const std::string report = FormatSettingsReport(HUD_DIST_INI, check);
     EXPECT_NE(report.find("No warnings"), std::string::npos) << report;
+}
+
+// The shipped file ends with commented examples of the per-weapon sections: with their
+// ';' removed they are entries the checker accepts and the profile service reads.
+TEST(SettingsCheckTest, TheShippedPerWeaponExamplesWorkOnceUncommented) {
+    FILE* f = std::fopen(HUD_DIST_INI, "rb");
+    ASSERT_NE(f, nullptr);
+    std::string text, uncommented;
+    char chunk[4096];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0) text.append(chunk, n);
+    std::fclose(f);
+    int examples = 0;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        std::string line = text.substr(start, end - start + 1);
+        start = end + 1;
+        const bool example = line.size() > 2 && line[0] == ';' && line[1] != ' ';
+        if (example) {
+            line.erase(0, 1);
+            ++examples;
+        }
+        uncommented += line;
+    }
+    EXPECT_EQ(examples, 6) << "[Names], [Icons], [VrelKeys] and one entry each";
+    const std::string path = sim::NewTempFolder() + "\\hud.ini";
+    sim::WriteFile(path, uncommented);
+    const SettingsCheck check = CheckSettingsFile(path);
+    EXPECT_EQ(Findings(check), std::vector<std::string>{});
+    for (const char* section : {"Names", "Icons", "VrelKeys"}) {
+        char value[64] = "";
+        char keys[256] = "";
+        GetPrivateProfileStringA(section, nullptr, "", keys, sizeof(keys), path.c_str());
+        ASSERT_NE(keys[0], '\0') << section;
+        GetPrivateProfileStringA(section, keys, "", value, sizeof(value), path.c_str());
+        EXPECT_NE(value[0], '\0') << section << " " << keys;
+    }
 }
 
 TEST(SettingsCheckTest, AMissingFileIsAnErrorNotAReport) {
