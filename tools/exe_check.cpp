@@ -31,6 +31,13 @@ struct Section {
     uint32_t virtualSize, virtualAddress, rawSize, rawOffset;
 };
 
+// The headers' facts the reads below need.
+struct Image {
+    uint32_t imageBase = 0;
+    std::vector<Section> sections;
+    uint32_t resourceRva = 0, resourceSize = 0;  // 0: no resource directory
+};
+
 std::string Hex(uint64_t value) {
     char text[24];
     std::snprintf(text, sizeof(text), "0x%llX", static_cast<unsigned long long>(value));
@@ -38,13 +45,13 @@ std::string Hex(uint64_t value) {
 }
 
 // Reads one value at a virtual address through the section table.
-void ReadBuildValue(const Bytes& file, uint32_t imageBase, const std::vector<Section>& sections, BuildValueCheck& v) {
-    if (v.address < imageBase) {
+void ReadBuildValue(const Bytes& file, const Image& image, BuildValueCheck& v) {
+    if (v.address < image.imageBase) {
         v.where = "below the image base";
         return;
     }
-    const uint64_t rva = v.address - imageBase;
-    for (const Section& s : sections) {
+    const uint64_t rva = v.address - image.imageBase;
+    for (const Section& s : image.sections) {
         // In memory a section spans its virtual size (its file data's size when that is 0);
         // the part beyond its file data starts zeroed.
         const uint64_t span = s.virtualSize != 0 ? s.virtualSize : s.rawSize;
@@ -74,12 +81,209 @@ void ReadBuildValue(const Bytes& file, uint32_t imageBase, const std::vector<Sec
     v.where = "in no section of the file";
 }
 
+// The file offset of `size` bytes at a relative virtual address, when all of them lie in
+// one section's file data and in the file.
+bool FileOffsetOf(const Bytes& file, const Image& image, uint64_t rva, uint64_t size, uint64_t& offset) {
+    for (const Section& s : image.sections) {
+        if (rva < s.virtualAddress || rva + size > static_cast<uint64_t>(s.virtualAddress) + s.rawSize) continue;
+        offset = static_cast<uint64_t>(s.rawOffset) + (rva - s.virtualAddress);
+        return file.Has(offset, size);
+    }
+    return false;
+}
+
+// The game's own values at the patch sites. A call's displacement is the distance from the
+// end of its 5-byte instruction to the routine it reaches.
+std::vector<PatchSiteCheck> PatchSites() {
+    auto slot = [](int step, const char* what, uintptr_t address, uintptr_t routine) {
+        PatchSiteCheck s;
+        s.step = step;
+        s.what = what;
+        s.address = static_cast<uint32_t>(address);
+        s.values = {{static_cast<uint32_t>(address), 4, static_cast<uint32_t>(routine), "the slot", false, 0, ""}};
+        return s;
+    };
+    auto instruction = [](int step, const char* what, uintptr_t address, uint8_t opcode, uint32_t operand) {
+        PatchSiteCheck s;
+        s.step = step;
+        s.what = what;
+        s.address = static_cast<uint32_t>(address);
+        s.values = {{static_cast<uint32_t>(address), 1, opcode, "the opcode", false, 0, ""},
+                    {static_cast<uint32_t>(address + 1), 4, operand, "the operand", false, 0, ""}};
+        return s;
+    };
+    auto displacement = [](uintptr_t site, uintptr_t target) { return static_cast<uint32_t>(target - (site + 5)); };
+    return {
+        slot(1, "frame slot", kHudSlotHudDraw, kHostHudDrawAddress),
+        slot(2, "hand icon slot", kHudSlotHandDraw, kHostHandDrawAddress),
+        slot(3, "weapon HUD slot", kHudSlotWeaponHudDraw, kHostWeaponHudDrawAddress),
+        slot(4, "swapper slot", kHudSlotSwapperDraw, kHostSwapperDrawAddress),
+        // E8 rel32: call HostDrawSprite, the game's weapon sprite.
+        instruction(5, "weapon sprite call", kWeaponSpriteCallSite, kOpcodeCallRel32,
+                    displacement(kWeaponSpriteCallSite, kHostDrawSpriteAddress)),
+        // E8 rel32: call HostEndSprites.
+        instruction(6, "end-of-sprites call", kWeaponEndSpritesCallSite, kOpcodeCallRel32,
+                    displacement(kWeaponEndSpritesCallSite, kHostEndSpritesAddress)),
+        // 68 imm32: push offset of the game's slot colour table.
+        instruction(7, "first slot colour push", kSlotColourPushSite1, kOpcodePushImm32,
+                    static_cast<uint32_t>(kHostSlotColourTable)),
+        instruction(8, "second slot colour push", kSlotColourPushSite2, kOpcodePushImm32,
+                    static_cast<uint32_t>(kHostSlotColourTable)),
+    };
+}
+
+// ---------------------------------------------------------------------------------------
+// The version resource: the resource directory's three levels (type 16, the first name,
+// the first language) lead to a VS_VERSIONINFO block, whose value is the fixed part and
+// whose children hold the string tables.
+
+constexpr uint32_t kResourceTypeVersion = 16;
+constexpr uint32_t kFixedInfoSignature = 0xFEEF04BD;
+constexpr uint32_t kSubdirectoryBit = 0x80000000u;
+constexpr uint32_t kLargestDirectory = 4096;  // entries: far more than any real file holds
+
+// The entry of a resource directory with this id, or the first entry when `id` is 0.
+bool ResourceEntry(const Bytes& file, uint64_t directory, uint32_t id, uint32_t& target) {
+    uint32_t named = 0, ids = 0;
+    if (!file.U16(directory + 12, named) || !file.U16(directory + 14, ids)) return false;
+    const uint32_t count = named + ids;
+    if (count == 0 || count > kLargestDirectory || !file.Has(directory + 16, 8ull * count)) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t name = 0, offset = 0;
+        file.U32(directory + 16 + 8ull * i, name);
+        file.U32(directory + 20 + 8ull * i, offset);
+        if (id == 0 || name == id) {
+            target = offset;
+            return true;
+        }
+    }
+    return false;
+}
+
+// One block of the version data: its key, where its value lies and where its children
+// start. Offsets are the file's; alignment is to 32 bits from the version data's start.
+struct VersionBlock {
+    uint64_t start = 0, end = 0;
+    std::u16string key;
+    uint64_t value = 0, valueBytes = 0;
+    uint32_t type = 0;  // 1: text
+    uint64_t children = 0;
+};
+
+bool ReadVersionBlock(const Bytes& file, uint64_t base, uint64_t at, uint64_t limit, VersionBlock& block) {
+    uint32_t length = 0, valueLength = 0, type = 0;
+    if (!file.U16(at, length) || !file.U16(at + 2, valueLength) || !file.U16(at + 4, type)) return false;
+    if (length < 6 || at + length > limit) return false;
+    block.start = at;
+    block.end = at + length;
+    block.type = type;
+    block.key.clear();
+    uint64_t p = at + 6;
+    for (;; p += 2) {
+        uint32_t c = 0;
+        if (p + 2 > block.end || !file.U16(p, c)) return false;
+        if (c == 0) break;
+        block.key += static_cast<char16_t>(c);
+    }
+    auto align = [base](uint64_t offset) { return base + ((offset - base + 3) & ~3ull); };
+    block.value = align(p + 2);
+    block.valueBytes = type == 1 ? 2ull * valueLength : valueLength;
+    if (block.value > block.end) block.value = block.end;
+    if (block.valueBytes > block.end - block.value) block.valueBytes = block.end - block.value;
+    block.children = align(block.value + block.valueBytes);
+    return true;
+}
+
+// The children of a block, each handed to `visit`; stops at the first that cannot be read.
+template <typename Visit>
+void ForEachChild(const Bytes& file, uint64_t base, const VersionBlock& parent, Visit visit) {
+    uint64_t at = parent.children;
+    VersionBlock child;
+    while (at + 6 <= parent.end && ReadVersionBlock(file, base, at, parent.end, child)) {
+        visit(child);
+        at = base + ((child.end - base + 3) & ~3ull);
+    }
+}
+
+// A text value, zero-terminated within its bytes; letters beyond ASCII become '?'.
+std::string TextValue(const Bytes& file, const VersionBlock& block) {
+    std::string out;
+    for (uint64_t p = block.value; p + 2 <= block.value + block.valueBytes; p += 2) {
+        uint32_t c = 0;
+        file.U16(p, c);
+        if (c == 0) break;
+        out += c < 0x80 ? static_cast<char>(c) : '?';
+    }
+    return out;
+}
+
+VersionResource ReadVersionResource(const Bytes& file, const Image& image) {
+    VersionResource version;
+    uint64_t root = 0;
+    if (image.resourceRva == 0 || !FileOffsetOf(file, image, image.resourceRva, 16, root)) return version;
+    uint32_t level = 0;
+    if (!ResourceEntry(file, root, kResourceTypeVersion, level) || (level & kSubdirectoryBit) == 0) return version;
+    if (!ResourceEntry(file, root + (level & ~kSubdirectoryBit), 0, level) || (level & kSubdirectoryBit) == 0)
+        return version;
+    if (!ResourceEntry(file, root + (level & ~kSubdirectoryBit), 0, level) || (level & kSubdirectoryBit) != 0)
+        return version;
+    uint32_t dataRva = 0, dataSize = 0;
+    uint64_t data = 0;
+    if (!file.U32(root + level, dataRva) || !file.U32(root + level + 4, dataSize) ||
+        !FileOffsetOf(file, image, dataRva, dataSize, data))
+        return version;
+    VersionBlock info;
+    if (!ReadVersionBlock(file, data, data, data + dataSize, info) || info.key != u"VS_VERSION_INFO") return version;
+    uint32_t signature = 0, productMs = 0, productLs = 0, fileType = 0;
+    if (info.valueBytes < 52 || !file.U32(info.value, signature) || signature != kFixedInfoSignature) return version;
+    file.U32(info.value + 16, productMs);
+    file.U32(info.value + 20, productLs);
+    file.U32(info.value + 36, fileType);
+    version.found = true;
+    version.fileType = fileType;
+    version.version[0] = static_cast<uint16_t>(productMs >> 16);
+    version.version[1] = static_cast<uint16_t>(productMs);
+    version.version[2] = static_cast<uint16_t>(productLs >> 16);
+    version.version[3] = static_cast<uint16_t>(productLs);
+    bool tableRead = false;  // the first string table only
+    ForEachChild(file, data, info, [&](const VersionBlock& fileInfo) {
+        if (fileInfo.key != u"StringFileInfo") return;
+        ForEachChild(file, data, fileInfo, [&](const VersionBlock& table) {
+            if (tableRead) return;
+            tableRead = true;
+            ForEachChild(file, data, table, [&](const VersionBlock& text) {
+                if (text.key == u"ProductName") version.productName = TextValue(file, text);
+                if (text.key == u"ProductVersion") version.productVersion = TextValue(file, text);
+            });
+        });
+    });
+    return version;
+}
+
 }  // namespace
+
+bool PatchSiteCheck::matches() const {
+    if (values.empty()) return false;
+    for (const BuildValueCheck& v : values)
+        if (!v.matches()) return false;
+    return true;
+}
+
+std::string VersionResource::VersionText() const {
+    return std::to_string(version[0]) + "." + std::to_string(version[1]) + "." + std::to_string(version[2]);
+}
 
 bool ExecutableCheck::supported() const {
     if (!valid || values.empty()) return false;
     for (const BuildValueCheck& v : values)
         if (!v.matches()) return false;
+    return true;
+}
+
+bool ExecutableCheck::sitesHold() const {
+    if (!valid || sites.empty()) return false;
+    for (const PatchSiteCheck& s : sites)
+        if (!s.matches()) return false;
     return true;
 }
 
@@ -93,6 +297,7 @@ ExecutableCheck CheckExecutableBytes(const std::vector<uint8_t>& data) {
         {static_cast<uint32_t>(kHostReturnOnlyRoutine), 1, kOpcodeRet, "the first byte of that routine (ret)", false, 0, ""},
     };
     const Bytes file{data};
+    Image image;
     uint32_t magic = 0, peOffset = 0, signature = 0;
     if (!file.U16(0, magic) || magic != 0x5A4D) {
         check.error = "not an executable: no MZ header";
@@ -111,10 +316,11 @@ ExecutableCheck CheckExecutableBytes(const std::vector<uint8_t>& data) {
     }
     const uint64_t optional = fileHeader + 20;
     if (!file.U16(optional, optionalMagic) || optionalMagic != 0x10B || optionalSize < 32 ||
-        !file.U32(optional + 28, check.imageBase)) {
+        !file.U32(optional + 28, image.imageBase)) {
         check.error = "not a 32-bit PE executable (the game is one)";
         return check;
     }
+    check.imageBase = image.imageBase;
     if (machine != 0x14C) {
         check.error = "not an x86 executable (machine " + Hex(machine) + ")";
         return check;
@@ -124,7 +330,6 @@ ExecutableCheck CheckExecutableBytes(const std::vector<uint8_t>& data) {
         check.error = "the section table runs past the end of the file";
         return check;
     }
-    std::vector<Section> sections;
     for (uint32_t i = 0; i < sectionCount; ++i) {
         const uint64_t at = table + 40ull * i;
         Section s{};
@@ -134,10 +339,21 @@ ExecutableCheck CheckExecutableBytes(const std::vector<uint8_t>& data) {
         file.U32(at + 12, s.virtualAddress);
         file.U32(at + 16, s.rawSize);
         file.U32(at + 20, s.rawOffset);
-        sections.push_back(s);
+        image.sections.push_back(s);
+    }
+    // The data directories follow the optional header's 96 fixed bytes; the resource
+    // directory is the third. Its absence is no error: it only means no version resource.
+    uint32_t directoryCount = 0;
+    if (optionalSize >= 96 + 3 * 8 && file.U32(optional + 92, directoryCount) && directoryCount > 2) {
+        file.U32(optional + 96 + 16, image.resourceRva);
+        file.U32(optional + 96 + 20, image.resourceSize);
     }
     check.valid = true;
-    for (BuildValueCheck& v : check.values) ReadBuildValue(file, check.imageBase, sections, v);
+    for (BuildValueCheck& v : check.values) ReadBuildValue(file, image, v);
+    check.sites = PatchSites();
+    for (PatchSiteCheck& s : check.sites)
+        for (BuildValueCheck& v : s.values) ReadBuildValue(file, image, v);
+    check.version = ReadVersionResource(file, image);
     return check;
 }
 
@@ -161,6 +377,47 @@ ExecutableCheck CheckExecutableFile(const std::string& path) {
     return CheckExecutableBytes(data);
 }
 
+bool LooksLikeExecutable(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return false;
+    char header[2] = {};
+    const bool mz = std::fread(header, 1, 2, f) == 2 && header[0] == 'M' && header[1] == 'Z';
+    std::fclose(f);
+    return mz;
+}
+
+uint32_t StepsLeftOutBySite(int step) {
+    switch (step) {
+        case 1:  // the build check's own slot: nothing is patched at all
+            return 0x1FEu;
+        case 5:
+        case 7:
+        case 8:  // the weapon routine's test compares these three together
+            return (1u << 5) | (1u << 6) | (1u << 7) | (1u << 8);
+        default:  // 2, 3, 4 and 6 are compared each on its own
+            return 1u << step;
+    }
+}
+
+uint32_t StepsLeftOut(const ExecutableCheck& check) {
+    uint32_t steps = 0;
+    for (const PatchSiteCheck& s : check.sites)
+        if (!s.matches()) steps |= StepsLeftOutBySite(s.step);
+    return steps;
+}
+
+std::string StepList(uint32_t steps) {
+    std::vector<int> list;
+    for (int step = 1; step <= 8; ++step)
+        if ((steps & (1u << step)) != 0) list.push_back(step);
+    std::string out;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i > 0) out += i + 1 == list.size() ? " and " : ", ";
+        out += std::to_string(list[i]);
+    }
+    return out;
+}
+
 std::string FormatExecutableReport(const std::string& path, const ExecutableCheck& check) {
     std::string out = "Game executable: " + path + "\n";
     if (!check.valid) return out + "error: " + check.error + "\n";
@@ -171,13 +428,27 @@ std::string FormatExecutableReport(const std::string& path, const ExecutableChec
         out += v.found ? "found " + Hex(v.value) : std::string("not readable");
         out += " [" + v.where + "]" + (v.matches() ? " ok" : " DIFFERS") + "\n";
     }
-    if (check.supported()) {
-        out += "This is the game build the plug-in supports.\n";
-    } else {
+    if (!check.supported()) {
         out += "Not the supported game build; differs:";
         for (const BuildValueCheck& v : check.values)
             if (!v.matches()) out += " " + Hex(v.address);
         out += ".\nThe plug-in will stay loaded and do nothing in this game.\n";
+        return out;
     }
+    out += "This is the game build the plug-in supports.\n";
+    if (check.sitesHold()) return out + "The eight places the plug-in patches hold the game's own values.\n";
+    for (const PatchSiteCheck& s : check.sites) {
+        if (s.matches()) continue;
+        out += "  patch " + std::to_string(s.step) + " (" + s.what + ") at " + Hex(s.address) + ":";
+        for (const BuildValueCheck& v : s.values) {
+            if (v.matches()) continue;
+            out += " " + std::string(v.what) + " " + (v.found ? Hex(v.value) : "not readable") + ", expected " +
+                   Hex(v.expected) + ";";
+        }
+        out.back() = '\n';
+    }
+    const std::string steps = StepList(StepsLeftOut(check));
+    out += "The file is changed at these places (another mod patched it on disk): the plug-in leaves out " +
+           std::string(steps.find(' ') == std::string::npos ? "patch " : "patches ") + steps + ".\n";
     return out;
 }

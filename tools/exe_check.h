@@ -1,6 +1,8 @@
 // The game executable check: reads the three values that the plug-in's build check
-// compares, from the executable file instead of the running game, by mapping their
-// addresses to file offsets through the PE section headers.
+// compares, and the game's own values at the eight places the plug-in patches, from the
+// executable file instead of the running game, by mapping their addresses to file offsets
+// through the PE section headers. The same mapping reads a file's version resource, by
+// which the folder check knows the plug-in's copies and tools under any name.
 #pragma once
 
 #include <cstdint>
@@ -18,12 +20,35 @@ struct BuildValueCheck {
     bool matches() const { return found && value == expected; }
 };
 
+// One place the plug-in patches, with what the game holds there before anyone patches
+// it: a HUD table slot (one word), or an instruction (its opcode byte and its operand).
+struct PatchSiteCheck {
+    int step = 0;          // 1 to 8, in the order the plug-in installs them
+    const char* what = "";  // the names the plug-in's load log uses ("weapon HUD slot")
+    uint32_t address = 0;  // the slot, or the instruction's first byte
+    std::vector<BuildValueCheck> values;
+    bool matches() const;
+};
+
+// The version resource's fixed part and the two strings the checks read.
+struct VersionResource {
+    bool found = false;
+    uint32_t fileType = 0;   // 1: a program, 2: a DLL
+    uint16_t version[4] = {};  // the product version: major, minor, patch, build
+    std::string productName;
+    std::string productVersion;
+    std::string VersionText() const;  // "1.0.0" from the fixed part
+};
+
 struct ExecutableCheck {
     bool valid = false;  // a 32-bit PE file whose headers could be read
     std::string error;
     uint32_t imageBase = 0;
     std::vector<BuildValueCheck> values;  // the three, in the order the plug-in compares them
+    std::vector<PatchSiteCheck> sites;    // the eight, in the plug-in's order (filled when valid)
+    VersionResource version;
     bool supported() const;
+    bool sitesHold() const;
 };
 
 // Checks an executable file's bytes. Every size and offset in the file is checked
@@ -31,5 +56,17 @@ struct ExecutableCheck {
 ExecutableCheck CheckExecutableBytes(const std::vector<uint8_t>& bytes);
 // Reads the file (at most 1 GiB) and checks it.
 ExecutableCheck CheckExecutableFile(const std::string& path);
+// Whether the file starts with the two bytes of an executable's header ("MZ"): the
+// cheap test before a file of a game folder is read whole.
+bool LooksLikeExecutable(const std::string& path);
+
+// The patches the plug-in leaves out in this executable because its sites hold other
+// values than the game's own, as a set: bit n for step n. A differing weapon sprite call
+// or slot colour push fails the test that guards steps 5 to 8 together.
+uint32_t StepsLeftOut(const ExecutableCheck& check);
+// The same for one site that differs.
+uint32_t StepsLeftOutBySite(int step);
+// "3, 5, 6, 7 and 8"
+std::string StepList(uint32_t steps);
 
 std::string FormatExecutableReport(const std::string& path, const ExecutableCheck& check);

@@ -1,7 +1,8 @@
 // hud_check: the players' and modders' settings checker. Prints what the plug-in makes
 // of a settings file, key by key, with a warning wherever the file does not mean what it
-// looks like, and checks a game executable for the build the plug-in supports.
-// Exit status: 0 no warnings, 1 warnings or an unsupported executable, 2 usage or file errors.
+// looks like; checks a game executable for the build the plug-in supports; and checks a
+// whole game folder when nothing shows in the game.
+// Exit status: 0 all well, 1 warnings or problems, 2 usage errors or what cannot be read.
 #include <windows.h>
 
 #include <cstdio>
@@ -9,23 +10,31 @@
 #include <string>
 
 #include "tools/exe_check.h"
+#include "tools/game_check.h"
 #include "tools/settings_check.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: hud_check [--no-pause] [SETTINGS.ini] [--exe GAME.exe]\n"
+    "       hud_check [--no-pause] --game FOLDER [--exe GAME.exe]\n"
     "       hud_check --keys | --help | --version\n"
     "  SETTINGS.ini  the plug-in's settings file (hud.ini): a summary, the warnings with\n"
     "                their line numbers, then every key with the value the plug-in uses\n"
     "                and its default (a file dropped onto the program is checked the same way)\n"
-    "  --exe GAME    whether this game executable is the build the plug-in supports\n"
+    "  --exe GAME    whether this game executable is the build the plug-in supports, and\n"
+    "                whether the places the plug-in patches were changed on disk\n"
+    "  --game FOLDER when nothing shows in the game: the game's executable in the folder\n"
+    "                (or the one --exe names), the ASI loaders, every copy of the plug-in\n"
+    "                in the folder, scripts\\ and plugins\\ with its settings file, and\n"
+    "                what the load log beside each copy says of its last start\n"
     "  --keys        the tables of every key with its default (Markdown)\n"
     "  --no-pause    never wait for Enter at the end (started from Explorer it waits, so\n"
     "                that the report can be read)\n"
     "  --help        this text\n"
     "  --version     the plug-in release this checker belongs to\n"
-    "exit status: 0 all well, 1 warnings or an unsupported game build, 2 usage or file errors\n";
+    "exit status: 0 all well, 1 warnings, an unsupported or changed game build, or problems\n"
+    "             in the game folder, 2 usage errors or a file or folder that cannot be read\n";
 
 // Started from Explorer (or by dropping a file onto it), the program has a console of its
 // own, which closes with it: wait for Enter first, so that the report can be read.
@@ -41,7 +50,7 @@ void WaitIfStartedFromExplorer(bool noPause) {
 }
 
 int Run(int argc, char** argv) {
-    std::string ini, exe;
+    std::string ini, exe, game;
     bool keys = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -61,6 +70,12 @@ int Run(int argc, char** argv) {
                 return 2;
             }
             exe = argv[++i];
+        } else if (a == "--game") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "hud_check: --game needs the game's folder\n%s", kUsage);
+                return 2;
+            }
+            game = argv[++i];
         } else if (a.size() > 1 && a[0] == '-') {
             std::fprintf(stderr, "hud_check: unknown option %s\n%s", a.c_str(), kUsage);
             return 2;
@@ -73,12 +88,21 @@ int Run(int argc, char** argv) {
         }
     }
     if (keys) {
-        if (!ini.empty() || !exe.empty()) {
+        if (!ini.empty() || !exe.empty() || !game.empty()) {
             std::fprintf(stderr, "hud_check: --keys takes nothing else\n%s", kUsage);
             return 2;
         }
         std::fputs(SettingsKeyTable().c_str(), stdout);
         return 0;
+    }
+    if (!game.empty()) {
+        if (!ini.empty()) {
+            std::fprintf(stderr, "hud_check: --game takes no settings file: it finds them itself\n%s", kUsage);
+            return 2;
+        }
+        const GameCheck check = CheckGameFolder(game, exe);
+        std::fputs(FormatGameReport(check).c_str(), stdout);
+        return check.ExitStatus();
     }
     if (ini.empty() && exe.empty()) {
         std::fprintf(stderr, "hud_check: nothing to check\n%s", kUsage);
@@ -96,7 +120,7 @@ int Run(int argc, char** argv) {
         const ExecutableCheck check = CheckExecutableFile(exe);
         std::fputs(FormatExecutableReport(exe, check).c_str(), stdout);
         if (!check.valid) status = 2;
-        else if (!check.supported() && status == 0) status = 1;
+        else if ((!check.supported() || !check.sitesHold()) && status == 0) status = 1;
     }
     return status;
 }

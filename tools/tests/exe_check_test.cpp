@@ -1,5 +1,6 @@
 // The game executable check on small PE files made here: the supported values, each of
-// the three changed, values outside the file's data, and files cut or malformed anywhere.
+// the three changed, values outside the file's data, files cut or malformed anywhere, and
+// the places the plug-in patches, each changed on disk.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #include "hostsim/hostsim.h"
 #include "tools/exe_check.h"
+#include "tools/tests/pe_fixture.h"
 
 namespace {
 
@@ -156,6 +158,69 @@ TEST(ExecutableCheckTest, MalformedHeadersAreRejectedWithoutReadingPastTheFile) 
         const std::vector<uint8_t> cut(whole.begin(), whole.begin() + length);
         EXPECT_EQ(CheckExecutableBytes(cut).supported(), length >= kReturnSlotOffset + 4) << length;
     }
+}
+
+// Each site changed as another mod changes it on disk: which sites differ ('+' holds the
+// game's value), and which patches the plug-in then leaves out.
+TEST(ExecutableCheckTest, EachPatchSiteChangedOnDiskLeavesOutItsPatches) {
+    struct Write {
+        uint32_t address;
+        std::vector<uint8_t> bytes;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Write> writes;
+        const char* sites;
+        const char* leftOut;  // in the report; null: none
+    };
+    const Case cases[] = {
+        {"untouched", {}, "++++++++", nullptr},
+        {"hand icon slot", {{0x664970, {0x10, 0x20, 0x30, 0x40}}}, "+-++++++", "leaves out patch 2."},
+        {"weapon HUD slot", {{0x664F13, {0x10}}}, "++-+++++", "leaves out patch 3."},
+        {"swapper slot", {{0x664864, {0xB1}}}, "+++-++++", "leaves out patch 4."},
+        {"hand icon and swapper slots", {{0x664970, {0}}, {0x664864, {0}}}, "+-+-++++", "leaves out patches 2 and 4."},
+        {"weapon sprite call made a jump", {{0x55B9E8, {0xE9}}}, "++++-+++", "leaves out patches 5, 6, 7 and 8."},
+        {"weapon sprite call elsewhere", {{0x55B9EC, {0x01}}}, "++++-+++", "leaves out patches 5, 6, 7 and 8."},
+        {"end-of-sprites call elsewhere", {{0x55B9F1, {0x00}}}, "+++++-++", "leaves out patch 6."},
+        {"end-of-sprites call overwritten", {{0x55B9F0, {0x90, 0x90, 0x90, 0x90, 0x90}}}, "+++++-++",
+         "leaves out patch 6."},
+        {"first push of another table", {{0x55BAD5, {0x00, 0x10}}}, "++++++-+", "leaves out patches 5, 6, 7 and 8."},
+        {"second push made a call", {{0x55BB7A, {0xE8}}}, "+++++++-", "leaves out patches 5, 6, 7 and 8."},
+    };
+    for (const Case& c : cases) {
+        pe_fixture::PeImage game = pe_fixture::GameExecutable();
+        for (const Write& w : c.writes)
+            for (size_t i = 0; i < w.bytes.size(); ++i) game.Put8(w.address + i, w.bytes[i]);
+        const ExecutableCheck check = CheckExecutableBytes(game.bytes());
+        ASSERT_TRUE(check.supported()) << c.what;
+        ASSERT_EQ(check.sites.size(), 8u);
+        std::string sites;
+        for (const PatchSiteCheck& s : check.sites) sites += s.matches() ? '+' : '-';
+        EXPECT_EQ(sites, c.sites) << c.what;
+        EXPECT_EQ(check.sitesHold(), c.leftOut == nullptr) << c.what;
+        const std::string report = FormatExecutableReport("game.exe", check);
+        if (c.leftOut == nullptr) {
+            EXPECT_NE(report.find("hold the game's own values"), std::string::npos) << report;
+        } else {
+            EXPECT_NE(report.find(c.leftOut), std::string::npos) << c.what << "\n" << report;
+            EXPECT_NE(report.find("changed at these places"), std::string::npos) << report;
+        }
+    }
+    // The expected values are reported with the ones found.
+    pe_fixture::PeImage game = pe_fixture::GameExecutable();
+    game.Put32(0x664F10, 0x12345678);
+    EXPECT_NE(FormatExecutableReport("game.exe", CheckExecutableBytes(game.bytes()))
+                  .find("patch 3 (weapon HUD slot) at 0x664F10: the slot 0x12345678, expected 0x55BC80\n"),
+              std::string::npos);
+    // A file without the second code section: no site of the weapon routine can be read.
+    pe_fixture::PeImage buildOnly(0x400000, {{".text", 0xE1000, 0x1000, 0x200}, {".data", 0x264000, 0x2000, 0x1000}});
+    buildOnly.Put32(0x6648F0, 0x556BF0);
+    buildOnly.Put32(0x6648FC, 0x4E1150);
+    buildOnly.Put8(0x4E1150, 0xC3);
+    const ExecutableCheck partial = CheckExecutableBytes(buildOnly.bytes());
+    EXPECT_TRUE(partial.supported());
+    EXPECT_EQ(StepList(StepsLeftOut(partial)), "2, 3, 4, 5, 6, 7 and 8");
+    EXPECT_NE(FormatExecutableReport("game.exe", partial).find("the opcode not readable"), std::string::npos);
 }
 
 TEST(ExecutableCheckTest, ReadsTheFileFromDisk) {
