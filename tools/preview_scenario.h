@@ -7,9 +7,19 @@
 #include <string>
 #include <vector>
 
-// The largest screen a preview renders: the 21:9 view of a screen this high still fits.
+// The largest screen of a scenario: the 21:9 view of a screen this high still fits.
 constexpr int kLargestScreenWidth = 8192;
 constexpr int kLargestScreenHeight = 3456;
+// The largest extra size a run renders (8K UHD), and the smallest of either.
+constexpr int kLargestExtraWidth = 7680;
+constexpr int kLargestExtraHeight = 4320;
+constexpr int kSmallestScreenSide = 16;
+
+// Reads "1280x720" or "1280X720": two whole decimal numbers, nothing before, between or
+// after them. False when the text is no such size or either side lies outside
+// kSmallestScreenSide up to the largest given; `error` then says why and names the limits.
+bool ParseScreenSize(const std::string& text, int largestWidth, int largestHeight, int& width, int& height,
+                     std::string& error);
 
 struct PreviewScenario {
     std::string name = "scenario";

@@ -175,6 +175,7 @@ TEST_F(PreviewLayoutTest, TheBoxEndsAsFarFromTheRightAsTheRadarBeginsFromTheLeft
     };
     RenderOptions noGuides;
     noGuides.guides = false;
+    noGuides.labels = false;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.aspect);
         const StagedFrame frame = Play("armed", c.width, c.height);

@@ -134,6 +134,7 @@ TEST_F(PreviewTest, AnUntexturedSpriteCoversItsRectangleInScreenUnitsAtEveryAspe
         });
         RenderOptions noGuides;
         noGuides.guides = false;
+        noGuides.labels = false;
         const Image image = RenderFrame(frame, font, noTextures, noGuides);
         ASSERT_EQ(image.width, width);
         const int left = static_cast<int>(std::lround(0.25 * width)), right = left + 144;  // 0.2 x 720
@@ -170,6 +171,7 @@ TEST_F(PreviewTest, TheHostsWeaponSpriteShowsAsAPlaceholderOrAsTheTexturesPng) {
     // Placeholder: a solid outline, a lighter translucent fill inside, the backdrop outside.
     RenderOptions noGuides;
     noGuides.guides = false;
+    noGuides.labels = false;
     const Image placeholder = RenderFrame(frame, font, noTextures, noGuides);
     const uint32_t outline = Rgb(placeholder.Pixel(left, top + 10));
     EXPECT_EQ(Rgb(placeholder.Pixel(right - 1, top + 10)), outline);
@@ -180,16 +182,12 @@ TEST_F(PreviewTest, TheHostsWeaponSpriteShowsAsAPlaceholderOrAsTheTexturesPng) {
                                        font, noTextures, noGuides);
     EXPECT_NE(fill, Rgb(backdrop.Pixel(left + 4, bottom - 4)));
     EXPECT_EQ(Rgb(placeholder.Pixel(left - 2, top)), Rgb(backdrop.Pixel(left - 2, top)));
-    // The name is written in the top-left corner, lighter than the fill, and leaves the
-    // middle (where the plug-in centres its texts and icons) to them.
-    auto inkIn = [&](int x0, int y0, int x1, int y1) {
-        int ink = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) ink += (placeholder.Pixel(x, y) & 0xFF) > (fill & 0xFF) + 40;
-        return ink;
-    };
-    EXPECT_GT(inkIn(left + 3, top + 3, (left + right) / 2, top + 16), 20);
-    EXPECT_EQ(inkIn(left + 3, top + 17, right - 3, bottom - 3), 0);
+    // Inside the outline nothing but the fill: the name is in the piece's callout, where
+    // no piece covers it, and the middle stays free for the plug-in's texts and icons.
+    int other = 0;
+    for (int y = top + 3; y < bottom - 3; ++y)
+        for (int x = left + 3; x < right - 3; ++x) other += Rgb(placeholder.Pixel(x, y)) != fill;
+    EXPECT_EQ(other, 0);
 
     // The texture's PNG: a 2x2 picture, each quarter multiplied by the sprite's tint.
     const std::string folder = sim::NewTempFolder();
@@ -224,6 +222,7 @@ TEST_F(PreviewTest, TheHostsTextMeasureMatchesTheDrawnText) {
     EXPECT_GT(measured, 0.1f);  // a 54-pixel high text of 12 characters
     RenderOptions noGuides;
     noGuides.guides = false;
+    noGuides.labels = false;
     const Image image = RenderFrame(frame, font, noTextures, noGuides);
     int inkLeft = image.width, inkRight = -1, inkTop = image.height, inkBottom = -1;
     for (int y = 0; y < image.height; ++y)
@@ -273,6 +272,7 @@ TEST_F(PreviewTest, SpritesAndTextsOutsideAnyScreenAreLeftOut) {
     };
     RenderOptions noGuides;
     noGuides.guides = false;
+    noGuides.labels = false;
     const Image backdrop = RenderFrame(Record(320, 180, [] {}), font, noTextures, noGuides);
     for (const auto& c : cases) {
         const StagedFrame frame = Record(320, 180, [&] {
