@@ -656,7 +656,9 @@ std::string OffScreenReport(const std::vector<Piece>& pieces, int width, int hei
         if (!Finite(p)) why = "not a number";
         else if (p.w <= 0.0f || p.h <= 0.0f) why = "size 0 or below";
         else if (PieceBox(p, width, height).Empty()) why = "outside the screen";
-        else if (p.x < 0.0f || p.y < 0.0f || p.x + p.w > 1.0f || p.y + p.h > 1.0f) why = "cut at the screen's edge";
+        // A piece reaching to the screen's very edge is not cut: a little room for rounding.
+        else if (p.x < -1e-4f || p.y < -1e-4f || p.x + p.w > 1.0001f || p.y + p.h > 1.0001f)
+            why = "cut at the screen's edge";
         if (why == nullptr) continue;
         list += (count++ == 0 ? "" : ", ") + p.name + " (" + (p.detail.empty() ? "" : p.detail + ", ") + why + ")";
     }

@@ -171,6 +171,14 @@ const std::map<std::string, std::map<std::string, Setter>>& Keys() {
 
 }  // namespace
 
+std::vector<std::pair<std::string, std::string>> ScenarioKeys() {
+    std::vector<std::pair<std::string, std::string>> keys;
+    for (const auto& section : Keys())
+        for (const auto& key : section.second) keys.push_back({section.first, key.first});
+    for (const char* free : {"sloticons", "typenames", "texts"}) keys.push_back({free, ""});
+    return keys;
+}
+
 ScenarioParse ParseScenario(const std::string& text) {
     ScenarioParse parse;
     PreviewScenario& s = parse.scenario;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The largest screen of a scenario: the 21:9 view of a screen this high still fits.
@@ -69,6 +70,11 @@ struct ScenarioParse {
 // Reads a scenario text. Every key is optional; an unknown section or key, or a value
 // that is not a number where one is needed, is an error (so that a typo is not silent).
 ScenarioParse ParseScenario(const std::string& text);
+
+// Every section and key a scenario may hold, in lower case as they are compared:
+// {"player", "health"}, ...; the sections whose keys are free ("sloticons", "typenames",
+// "texts") with an empty key.
+std::vector<std::pair<std::string, std::string>> ScenarioKeys();
 
 // The built-in scenarios by name: armed, unarmed, lowhealth, context, radar.
 std::vector<std::string> BuiltInScenarioNames();
