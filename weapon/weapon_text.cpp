@@ -122,8 +122,7 @@ void CopyWeaponText(const char* text, bool upperCase, char* destination) {
 
 const SpecialWeapon* MatchSpecialWeapon(const char* name, size_t length) {
     for (const SpecialWeapon& row : SpecialWeaponTable) {
-        size_t matchLength = 0;
-        while (row.match[matchLength] != '\0') ++matchLength;
+        const size_t matchLength = BoundedLength(row.match, kWeaponTextCapacity);
         for (size_t start = 0; start + matchLength <= length; ++start) {
             size_t i = 0;
             while (i < matchLength && SameLetterIgnoringAsciiCase(name[start + i], row.match[i])) ++i;
