@@ -49,6 +49,9 @@ struct BoundsCase {
     const char* ini;
     std::function<void(sim::Weapon&)> host;
     const char* shown;  // the name printed; null: none
+    // Without a weapon in the slot the frame hook's fallback draws the empty hand, before
+    // the host's weapon routine runs, with the type name of no weapon and no ammunition.
+    bool armed = true;
 };
 void PrintTo(const BoundsCase& c, std::ostream* os) { *os << c.name; }
 
@@ -60,7 +63,9 @@ TEST_P(TextAtReadableEndTest, DrawsTheBoxWithTheDocumentedName) {
     sim::Weapon weapon = Give("pistol");
     sim::SetTypeName(3, L"Handgun");
     c.host(weapon);
-    for (bool hostsCall : {true, false}) {
+    if (!c.armed) player_.slot(2) = nullptr;
+    const std::vector<bool> paths = c.armed ? std::vector<bool>{true, false} : std::vector<bool>{false};
+    for (bool hostsCall : paths) {
         SCOPED_TRACE(hostsCall ? "the host's call" : "the fallback");
         sim::Scene().weaponHudReachesSpriteCall = hostsCall;
         sim::ClearCalls();
@@ -69,8 +74,9 @@ TEST_P(TextAtReadableEndTest, DrawsTheBoxWithTheDocumentedName) {
         EXPECT_EQ(sim::CountOf(Fn::SetBlendMode), hostsCall ? 0u : 1u) << "drawn by the path asked for";
         std::vector<std::string> printed;
         for (const sim::Print& p : sim::Prints()) printed.push_back(p.text);
-        std::vector<std::string> expected{"12/48"};
-        if (c.shown != nullptr) expected.insert(expected.begin(), c.shown);
+        std::vector<std::string> expected;
+        if (c.shown != nullptr) expected.push_back(c.shown);
+        if (c.armed) expected.push_back("12/48");
         EXPECT_EQ(printed, expected);
     }
 }
@@ -101,6 +107,12 @@ INSTANTIATE_TEST_SUITE_P(
         BoundsCase{"TypeNameOf45UnitsInOrdinaryMemory", "",
                    [](sim::Weapon&) { sim::SetTypeName(3, std::wstring(45, L'w')); },
                    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"},
+        BoundsCase{"NoWeaponsTypeNameWithoutZero", "",
+                   [](sim::Weapon&) { sim::SetTypeNamePointer(16, sim::HostWideStringAtReadableEnd(L"Fists", false)); },
+                   nullptr, false},
+        BoundsCase{"NoWeaponsTypeNameWithZero", "",
+                   [](sim::Weapon&) { sim::SetTypeNamePointer(16, sim::HostWideStringAtReadableEnd(L"Fists", true)); },
+                   "FISTS", false},
         // The text key's answer, with the special weapon's fallback name behind it.
         BoundsCase{"KeyAnswerWithoutZero", "",
                    [](sim::Weapon& w) {
