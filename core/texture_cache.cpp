@@ -1,8 +1,7 @@
 #include "core/texture_cache.h"
 
-#include <cstring>
-
 #include "core/hud_core.h"
+#include "core/text_routines.h"
 
 TextureCacheRecord TextureCache = {};
 
@@ -21,7 +20,7 @@ HostTexture* FindHudTexture(const char* name) {
     for (int32_t i = 0; i < TextureCache.count; ++i) {
         TextureCacheEntry& entry = TextureCache.entries[i];
         // In full: a name longer than an entry never equals the entry's cut copy.
-        if (std::strcmp(entry.name, name) != 0) continue;
+        if (!TextsEqual(entry.name, name)) continue;
         if (entry.texture != nullptr) return entry.texture;
         if ((FrameCounter & 0xFF) != 0) return nullptr;
         entry.texture = SearchHostDictionaries(name);
@@ -29,8 +28,7 @@ HostTexture* FindHudTexture(const char* name) {
     }
     if (TextureCache.count < kTextureCacheEntries) {
         TextureCacheEntry& entry = TextureCache.entries[TextureCache.count];
-        std::strncpy(entry.name, name, kTextureCacheNameCapacity - 1);
-        entry.name[kTextureCacheNameCapacity - 1] = '\0';
+        CopyTextCut(entry.name, name, kTextureCacheNameCapacity);
         entry.texture = SearchHostDictionaries(name);
         ++TextureCache.count;
         return entry.texture;

@@ -2,10 +2,9 @@
 
 #include <windows.h>
 
-#include <cstring>
-
 #include "settings/load_settings.h"
 #include "core/hud_core.h"
+#include "core/text_routines.h"
 #include "weapon/frame_markers.h"
 #include "core/texture_cache.h"
 
@@ -51,11 +50,10 @@ void ReadWeaponSection(const char* section, const char* key, char* value, uint32
 
 // The first 47 characters of the internal name, as the caches keep it.
 void CopyCacheKey(const char* name, char* key) {
-    std::strncpy(key, name, kWeaponKeyCapacity - 1);
-    key[kWeaponKeyCapacity - 1] = '\0';
+    CopyTextCut(key, name, kWeaponKeyCapacity);
 }
 
-bool IsCachedName(const char* name, const char* key) { return name[0] != '\0' && std::strcmp(name, key) == 0; }
+bool IsCachedName(const char* name, const char* key) { return name[0] != '\0' && TextsEqual(name, key); }
 
 SettingsFileIdentity ReadSettingsFileIdentity() {
     SettingsFileIdentity identity = {};
@@ -94,14 +92,14 @@ void ForgetWeaponSectionsWhenEdited() {
 void ReadVrelKey(const char* name) {
     if (IsCachedName(name, VrelKeyCacheKey)) return;
     ReadWeaponSection("VrelKeys", name, VrelKeyValue, kVrelKeyCapacity);
-    if (std::strlen(name) < kWeaponKeyCapacity) CopyCacheKey(name, VrelKeyCacheKey);
+    if (TextLength(name) < kWeaponKeyCapacity) CopyCacheKey(name, VrelKeyCacheKey);
     else VrelKeyCacheKey[0] = '\0';
 }
 
 // The host's text for a text key, or the row's fallback name; false when there is neither.
 bool ResolveKeyText(const char* name) {
     ReadVrelKey(name);
-    const SpecialWeapon* row = name[0] != '\0' ? MatchSpecialWeapon(name, std::strlen(name)) : nullptr;
+    const SpecialWeapon* row = name[0] != '\0' ? MatchSpecialWeapon(name, TextLength(name)) : nullptr;
     const char* key = nullptr;
     const char* fallback = nullptr;
     if (VrelKeyValue[0] != '\0') {
@@ -113,7 +111,7 @@ bool ResolveKeyText(const char* name) {
         return false;
     }
     const wchar_t* text = HostLookupText(key);
-    const size_t keyLength = std::strlen(key);
+    const size_t keyLength = TextLength(key);
     // The host answers a key it does not hold with nothing, an empty text or the key itself.
     const bool missing = !IsUsableHostPointer(text, kHostTextReadable) || Units(text)[0] == 0 ||
                          HostTextEqualsKey(Units(text), keyLength + 1, key, keyLength);
@@ -165,7 +163,7 @@ const char* ResolveWeaponName(WeaponWalkOutcome outcome, HostWeapon* weapon, Wea
         CopyCacheKey(name, NamesCacheKey);
         ReadWeaponSection("Names", NamesCacheKey, NamesCacheValue, kDisplayNameCapacity);
         NamesCacheHit = NamesCacheValue[0] != '\0' ? 1 : 0;
-        if (NamesCacheHit == 0) CleanWeaponName(name, std::strlen(NamesCacheKey), NamesCacheValue);
+        if (NamesCacheHit == 0) CleanWeaponName(name, TextLength(NamesCacheKey), NamesCacheValue);
     }
 
     const char* displayName = NamesCacheValue;  // the Names value, or the cleaned internal name
