@@ -4,7 +4,8 @@
 
 #include "settings/load_settings.h"
 #include "core/hud_core.h"
-#include "weapon/box_triggers.h"
+#include "core/text_routines.h"
+#include "weapon/frame_markers.h"
 #include "core/texture_cache.h"
 
 char WeaponTypeText[kWeaponTextCapacity] = {};
