@@ -87,8 +87,12 @@ namespace {
 std::vector<uint32_t> gFailingProtectStarts;
 
 BOOL WINAPI FailingVirtualProtect(LPVOID address, SIZE_T size, DWORD protection, PDWORD old) {
-    for (uint32_t start : gFailingProtectStarts)
-        if (Address(address) == start) return FALSE;
+    for (uint32_t start : gFailingProtectStarts) {
+        if (Address(address) == start) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return FALSE;
+        }
+    }
     return VirtualProtect(address, size, protection, old);
 }
 
