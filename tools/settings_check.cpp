@@ -13,25 +13,9 @@
 #include "tools/float_text.h"
 #include "settings/load_settings.h"
 #include "settings/setting_number.h"
+#include "settings/setting_rules.h"
 
 namespace {
-
-// The longest number text the loader reads (its buffer holds 32 bytes).
-constexpr size_t kNumberTextLimit = 31;
-// Per-weapon keys are internal names; the lookups remember the last name in a buffer of
-// 48 bytes, so a longer key is looked up again in every frame.
-constexpr size_t kWeaponKeyLimit = 47;
-
-struct WeaponSection {
-    const char* name;
-    uint32_t capacity;  // of the value's buffer, terminating zero included
-    const char* what;
-};
-const WeaponSection kWeaponSections[] = {
-    {"VrelKeys", kVrelKeyCapacity, "text key"},
-    {"Names", kDisplayNameCapacity, "display name"},
-    {"Icons", kTextureNameCapacity, "icon texture name"},
-};
 
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -113,70 +97,35 @@ HudSettingsRecord LoadWithPlugin(const std::string& path) {
     return loaded;
 }
 
-void CheckNumberText(const SettingKey& key, const std::string& raw, std::vector<SettingFinding>& out) {
-    auto add = [&](SettingWarning kind, const std::string& message) {
-        out.push_back({kind, key.section, key.key, message});
-    };
-    const std::string read = raw.substr(0, kNumberTextLimit);
-    if (raw.size() > kNumberTextLimit)
-        add(SettingWarning::NumberCut, "the value has " + std::to_string(raw.size()) +
-                                           " characters; only the first 31 are read: " + Quoted(read));
-    const char* end = nullptr;
-    const double value = ParseSettingNumber(read.c_str(), &end);
-    const std::string taken(read.c_str(), static_cast<size_t>(end - read.c_str()));
-    const std::string rest(end);
-    const bool hasDigit = std::any_of(taken.begin(), taken.end(), [](char c) { return c >= '0' && c <= '9'; });
-    // "5." reads as 5, which is what it looks like.
-    const bool plain = hasDigit && (rest.empty() || rest == ".") && taken[0] != ' ';
-    const std::string shown =
-        key.kind == SettingKind::Integer ? std::to_string(SettingNumberToInteger(value))
-                                         : FloatText(static_cast<float>(value));
-    if (!plain) {
-        std::string message = Quoted(read) + " is read as " + shown +
-                              ": numbers are plain decimals (digits, an optional leading '-' and one '.')";
-        if (!rest.empty()) message += "; reading stops at " + Quoted(rest);
-        add(SettingWarning::NumberText, message);
-        return;
+SettingWarning WarningOf(SettingRule rule) {
+    switch (rule) {
+        case SettingRule::NumberCut: return SettingWarning::NumberCut;
+        case SettingRule::InlineComment: return SettingWarning::InlineComment;
+        case SettingRule::NumberText: return SettingWarning::NumberText;
+        case SettingRule::IntegerCut: return SettingWarning::IntegerCut;
+        case SettingRule::NotPositive: return SettingWarning::NotPositive;
+        case SettingRule::OffScreen: return SettingWarning::OffScreen;
+        case SettingRule::TextCut: return SettingWarning::TextCut;
+        case SettingRule::WeaponKeyLong: return SettingWarning::WeaponKeyLong;
+        case SettingRule::UnknownSection: return SettingWarning::UnknownSection;
+        case SettingRule::ContextKey: return SettingWarning::ContextKey;
+        case SettingRule::None:
+        case SettingRule::UnknownKey:
+        case SettingRule::OtherSectionKey: break;
     }
-    if (key.kind == SettingKind::Integer) {
-        const int32_t integer = SettingNumberToInteger(value);
-        if (static_cast<double>(integer) != value) {
-            std::string message = Quoted(read) + " is used as " + std::to_string(integer) + ": this key takes whole numbers";
-            if (integer == INT32_MIN) message += " (the value is out of range)";
-            else message += ", the fraction is dropped";
-            add(SettingWarning::IntegerCut, message);
-        }
-    }
+    return SettingWarning::UnknownKey;
 }
 
-// "State01" or "State14": Context keys that look like a state's key but are never read.
-bool CheckContextKey(const std::string& key, std::vector<SettingFinding>& out) {
-    if (key.size() <= 5 || !SameName(key.substr(0, 5), "State")) return false;
-    const std::string digits = key.substr(5);
-    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
-    size_t first = digits.find_first_not_of('0');
-    const std::string number = first == std::string::npos ? "0" : digits.substr(first);
-    std::string message = "never read: ";
-    if (number.size() > 2 || std::atoi(number.c_str()) > kContextStateCount - 1)
-        message += "the context states are 0 to 13";
-    else
-        message += "state numbers are written without leading zeros (State" + number + ")";
-    out.push_back({SettingWarning::ContextKey, "Context", key, message});
-    return true;
-}
-
-std::string Nearest(const std::string& name, const std::vector<std::string>& candidates) {
-    std::string best;
-    int bestDistance = 1 << 30;
-    for (const std::string& c : candidates) {
-        const int d = EditDistance(name, c);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = c;
-        }
+// Every rule that applies to the value of `key`, in the rules' order.
+void CheckValue(const SettingKey& key, const std::string& raw, std::vector<SettingFinding>& out) {
+    const uint32_t found = CheckSettingValue(key, raw.c_str());
+    for (uint32_t r = 0; r < 32; ++r) {
+        if ((found & (1u << r)) == 0) continue;
+        const SettingRule rule = static_cast<SettingRule>(r);
+        char message[512];
+        DescribeSettingValue(rule, key, raw.c_str(), message, sizeof(message));
+        out.push_back({WarningOf(rule), key.section, key.key, message});
     }
-    const int allowed = std::max<int>(2, static_cast<int>(name.size()) / 3);
-    return bestDistance <= allowed ? best : std::string();
 }
 
 std::string EntryKey(const std::string& entry) { return entry.substr(0, entry.find('=')); }
@@ -200,6 +149,9 @@ const char* SettingWarningName(SettingWarning kind) {
         case SettingWarning::NumberText: return "number";
         case SettingWarning::NumberCut: return "number cut";
         case SettingWarning::IntegerCut: return "whole number";
+        case SettingWarning::InlineComment: return "comment in value";
+        case SettingWarning::NotPositive: return "size not positive";
+        case SettingWarning::OffScreen: return "off screen";
         case SettingWarning::UnknownSection: return "unknown section";
         case SettingWarning::UnknownKey: return "unknown key";
         case SettingWarning::ContextKey: return "context key";
@@ -226,22 +178,6 @@ std::string SettingsKeyTable() {
     return out;
 }
 
-int EditDistance(const std::string& a, const std::string& b) {
-    const std::string x = Lower(a), y = Lower(b);
-    std::vector<int> row(y.size() + 1);
-    for (size_t j = 0; j <= y.size(); ++j) row[j] = static_cast<int>(j);
-    for (size_t i = 1; i <= x.size(); ++i) {
-        int diagonal = row[0];
-        row[0] = static_cast<int>(i);
-        for (size_t j = 1; j <= y.size(); ++j) {
-            const int above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (x[i - 1] == y[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[y.size()];
-}
-
 SettingsCheck CheckSettingsFile(const std::string& givenPath) {
     SettingsCheck check;
     char full[MAX_PATH * 4];
@@ -263,13 +199,6 @@ SettingsCheck CheckSettingsFile(const std::string& givenPath) {
     check.readable = true;
 
     const HudSettingsRecord used = LoadWithPlugin(path);
-    std::vector<std::string> mainSections;
-    for (uint32_t i = 0; i < kSettingKeyCount; ++i)
-        if (std::find(mainSections.begin(), mainSections.end(), kSettingKeys[i].section) == mainSections.end())
-            mainSections.push_back(kSettingKeys[i].section);
-    std::vector<std::string> knownSections = mainSections;
-    for (const WeaponSection& w : kWeaponSections) knownSections.push_back(w.name);
-
     const std::vector<std::string> sections = ReadProfileList(
         [&](char* buffer, DWORD size) { return GetPrivateProfileSectionNamesA(buffer, size, path.c_str()); });
     auto entriesOf = [&](const std::string& section) {
@@ -291,12 +220,7 @@ SettingsCheck CheckSettingsFile(const std::string& givenPath) {
         row.raw = row.present ? ReadValue(path, key.section, key.key) : std::string();
         row.used = UsedText(used, key);
         row.defaultValue = DefaultText(key);
-        if (row.present && key.kind != SettingKind::Text && !row.raw.empty()) CheckNumberText(key, row.raw, check.findings);
-        if (row.present && key.kind == SettingKind::Text && row.raw.size() > key.textCapacity - 1)
-            check.findings.push_back({SettingWarning::TextCut, key.section, key.key,
-                                      Quoted(row.raw) + " has " + std::to_string(row.raw.size()) +
-                                          " characters; the plug-in uses the first " +
-                                          std::to_string(key.textCapacity - 1) + ": " + row.used});
+        if (row.present) CheckValue(key, row.raw, check.findings);
         check.rows.push_back(row);
     }
 
@@ -312,52 +236,33 @@ SettingsCheck CheckSettingsFile(const std::string& givenPath) {
         seenSections.push_back(Lower(section));
         const std::vector<std::string> entries = entriesOf(section);
         CheckRepeats(section, entries, check.findings);
-        const WeaponSection* weapon = nullptr;
-        for (const WeaponSection& w : kWeaponSections)
-            if (SameName(section, w.name)) weapon = &w;
-        if (weapon != nullptr) {
+        char message[512];
+        if (WeaponSectionCapacity(section.c_str()) != 0) {
             for (const std::string& entry : entries) {
                 const std::string key = EntryKey(entry);
-                if (key.size() > kWeaponKeyLimit)
-                    check.findings.push_back(
-                        {SettingWarning::WeaponKeyLong, section, key,
-                         "the key has " + std::to_string(key.size()) +
-                             " characters; a weapon name longer than 47 is looked up again in every frame"});
                 const std::string value = ReadValue(path, section, key);
-                if (value.size() > weapon->capacity - 1)
-                    check.findings.push_back({SettingWarning::TextCut, section, key,
-                                              std::string("the ") + weapon->what + " has " +
-                                                  std::to_string(value.size()) + " characters; the plug-in uses the first " +
-                                                  std::to_string(weapon->capacity - 1) + ": " +
-                                                  Quoted(value.substr(0, weapon->capacity - 1))});
+                const uint32_t found = CheckWeaponEntry(section.c_str(), key.c_str(), value.c_str());
+                for (const SettingRule rule : {SettingRule::WeaponKeyLong, SettingRule::TextCut}) {
+                    if ((found & SettingRuleBit(rule)) == 0) continue;
+                    DescribeWeaponEntry(rule, section.c_str(), key.c_str(), value.c_str(), message, sizeof(message));
+                    check.findings.push_back({WarningOf(rule), section, key, message});
+                }
             }
             continue;
         }
-        const bool known = std::any_of(mainSections.begin(), mainSections.end(),
-                                       [&](const std::string& s) { return SameName(s, section); });
-        if (!known) {
-            const std::string suggestion = Nearest(section, knownSections);
-            check.findings.push_back({SettingWarning::UnknownSection, section, "",
-                                      "the plug-in never reads this section" +
-                                          (suggestion.empty() ? std::string() : "; did you mean [" + suggestion + "]?")});
+        const char* nearest = nullptr;
+        SettingRule rule = CheckSettingName(section.c_str(), nullptr, &nearest);
+        if (rule != SettingRule::None) {
+            DescribeSettingName(rule, section.c_str(), nullptr, nearest, message, sizeof(message));
+            check.findings.push_back({WarningOf(rule), section, "", message});
             continue;
         }
-        std::vector<std::string> keysHere;
-        for (uint32_t i = 0; i < kSettingKeyCount; ++i)
-            if (SameName(kSettingKeys[i].section, section)) keysHere.push_back(kSettingKeys[i].key);
         for (const std::string& entry : entries) {
             const std::string key = EntryKey(entry);
-            if (std::any_of(keysHere.begin(), keysHere.end(), [&](const std::string& k) { return SameName(k, key); }))
-                continue;
-            if (SameName(section, "Context") && CheckContextKey(key, check.findings)) continue;
-            std::string message = "the plug-in never reads this key";
-            std::string elsewhere;
-            for (uint32_t i = 0; i < kSettingKeyCount; ++i)
-                if (elsewhere.empty() && SameName(kSettingKeys[i].key, key)) elsewhere = kSettingKeys[i].section;
-            const std::string suggestion = Nearest(key, keysHere);
-            if (!elsewhere.empty()) message += " in this section; it belongs in [" + elsewhere + "]";
-            else if (!suggestion.empty()) message += "; did you mean " + suggestion + "?";
-            check.findings.push_back({SettingWarning::UnknownKey, section, key, message});
+            rule = CheckSettingName(section.c_str(), key.c_str(), &nearest);
+            if (rule == SettingRule::None) continue;
+            DescribeSettingName(rule, section.c_str(), key.c_str(), nearest, message, sizeof(message));
+            check.findings.push_back({WarningOf(rule), section, key, message});
         }
     }
     return check;

@@ -11,6 +11,9 @@ enum class SettingWarning {
     NumberText,      // a number text that the parser reads differently from how it looks
     NumberCut,       // a number text longer than the 31 characters the loader reads
     IntegerCut,      // a flag or count written with a fraction, or out of range
+    InlineComment,   // a ';' or '//' after a value, which is part of the value
+    NotPositive,     // a size or scale of zero or below
+    OffScreen,       // a position far outside the screen
     UnknownSection,  // a section the plug-in never reads
     UnknownKey,      // a key the plug-in never reads
     ContextKey,      // a Context key with leading zeros or a state above 13
@@ -55,6 +58,3 @@ std::string FormatSettingsReport(const std::string& path, const SettingsCheck& c
 // The table of every key the plug-in reads at start-up with its default and what it
 // does, in Markdown, from the settings table itself (the README carries it).
 std::string SettingsKeyTable();
-
-// The case-insensitive edit distance, for "did you mean" suggestions.
-int EditDistance(const std::string& a, const std::string& b);
