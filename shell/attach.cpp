@@ -5,6 +5,7 @@
 #include "core/hud_log.h"
 #include "settings/hud_settings.h"
 #include "settings/load_settings.h"
+#include "settings/settings_findings.h"
 #include "core/host_interface.h"
 #include "shell/host_patch.h"
 #include "status/frame_hook.h"
@@ -297,5 +298,6 @@ extern "C" BOOL WINAPI OnAttach(HINSTANCE module, DWORD reason, LPVOID) {
     if (!HostBuildCheck()) return TRUE;
     LoadHudSettings();
     if (InstallHooks()) PinModule();
+    LogSettingsFindings();
     return TRUE;
 }

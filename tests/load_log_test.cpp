@@ -80,6 +80,7 @@ TEST_F(LoadLogTest, AcceptedBuildWithDefaultsSaysWhoWhereAndEveryPatch) {
         "patch 6 (end-of-sprites call): installed",
         "patch 7 (first slot colour push): installed",
         "patch 8 (second slot colour push): installed",
+        "settings: nothing to warn about",
     };
     EXPECT_EQ(Joined(LinesOf(plugin.Log())), Joined(expected));
 }
@@ -104,6 +105,26 @@ TEST_F(LoadLogTest, IsRewrittenAtEveryStart) {
     EXPECT_EQ(log.compare(0, std::strlen(HUD_LOG_TITLE), HUD_LOG_TITLE), 0) << log.substr(0, 80);
     EXPECT_EQ(log.find("an old line"), std::string::npos);
     EXPECT_LT(log.size(), 4096u);
+}
+
+TEST_F(LoadLogTest, SettingsFileWithThousandsOfUnknownKeysFillsTheLogToItsLimitOnly) {
+    std::string ini;
+    for (const char* section : {"[Icon]", "[Bars]", "[Weapon]"}) {
+        ini += std::string(section) + "\n";
+        for (int i = 0; i < 360; ++i) ini += "SomeUnknownKey" + std::to_string(1000 + i) + "=1\n";
+    }
+    const sim::LoadedPlugin plugin = Load(ini.c_str());
+    const std::string log = plugin.Log();
+    EXPECT_LE(log.size(), kHudLogLimit);
+    EXPECT_GT(log.size(), kHudLogLimit - kHudLogLineCapacity);
+    const std::vector<std::string> lines = LinesOf(log);
+    ASSERT_GT(lines.size(), 500u);
+    EXPECT_EQ(lines.back(), "(the log stops here: it has reached its limit of 64 KiB)");
+    EXPECT_EQ(lines[2], "game build: accepted");
+    EXPECT_EQ(lines[10], "patch 8 (second slot colour push): installed");
+    EXPECT_EQ(lines[lines.size() - 2].compare(0, 10, "settings: "), 0) << lines[lines.size() - 2];
+    // The plug-in went on as ever: its frame hook stands in the table.
+    EXPECT_NE(sim::Slot(sim::map::kSlotHudDraw), sim::map::kHudDraw);
 }
 
 // ---------------------------------------------------------------------------------------
