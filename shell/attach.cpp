@@ -35,13 +35,13 @@ static_assert(kWeaponEndSpritesCallSite + 5 + kExpectedEndSpritesCallDisplacemen
                   kHostEndSpritesAddress,
               "the second call reaches HostEndSprites");
 
-// One value compared by the build check.
-struct BuildValue {
+// A value the host must hold: one of the build check's, or of the weapon routine's test.
+struct ExpectedHostValue {
     uintptr_t address;
     uint32_t bytes;  // 4: a 32-bit word, 1: a byte
     uint32_t expected;
 };
-constexpr BuildValue kBuildValues[] = {
+constexpr ExpectedHostValue kExpectedHostValues[] = {
     {kHudSlotHudDraw, 4, kHostHudDrawAddress},
     {kHudSlotReturnOnly, 4, kHostReturnOnlyRoutine},
     {kHostReturnOnlyRoutine, 1, kOpcodeRet},
@@ -52,7 +52,7 @@ uint32_t HostValue(uintptr_t address, uint32_t bytes) {
     return bytes == 1 ? HostByte(address) : HostWord(address);
 }
 
-// " the byte at 0x4E1150 is 0x90, expected 0xC3" / " 0x6648F0 holds 0x556BF1, expected 0x556BF0"
+// "the byte at 0x4E1150 is 0x90, expected 0xC3" or "0x6648F0 holds 0x556BF1, expected 0x556BF0"
 void LogFoundValue(HudLogLine& line, uintptr_t address, uint32_t bytes, uint32_t found, uint32_t expected) {
     if (bytes == 1) {
         LogText(line, "the byte at ");
@@ -69,7 +69,7 @@ void LogFoundValue(HudLogLine& line, uintptr_t address, uint32_t bytes, uint32_t
 
 bool HostBuildCheck() {
     HudLogLine line;
-    for (const BuildValue& value : kBuildValues) {
+    for (const ExpectedHostValue& value : kExpectedHostValues) {
         // Each location is confirmed readable first, so that a process without the host's
         // image (another game, a tool) fails the check instead of faulting.
         if (IsBadReadPtr(reinterpret_cast<void*>(value.address), value.bytes)) {
@@ -110,6 +110,8 @@ void BuildSettingsPath(HMODULE module) {
 void LogStart(HMODULE module) {
     char modulePath[kSettingsPathLimit + 1];
     const DWORD length = GetModuleFileNameA(module, modulePath, kSettingsPathLimit);
+    // Without its own path the plug-in knows no place for the log beside it.
+    if (length == 0) return;
     modulePath[length] = '\0';
     if (!OpenHudLog(modulePath)) return;
     char gamePath[kSettingsPathLimit + 1];
@@ -134,7 +136,7 @@ HostPatchSite OperandSite(uintptr_t instruction) { return {instruction, 5, instr
 
 // The six values the weapon routine must hold before any of it is changed, in the order
 // they are compared.
-constexpr BuildValue kWeaponGroupValues[] = {
+constexpr ExpectedHostValue kWeaponGroupValues[] = {
     {kWeaponSpriteCallSite, 1, kOpcodeCallRel32},          // E8: call rel32
     {kWeaponSpriteCallSite + 1, 4, kExpectedSpriteCallDisplacement},
     {kSlotColourPushSite1, 1, kOpcodePushImm32},           // 68: push imm32
@@ -146,7 +148,7 @@ constexpr BuildValue kWeaponGroupValues[] = {
 // Whether all six hold; when not, `line` says which differ.
 bool WeaponGroupTest(HudLogLine& line) {
     bool holds = true;
-    for (const BuildValue& value : kWeaponGroupValues) {
+    for (const ExpectedHostValue& value : kWeaponGroupValues) {
         const uint32_t found = HostValue(value.address, value.bytes);
         if (found == value.expected) continue;
         LogText(line, holds ? ": " : "; ");

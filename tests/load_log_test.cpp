@@ -10,21 +10,10 @@
 #include <vector>
 
 #include "core/hud_log.h"
+#include "tests/every_load_logs.h"
 #include "tests/host_test.h"
 
 namespace {
-
-// Every load of this program leaves a log whose first line carries the version, unless
-// the test said that it must leave none.
-class EveryLoadLogsItsVersion : public ::testing::Environment {
-public:
-    void TearDown() override {
-        for (const std::string& path : sim::LoadsWithoutVersionedLog())
-            ADD_FAILURE() << path << ": its log does not start with \"" HUD_LOG_TITLE "\"";
-    }
-};
-const ::testing::Environment* const kEveryLoadLogsItsVersion =
-    ::testing::AddGlobalTestEnvironment(new EveryLoadLogsItsVersion);
 
 std::vector<std::string> LinesOf(const std::string& text) {
     std::vector<std::string> lines;

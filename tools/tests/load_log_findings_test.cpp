@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hostsim/hostsim.h"
+#include "tests/every_load_logs.h"
 #include "tools/settings_check.h"
 
 namespace {
