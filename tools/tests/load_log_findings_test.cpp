@@ -1,6 +1,10 @@
 // The plug-in's own load log against the settings checker: for the same settings file,
-// the log's settings lines are the checker's findings, message for message (all but the
-// checker's whole-file findings about repeats, which the plug-in does not look for).
+// the log's settings lines are the checker's findings, message for message, all but the
+// findings about the file as a whole (repeats, encodings, lines that are no key), which
+// only the checker looks for, reading the file's lines itself. The checker orders its
+// findings by line; the log has the start-up keys' in the loader's order, then the rest
+// in the file's order, so both are compared sorted.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,10 +34,25 @@ std::string Joined(const std::vector<std::string>& lines) {
     return all;
 }
 
+bool AboutTheWholeFile(SettingWarning kind) {
+    switch (kind) {
+        case SettingWarning::RepeatedKey:
+        case SettingWarning::RepeatedSection:
+        case SettingWarning::Utf8Text:
+        case SettingWarning::Utf8MarkSection:
+        case SettingWarning::Utf16NoMark:
+        case SettingWarning::NoKnownSection:
+        case SettingWarning::KeyOutsideSection:
+        case SettingWarning::NoEquals:
+        case SettingWarning::Folder: return true;
+        default: return false;
+    }
+}
+
 struct FindingsCase {
     const char* name;
     const char* ini;
-    std::vector<std::string> kinds;  // what the checker finds, in its order
+    std::vector<std::string> kinds;  // what the checker finds, in any order
 };
 
 void PrintTo(const FindingsCase& c, std::ostream* os) { *os << c.name; }
@@ -51,13 +70,19 @@ TEST_P(LoadLogFindingsTest, AreTheCheckersFindingsLineForLine) {
     std::vector<std::string> expected;
     for (const SettingFinding& f : check.findings) {
         kinds.push_back(SettingWarningName(f.kind));
-        if (f.kind == SettingWarning::RepeatedKey || f.kind == SettingWarning::RepeatedSection) continue;
+        if (AboutTheWholeFile(f.kind)) continue;
         expected.push_back("settings: [" + f.section + "]" + (f.key.empty() ? "" : " " + f.key) + ": " + f.message);
     }
     // The file gives the findings it was written for, so that the comparison means something.
-    ASSERT_EQ(Joined(kinds), Joined(c.kinds));
+    std::vector<std::string> wanted = c.kinds;
+    std::sort(kinds.begin(), kinds.end());
+    std::sort(wanted.begin(), wanted.end());
+    ASSERT_EQ(Joined(kinds), Joined(wanted));
     if (expected.empty()) expected.push_back("settings: nothing to warn about");
-    EXPECT_EQ(Joined(SettingsLines(plugin.Log())), Joined(expected));
+    std::vector<std::string> logged = SettingsLines(plugin.Log());
+    std::sort(expected.begin(), expected.end());
+    std::sort(logged.begin(), logged.end());
+    EXPECT_EQ(Joined(logged), Joined(expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,8 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "[Bars]\nWidth=0.05;thin\n[Icon]\nY=5\nHeight=0\nGap=0x10\n[Weapon]\nWideClass=1.5\n"
                      "[Names]\nglock=A name longer than the plate's forty characters\n",
                      {"number", "off screen", "size not positive", "comment in value", "whole number", "text cut"}},
-        FindingsCase{"RepeatsAreTheCheckersAlone", "[Icon]\nGap=0.01\nGap=0.02\n[Icon]\nY=0.5\n",
-                     {"repeated key", "repeated section"}},
+        FindingsCase{"WholeFileFindingsAreTheCheckersAlone",
+                     "[Icon]\nGap=0.01\nGap=0.02\n[Icon]\nY=0.5\nno equals sign here\n",
+                     {"repeated key", "repeated section", "no equals"}},
         FindingsCase{"NothingToWarnAbout", "[Icon]\nGap=0.02\n[Plugin]\nLog=1\n", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
