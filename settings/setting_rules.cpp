@@ -162,7 +162,7 @@ const WeaponSection kWeaponSections[] = {
     {"Names", kDisplayNameCapacity, "display name"},
     {"Icons", kTextureNameCapacity, "icon texture name"},
 };
-const char* const kStartupSections[] = {"Icon", "Bars", "Weapon", "Context"};
+const char* const kStartupSections[] = {"Icon", "Bars", "Weapon", "Context", "Plugin"};
 
 const WeaponSection* FindWeaponSection(const char* section) {
     for (const WeaponSection& w : kWeaponSections)
