@@ -42,7 +42,7 @@ preview|--version|0|stdout|hud_preview
 preview|--frobnicate|2|stderr|unknown option --frobnicate
 preview|--out|2|stderr|--out needs a folder
 preview|--builtin armed --ini|2|stderr|--ini needs a settings file
-preview|--size 10x10|2|stderr|bad size 10x10
+preview|--size 10x10|2|stderr|sizes run from 16x16 to 7680x4320
 preview|stray|2|stderr|unexpected argument stray
 CASES
 exit $failed

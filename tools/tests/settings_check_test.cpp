@@ -248,7 +248,7 @@ TEST(SettingsCheckTest, SuggestionsNameTheNearestKnownKeyOrSection) {
 TEST(SettingsCheckTest, RowsShowTheRawTextTheValueUsedAndTheDefault) {
     const SettingsCheck check = CheckText("[Weapon]\r\nEnabled=yes\r\nWideClass=2abc\r\nBoxWidth=0.5\r\n"
                                           "Font=" + k15 + "XYZ\r\n[Icon]\r\nIdlePose=\r\nGap=\r\n");
-    ASSERT_EQ(check.rows.size(), 51u);
+    ASSERT_EQ(check.rows.size(), 52u);
     struct Expected {
         const char* section;
         const char* key;
@@ -267,6 +267,7 @@ TEST(SettingsCheckTest, RowsShowTheRawTextTheValueUsedAndTheDefault) {
         {"Icon", "Enabled", false, "", "1", "1"},
         {"Context", "State10", false, "", "\"manpickup\"", "\"manpickup\""},
         {"Weapon", "RightMargin", false, "", "-1", "-1"},
+        {"Plugin", "Log", false, "", "1", "1"},
     };
     for (const Expected& e : rows) {
         const SettingRow& r = Row(check, e.section, e.key);
