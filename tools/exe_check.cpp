@@ -92,8 +92,7 @@ bool FileOffsetOf(const Bytes& file, const Image& image, uint64_t rva, uint64_t 
     return false;
 }
 
-// The game's own values at the patch sites. A call's displacement is the distance from the
-// end of its 5-byte instruction to the routine it reaches.
+// The game's own values at the patch sites, in the plug-in's order.
 std::vector<PatchSiteCheck> PatchSites() {
     auto slot = [](int step, const char* what, uintptr_t address, uintptr_t routine) {
         PatchSiteCheck s;
@@ -112,18 +111,16 @@ std::vector<PatchSiteCheck> PatchSites() {
                     {static_cast<uint32_t>(address + 1), 4, operand, "the operand", false, 0, ""}};
         return s;
     };
-    auto displacement = [](uintptr_t site, uintptr_t target) { return static_cast<uint32_t>(target - (site + 5)); };
     return {
         slot(1, "frame slot", kHudSlotHudDraw, kHostHudDrawAddress),
         slot(2, "hand icon slot", kHudSlotHandDraw, kHostHandDrawAddress),
         slot(3, "weapon HUD slot", kHudSlotWeaponHudDraw, kHostWeaponHudDrawAddress),
         slot(4, "swapper slot", kHudSlotSwapperDraw, kHostSwapperDrawAddress),
         // E8 rel32: call HostDrawSprite, the game's weapon sprite.
-        instruction(5, "weapon sprite call", kWeaponSpriteCallSite, kOpcodeCallRel32,
-                    displacement(kWeaponSpriteCallSite, kHostDrawSpriteAddress)),
+        instruction(5, "weapon sprite call", kWeaponSpriteCallSite, kOpcodeCallRel32, kExpectedSpriteCallDisplacement),
         // E8 rel32: call HostEndSprites.
         instruction(6, "end-of-sprites call", kWeaponEndSpritesCallSite, kOpcodeCallRel32,
-                    displacement(kWeaponEndSpritesCallSite, kHostEndSpritesAddress)),
+                    kExpectedEndSpritesCallDisplacement),
         // 68 imm32: push offset of the game's slot colour table.
         instruction(7, "first slot colour push", kSlotColourPushSite1, kOpcodePushImm32,
                     static_cast<uint32_t>(kHostSlotColourTable)),

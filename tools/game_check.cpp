@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/host_interface.h"
+#include "core/hud_log.h"
 #include "settings/setting_rules.h"
 #include "tools/exe_check.h"
 #include "tools/settings_check.h"
@@ -31,6 +32,8 @@ std::string Lower(std::string s) {
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
+
+bool StartsWith(const std::string& text, const std::string& start) { return text.compare(0, start.size(), start) == 0; }
 
 struct Entry {
     std::string name;
@@ -64,6 +67,15 @@ bool IsFolder(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+// Whether the file at `a` was last written after the one at `b`.
+bool WrittenAfter(const std::string& a, const std::string& b) {
+    WIN32_FILE_ATTRIBUTE_DATA da, db;
+    if (!GetFileAttributesExA(a.c_str(), GetFileExInfoStandard, &da) ||
+        !GetFileAttributesExA(b.c_str(), GetFileExInfoStandard, &db))
+        return false;
+    return CompareFileTime(&da.ftLastWriteTime, &db.ftLastWriteTime) > 0;
+}
+
 std::string Absolute(const std::string& path) {
     char full[MAX_PATH * 4];
     const DWORD n = GetFullPathNameA(path.c_str(), sizeof(full), full, nullptr);
@@ -78,6 +90,35 @@ std::string Absolute(const std::string& path) {
 std::string SettingsPathOf(const std::string& path) {
     const size_t dot = path.rfind('.');
     return dot == std::string::npos ? path : path.substr(0, dot + 1) + "ini";
+}
+
+// The load log beside a copy, by the plug-in's own rule.
+std::string LogPathOf(const std::string& path) {
+    char log[kHudLogPathCapacity];
+    BuildLogPath(path.c_str(), log);
+    return log;
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+    std::vector<std::string> lines;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return lines;
+    std::string text;
+    char chunk[8192];
+    size_t n;
+    // The log stays within 64 KiB; a larger file is no log, and its start is enough to say so.
+    while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0 && text.size() < 2 * kHudLogLimit) text.append(chunk, n);
+    std::fclose(f);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
 }
 
 // "1.2.3" as three numbers; false when the text is no such version.
@@ -123,6 +164,7 @@ public:
         CheckExecutables(entries, executable);
         CheckLoaders(entries);
         CheckCopies(entries);
+        for (const Copy& copy : copies_) CheckLog(copy);
     }
 
 private:
@@ -299,6 +341,95 @@ private:
                 "its own name with the extension ini, beside it" +
                     (readers.empty() ? std::string() : " (here: " + readers + ")"));
         }
+    }
+
+    void CheckLog(const Copy& copy) {
+        const std::string logPath = LogPathOf(copy.path);
+        if (!IsFile(logPath)) {
+            if (IsFile(copy.settingsPath) && LogTurnedOff(copy.settingsPath)) {
+                Add(GameFindingKind::LogOff, logPath, "no log: its settings file turns the log off (Plugin.Log=0)");
+                return;
+            }
+            Add(GameFindingKind::NoLog, logPath,
+                "no log beside " + Relative(copy.path) +
+                    ": it has not run from here, so no ASI loader loaded it (the plug-in writes its log at "
+                    "every start)");
+            return;
+        }
+        const std::vector<std::string> lines = ReadLines(logPath);
+        const std::string title = HUD_LOG_TITLE;
+        const std::string titleStart = title.substr(0, title.size() - std::strlen(HUD_VERSION));
+        if (lines.empty() || !StartsWith(lines[0], titleStart)) {
+            Add(GameFindingKind::LogNotOfThePlugin, logPath, "not a load log of the plug-in");
+            return;
+        }
+        // "HUD plug-in 1.0.0: C:\...\hud.asi, game C:\...\game.exe"
+        const std::string version = lines[0].substr(titleStart.size(), lines[0].find(':') - titleStart.size());
+        const size_t gameAt = lines[0].rfind(", game ");
+        const std::string game = gameAt == std::string::npos ? "" : lines[0].substr(gameAt + 7);
+        if (version != copy.version)
+            Add(GameFindingKind::LogOtherVersion, logPath,
+                "written by version " + version + ", but " + Relative(copy.path) + " is version " + copy.version +
+                    ": this copy has not run since it was put here, so no ASI loader loaded it");
+        std::string build;
+        int installed = 0, patches = 0;
+        std::vector<std::pair<GameFindingKind, std::string>> patchFindings;
+        std::vector<std::string> settings;
+        for (const std::string& line : lines) {
+            if (StartsWith(line, "game build: ")) build = line.substr(12);
+            if (StartsWith(line, "patch ")) {
+                ++patches;
+                const size_t colon = line.find("): ");
+                const std::string outcome = colon == std::string::npos ? "" : line.substr(colon + 3);
+                if (outcome == "installed")
+                    ++installed;
+                else
+                    patchFindings.emplace_back(StartsWith(outcome, "off by its setting")
+                                                   ? GameFindingKind::LogPatchOff
+                                                   : GameFindingKind::LogPatchNotInstalled,
+                                               line);
+            }
+            if (StartsWith(line, "settings: ") && line != "settings: nothing to warn about")
+                settings.push_back(line.substr(10));
+        }
+        std::string summary = "last start: version " + version + (game.empty() ? "" : ", game " + game);
+        if (!build.empty())
+            summary += ", game build " + build.substr(0, build.find(',')) + ", " + std::to_string(installed) +
+                       " of " + std::to_string(patches) + " patches installed, " + std::to_string(settings.size()) +
+                       (settings.size() == 1 ? " settings finding" : " settings findings");
+        Add(GameFindingKind::Log, logPath, summary);
+        if (build.empty()) {
+            Add(GameFindingKind::LogNoBuildCheck, logPath,
+                "the log ends before the build check: the game stopped while the plug-in started, or the log "
+                "is cut");
+        } else if (!StartsWith(build, "accepted")) {
+            std::string message = "game build " + build;
+            // The slot the first copy patches is the first value the build check compares.
+            if (supportedFound_ && build.find(Hex(static_cast<uint32_t>(kHudSlotHudDraw)) + " holds") != std::string::npos)
+                message += "; the executable on disk is the supported build, so something that ran before this "
+                           "copy changed that slot: another copy of the plug-in, or another mod";
+            Add(GameFindingKind::LogBuildRefused, logPath, message);
+        }
+        for (const auto& [kind, line] : patchFindings) Add(kind, logPath, line);
+        constexpr size_t kSettingsListed = 10;
+        for (size_t i = 0; i < settings.size() && i < kSettingsListed; ++i)
+            Add(GameFindingKind::LogSettings, logPath, settings[i]);
+        if (settings.size() > kSettingsListed)
+            Add(GameFindingKind::LogSettings, logPath,
+                std::to_string(settings.size() - kSettingsListed) + " more (hud_check " +
+                    Relative(copy.settingsPath) + " lists them all)");
+        if (IsFile(copy.settingsPath) && WrittenAfter(copy.settingsPath, logPath))
+            Add(GameFindingKind::LogSettingsChanged, logPath,
+                Relative(copy.settingsPath) + " was changed after this log was written: the game reads it again "
+                "when it starts");
+    }
+
+    // Whether the plug-in's own loader reads Plugin.Log as 0 from the file.
+    static bool LogTurnedOff(const std::string& settingsPath) {
+        const SettingsCheck settings = CheckSettingsFile(settingsPath);
+        for (const SettingRow& row : settings.rows)
+            if (Lower(row.section) == "plugin" && Lower(row.key) == "log") return row.used == "0";
+        return false;
     }
 
     GameCheck& check_;

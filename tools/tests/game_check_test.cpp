@@ -1,0 +1,296 @@
+// The game folder check on folder trees made here: the built plug-in copied under various
+// names, its tools, small PE files for the game's executables and the loaders, settings
+// files, and load logs written by the real plug-in loaded into the simulated host, each
+// tree with the findings it must give and the exit status.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "hostsim/hostsim.h"
+#include "tests/every_load_logs.h"
+#include "tools/game_check.h"
+#include "tools/tests/pe_fixture.h"
+
+namespace {
+
+std::string ReadWhole(const std::string& path) {
+    std::string text;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        ADD_FAILURE() << "cannot read " << path;
+        return text;
+    }
+    char chunk[65536];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof(chunk), f)) > 0;) text.append(chunk, n);
+    std::fclose(f);
+    return text;
+}
+
+// The built plug-in with another product version in its version resource's fixed part.
+std::string PluginOfVersion(const std::string& plugin, uint16_t major, uint16_t minor, uint16_t patch) {
+    std::string copy = plugin;
+    const size_t fixed = copy.find(std::string("\xBD\x04\xEF\xFE", 4));
+    if (fixed == std::string::npos || fixed + 24 > copy.size()) {
+        ADD_FAILURE() << "no fixed version information in the built plug-in";
+        return copy;
+    }
+    const uint32_t ms = (static_cast<uint32_t>(major) << 16) | minor, ls = static_cast<uint32_t>(patch) << 16;
+    for (int i = 0; i < 4; ++i) {
+        copy[fixed + 16 + i] = static_cast<char>((ms >> (8 * i)) & 0xFF);
+        copy[fixed + 20 + i] = static_cast<char>((ls >> (8 * i)) & 0xFF);
+    }
+    return copy;
+}
+
+// The log the real plug-in writes at its start in the simulated host, after `before` has
+// changed the host (the host is reset first).
+std::string RealLog(const char* ini, const std::function<void()>& before = [] {}) {
+    sim::ResetHost();
+    before();
+    const sim::LoadedPlugin plugin = sim::LoadPlugin(ini);
+    EXPECT_NE(plugin.module, nullptr);
+    return plugin.Log();
+}
+
+std::string WithVersionInTitle(std::string log, const std::string& version) {
+    const std::string title = "HUD plug-in " HUD_VERSION ":";
+    EXPECT_EQ(log.compare(0, title.size(), title), 0) << log;
+    return log.replace(0, title.size(), "HUD plug-in " + version + ":");
+}
+
+std::string FirstLines(const std::string& log, int count) {
+    size_t end = 0;
+    for (int i = 0; i < count && end != std::string::npos; ++i) end = log.find("\r\n", end == 0 ? 0 : end + 2);
+    return log.substr(0, end + 2);
+}
+
+// "kind subject" of every finding, in order.
+std::vector<std::string> Findings(const GameCheck& check) {
+    std::vector<std::string> out;
+    for (const GameFinding& f : check.findings)
+        out.push_back(std::string(GameFindingKindName(f.kind)) + (f.subject.empty() ? "" : " " + f.subject));
+    return out;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& line : lines) all += line + "\n";
+    return all;
+}
+
+struct TreeFile {
+    std::string path;  // relative to the game folder
+    std::string contents;
+};
+
+// Writes the files in their order: each write moves the file time one second on, so a
+// file later in the list is newer.
+std::string MakeTree(const std::vector<TreeFile>& files) {
+    const std::string folder = sim::NewTempFolder();
+    for (const TreeFile& f : files) {
+        for (size_t at = f.path.find('\\'); at != std::string::npos; at = f.path.find('\\', at + 1))
+            CreateDirectoryA((folder + "\\" + f.path.substr(0, at)).c_str(), nullptr);
+        sim::WriteFile(folder + "\\" + f.path, f.contents);
+    }
+    return folder;
+}
+
+struct TreeCase {
+    const char* what;
+    std::vector<TreeFile> files;
+    const char* executable;  // --exe, relative to the tree; empty: none
+    std::vector<std::string> findings;
+    int status;
+};
+
+TEST(GameFolderCheckTest, FindsTheProblemOfEachTree) {
+    using pe_fixture::GameExecutable;
+    using pe_fixture::OtherDll;
+    const std::string bin = sim::ProgramFolder();
+    const std::string plugin = ReadWhole(bin + "\\hud.dll");
+    const std::string checker = ReadWhole(bin + "\\hud_check.exe");
+    const std::string preview = ReadWhole(bin + "\\hud_preview.exe");
+    const std::string ini = ReadWhole(HUD_DIST_INI);
+    const std::string game = GameExecutable().text();
+    pe_fixture::PeImage otherBuild = GameExecutable();
+    otherBuild.Put32(0x6648F0, 0x556C00);
+    pe_fixture::PeImage patched = GameExecutable();
+    patched.Put32(0x664F10, 0x10001000);  // the weapon HUD slot
+    patched.Put32(0x55BAD5, 0x10002000);  // the first slot colour push
+    const std::string loader = OtherDll().text();
+    const std::string loader64 = OtherDll(0x8664, 0x20B).text();
+
+    const std::string log = RealLog("");
+    // The game as `patched` holds it: patch 3 skipped, 5 to 8 not tried.
+    const std::string patchedLog = RealLog("", [] {
+        sim::HostWrite32(0x664F10, 0x10001000);
+        sim::HostWrite32(0x55BAD5, 0x10002000);
+    });
+    const std::string noSettingsLog = RealLog(nullptr);
+    const std::string findingsIni = "[Icon]\r\nHideGameHand=0\r\n[Weapon]\r\nBoxWitdh=0.3\r\n";
+    const std::string findingsLog = RealLog(findingsIni.c_str());
+    // Two copies in one game: the second finds the first one's routine in the HUD slot.
+    std::string firstLog, secondLog;
+    {
+        sim::ResetHost();
+        const sim::LoadedPlugin first = sim::LoadPlugin("");
+        const sim::LoadedPlugin second = sim::LoadPlugin("");
+        firstLog = first.Log();
+        secondLog = second.Log();
+    }
+    ASSERT_NE(secondLog.find("game build: refused"), std::string::npos) << secondLog;
+
+    const TreeCase cases[] = {
+        {"all well",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"scripts\\hud.asi", plugin}, {"scripts\\hud.ini", ini},
+          {"scripts\\hud.log", log}},
+         "",
+         {"game build game.exe", "loader dinput8.dll", "copy scripts\\hud.asi", "log scripts\\hud.log"},
+         0},
+        {"the release unzipped into the game folder, without a loader",
+         {{"game.exe", game}, {"hud.asi", plugin}, {"hud.ini", ini}, {"hud_check.exe", checker},
+          {"hud_preview.exe", preview}, {"readme.txt", "text"}},
+         "",
+         {"game build game.exe", "no loader", "copy hud.asi", "no log hud.log"},
+         1},
+        {"no executable of the supported build",
+         {{"launcher.exe", otherBuild.text()}, {"setup.exe", "not an executable"}, {"Config.exe", loader64},
+          {"dinput8.dll", loader}, {"scripts\\hud.asi", plugin}, {"scripts\\hud.ini", ini},
+          {"scripts\\hud.log", log}},
+         "",
+         {"no game build", "not the game build Config.exe", "not the game build launcher.exe",
+          "not the game build setup.exe", "loader dinput8.dll", "copy scripts\\hud.asi", "log scripts\\hud.log"},
+         1},
+        {"executable patched on disk, and the log of a start in it",
+         {{"game.exe", patched.text()}, {"dinput8.dll", loader}, {"scripts\\hud.asi", plugin},
+          {"scripts\\hud.ini", ini}, {"scripts\\hud.log", patchedLog}},
+         "",
+         {"game build game.exe", "patched on disk game.exe", "patched on disk game.exe", "loader dinput8.dll",
+          "copy scripts\\hud.asi", "log scripts\\hud.log", "log: patch not installed scripts\\hud.log",
+          "log: patch not installed scripts\\hud.log", "log: patch not installed scripts\\hud.log",
+          "log: patch not installed scripts\\hud.log", "log: patch not installed scripts\\hud.log"},
+         1},
+        {"a 64-bit loader beside a good one, names in any case",
+         {{"game.exe", game}, {"dinput8.dll", loader64}, {"WINMM.DLL", loader}, {"Scripts\\hud.asi", plugin},
+          {"Scripts\\hud.ini", ini}, {"Scripts\\hud.log", log}},
+         "",
+         {"game build game.exe", "loader not 32-bit dinput8.dll", "loader WINMM.DLL", "copy Scripts\\hud.asi",
+          "log Scripts\\hud.log"},
+         1},
+        {"the settings file beside the executable, the copy in scripts",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"hud.ini", ini}, {"scripts\\hud.asi", plugin},
+          {"scripts\\hud.log", noSettingsLog}},
+         "",
+         {"game build game.exe", "loader dinput8.dll", "copy scripts\\hud.asi", "copy without settings scripts\\hud.asi",
+          "settings without copy hud.ini", "log scripts\\hud.log"},
+         1},
+        {"a copy under another name, beside another mod's files",
+         {{"game.exe", game}, {"version.dll", loader}, {"plugins\\MyHud.dll", plugin}, {"plugins\\MyHud.ini", ini},
+          {"plugins\\MyHud.log", log}, {"plugins\\other.asi", loader}, {"plugins\\other.ini", "[Other]\r\nA=1\r\n"}},
+         "",
+         {"game build game.exe", "loader version.dll", "copy plugins\\MyHud.dll", "log plugins\\MyHud.log"},
+         0},
+        {"two copies",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"hud.asi", plugin}, {"hud.ini", ini}, {"hud.log", firstLog},
+          {"scripts\\hud.asi", plugin}, {"scripts\\hud.ini", ini}, {"scripts\\hud.log", secondLog}},
+         "",
+         {"game build game.exe", "loader dinput8.dll", "copy hud.asi", "copy scripts\\hud.asi", "two copies",
+          "log hud.log", "log scripts\\hud.log", "log: build refused scripts\\hud.log"},
+         1},
+        {"a copy older than the checker",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"scripts\\hud.asi", PluginOfVersion(plugin, 0, 9, 0)},
+          {"scripts\\hud.ini", ini}, {"scripts\\hud.log", WithVersionInTitle(log, "0.9.0")}},
+         "",
+         {"game build game.exe", "loader dinput8.dll", "copy scripts\\hud.asi", "copy older scripts\\hud.asi",
+          "log scripts\\hud.log"},
+         1},
+        {"a newer copy with its log turned off",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"scripts\\hud.asi", PluginOfVersion(plugin, 99, 0, 0)},
+          {"scripts\\hud.ini", "[Plugin]\r\nLog=0\r\n"}},
+         "",
+         {"game build game.exe", "loader dinput8.dll", "copy scripts\\hud.asi", "copy newer scripts\\hud.asi",
+          "log off scripts\\hud.log"},
+         0},
+        {"a log left by an earlier version",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"scripts\\hud.asi", plugin}, {"scripts\\hud.ini", ini},
+          {"scripts\\hud.log", WithVersionInTitle(log, "0.9.0")}},
+         "",
+         {"game build game.exe", "loader dinput8.dll", "copy scripts\\hud.asi", "log of another version scripts\\hud.log",
+          "log scripts\\hud.log"},
+         1},
+        {"a log with a patch turned off and a settings finding",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"scripts\\hud.asi", plugin},
+          {"scripts\\hud.ini", findingsIni}, {"scripts\\hud.log", findingsLog}},
+         "",
+         {"game build game.exe", "loader dinput8.dll", "copy scripts\\hud.asi", "log scripts\\hud.log",
+          "log: patch off scripts\\hud.log", "log: settings scripts\\hud.log"},
+         1},
+        {"settings edited after the last start",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"scripts\\hud.asi", plugin}, {"scripts\\hud.log", log},
+          {"scripts\\hud.ini", ini}},
+         "",
+         {"game build game.exe", "loader dinput8.dll", "copy scripts\\hud.asi", "log scripts\\hud.log",
+          "log: settings changed scripts\\hud.log"},
+         0},
+        {"another program's log under the copy's log name",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"scripts\\hud.asi", plugin}, {"scripts\\hud.ini", ini},
+          {"scripts\\hud.log", "[12:00] started\r\n"}},
+         "",
+         {"game build game.exe", "loader dinput8.dll", "copy scripts\\hud.asi", "not a log scripts\\hud.log"},
+         1},
+        {"a log that ends before the build check",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"scripts\\hud.asi", plugin}, {"scripts\\hud.ini", ini},
+          {"scripts\\hud.log", FirstLines(log, 2)}},
+         "",
+         {"game build game.exe", "loader dinput8.dll", "copy scripts\\hud.asi", "log scripts\\hud.log",
+          "log: no build check scripts\\hud.log"},
+         1},
+        {"an empty folder", {}, "", {"no executable", "no loader", "no copy"}, 1},
+        {"the executable named, in another folder",
+         {{"bin\\game.exe", game}, {"dinput8.dll", loader}, {"scripts\\hud.asi", plugin}, {"scripts\\hud.ini", ini},
+          {"scripts\\hud.log", log}},
+         "bin\\game.exe",
+         {"game build bin\\game.exe", "loader dinput8.dll", "copy scripts\\hud.asi", "log scripts\\hud.log"},
+         0},
+        {"the executable named is not there",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"scripts\\hud.asi", plugin}, {"scripts\\hud.ini", ini},
+          {"scripts\\hud.log", log}},
+         "absent.exe",
+         {"executable unreadable absent.exe", "loader dinput8.dll", "copy scripts\\hud.asi", "log scripts\\hud.log"},
+         2},
+        {"the executable named is another build",
+         {{"game.exe", game}, {"old.exe", otherBuild.text()}, {"dinput8.dll", loader}, {"scripts\\hud.asi", plugin},
+          {"scripts\\hud.ini", ini}, {"scripts\\hud.log", log}},
+         "old.exe",
+         {"no game build", "not the game build old.exe", "loader dinput8.dll", "copy scripts\\hud.asi",
+          "log scripts\\hud.log"},
+         1},
+    };
+    for (const TreeCase& c : cases) {
+        const std::string folder = MakeTree(c.files);
+        const std::string exe = c.executable[0] == '\0' ? "" : folder + "\\" + c.executable;
+        const GameCheck check = CheckGameFolder(folder, exe);
+        ASSERT_TRUE(check.readable) << c.what << ": " << check.error;
+        EXPECT_EQ(Joined(Findings(check)), Joined(c.findings)) << c.what << "\n" << FormatGameReport(check);
+        EXPECT_EQ(check.ExitStatus(), c.status) << c.what;
+    }
+}
+
+TEST(GameFolderCheckTest, AFolderThatIsNotThereCannotBeRead) {
+    const std::string folder = sim::NewTempFolder();
+    sim::WriteFile(folder + "\\file.txt", "text");
+    for (const std::string& path : {folder + "\\absent", folder + "\\file.txt"}) {
+        const GameCheck check = CheckGameFolder(path, "");
+        EXPECT_FALSE(check.readable) << path;
+        EXPECT_EQ(check.ExitStatus(), 2) << path;
+        EXPECT_NE(FormatGameReport(check).find("error: no such folder"), std::string::npos) << FormatGameReport(check);
+    }
+}
+
+}  // namespace
