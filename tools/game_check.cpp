@@ -352,8 +352,8 @@ private:
             }
             Add(GameFindingKind::NoLog, logPath,
                 "no log beside " + Relative(copy.path) +
-                    ": it has not run from here, so no ASI loader loaded it (the plug-in writes its log at "
-                    "every start)");
+                    ": no ASI loader has loaded it since it was put here (the plug-in writes its log at every "
+                    "start)");
             return;
         }
         const std::vector<std::string> lines = ReadLines(logPath);
@@ -367,10 +367,6 @@ private:
         const std::string version = lines[0].substr(titleStart.size(), lines[0].find(':') - titleStart.size());
         const size_t gameAt = lines[0].rfind(", game ");
         const std::string game = gameAt == std::string::npos ? "" : lines[0].substr(gameAt + 7);
-        if (version != copy.version)
-            Add(GameFindingKind::LogOtherVersion, logPath,
-                "written by version " + version + ", but " + Relative(copy.path) + " is version " + copy.version +
-                    ": this copy has not run since it was put here, so no ASI loader loaded it");
         std::string build;
         int installed = 0, patches = 0;
         std::vector<std::pair<GameFindingKind, std::string>> patchFindings;
@@ -393,11 +389,17 @@ private:
                 settings.push_back(line.substr(10));
         }
         std::string summary = "last start: version " + version + (game.empty() ? "" : ", game " + game);
-        if (!build.empty())
-            summary += ", game build " + build.substr(0, build.find(',')) + ", " + std::to_string(installed) +
-                       " of " + std::to_string(patches) + " patches installed, " + std::to_string(settings.size()) +
+        if (StartsWith(build, "accepted"))
+            summary += ", game build accepted, " + std::to_string(installed) + " of " + std::to_string(patches) +
+                       " patches installed, " + std::to_string(settings.size()) +
                        (settings.size() == 1 ? " settings finding" : " settings findings");
+        else if (!build.empty())
+            summary += ", game build refused";
         Add(GameFindingKind::Log, logPath, summary);
+        if (version != copy.version)
+            Add(GameFindingKind::LogOtherVersion, logPath,
+                "written by version " + version + ", but " + Relative(copy.path) + " is version " + copy.version +
+                    ": this copy has not run since it was put here, so no ASI loader loaded it");
         if (build.empty()) {
             Add(GameFindingKind::LogNoBuildCheck, logPath,
                 "the log ends before the build check: the game stopped while the plug-in started, or the log "

@@ -221,8 +221,8 @@ TEST(GameFolderCheckTest, FindsTheProblemOfEachTree) {
          {{"game.exe", game}, {"dinput8.dll", loader}, {"scripts\\hud.asi", plugin}, {"scripts\\hud.ini", ini},
           {"scripts\\hud.log", WithVersionInTitle(log, "0.9.0")}},
          "",
-         {"game build game.exe", "loader dinput8.dll", "copy scripts\\hud.asi", "log of another version scripts\\hud.log",
-          "log scripts\\hud.log"},
+         {"game build game.exe", "loader dinput8.dll", "copy scripts\\hud.asi", "log scripts\\hud.log",
+          "log of another version scripts\\hud.log"},
          1},
         {"a log with a patch turned off and a settings finding",
          {{"game.exe", game}, {"dinput8.dll", loader}, {"scripts\\hud.asi", plugin},
@@ -280,6 +280,52 @@ TEST(GameFolderCheckTest, FindsTheProblemOfEachTree) {
         EXPECT_EQ(Joined(Findings(check)), Joined(c.findings)) << c.what << "\n" << FormatGameReport(check);
         EXPECT_EQ(check.ExitStatus(), c.status) << c.what;
     }
+}
+
+// The report as a player reads it: each finding under its part, problems marked, the
+// count at the end, and the values and steps that matter in the messages.
+TEST(GameFolderCheckTest, TheReportNamesEachProblemUnderItsPart) {
+    const std::string plugin = ReadWhole(sim::ProgramFolder() + "\\hud.dll");
+    pe_fixture::PeImage patched = pe_fixture::GameExecutable();
+    patched.Put32(0x664F10, 0x10001000);
+    pe_fixture::PeImage otherBuild = pe_fixture::GameExecutable();
+    otherBuild.Put32(0x6648F0, 0x556C00);
+    const std::string folder = MakeTree({{"game.exe", patched.text()},
+                                         {"hud.asi", plugin},
+                                         {"hud.ini", ""},
+                                         {"scripts\\hud.asi", plugin},
+                                         {"scripts\\hud.ini", ""}});
+    const std::string report = FormatGameReport(CheckGameFolder(folder, ""));
+    const std::string expected[] = {
+        "Game folder " + folder + "\n",
+        "\nThe game's executable\n  game.exe: the game build the plug-in supports\n"
+        "  problem: game.exe: patch 3 (weapon HUD slot) at 0x664F10: the slot is 0x10001000, expected 0x55BC80; "
+        "changed on disk, so the plug-in leaves out patch 3\n"
+        "ASI loaders\n  problem: no ASI loader (dinput8.dll, ",
+        "\nCopies of the plug-in\n  hud.asi: version " HUD_VERSION ", settings file hud.ini\n"
+        "  scripts\\hud.asi: version " HUD_VERSION ", settings file scripts\\hud.ini\n"
+        "  problem: 2 copies of the plug-in (hud.asi, scripts\\hud.asi): ",
+        "\nLoad logs\n  problem: hud.log: no log beside hud.asi: ",
+        "\n  problem: scripts\\hud.log: no log beside scripts\\hud.asi: ",
+        "\n6 problems.\n",
+    };
+    size_t at = 0;
+    for (const std::string& part : expected) {
+        const size_t found = report.find(part, at);
+        ASSERT_NE(found, std::string::npos) << "not found after offset " << at << ": " << part << "\n" << report;
+        at = found + part.size();
+    }
+    EXPECT_EQ(at, report.size()) << report;
+
+    // Why each candidate is not the game build.
+    const std::string others = MakeTree({{"launcher.exe", otherBuild.text()}, {"setup.exe", "not an executable"}});
+    const std::string second = FormatGameReport(CheckGameFolder(others, ""));
+    EXPECT_NE(second.find("  problem: no executable here is the game build the plug-in supports: in any other the "
+                          "plug-in does nothing\n"
+                          "  launcher.exe: differs at 0x6648F0: found 0x556C00, expected 0x556BF0\n"
+                          "  setup.exe: not an executable: no MZ header\n"),
+              std::string::npos)
+        << second;
 }
 
 TEST(GameFolderCheckTest, AFolderThatIsNotThereCannotBeRead) {
