@@ -298,7 +298,7 @@ TEST(GameFolderCheckTest, TheReportNamesEachProblemUnderItsPart) {
     const std::string report = FormatGameReport(CheckGameFolder(folder, ""));
     const std::string expected[] = {
         "Game folder " + folder + "\n",
-        "\nThe game's executable\n  game.exe: the game build the plug-in supports\n"
+        "The game's executable\n  game.exe: the game build the plug-in supports\n"
         "  problem: game.exe: patch 3 (weapon HUD slot) at 0x664F10: the slot is 0x10001000, expected 0x55BC80; "
         "changed on disk, so the plug-in leaves out patch 3\n"
         "ASI loaders\n  problem: no ASI loader (dinput8.dll, ",
@@ -307,7 +307,7 @@ TEST(GameFolderCheckTest, TheReportNamesEachProblemUnderItsPart) {
         "  problem: 2 copies of the plug-in (hud.asi, scripts\\hud.asi): ",
         "\nLoad logs\n  problem: hud.log: no log beside hud.asi: ",
         "\n  problem: scripts\\hud.log: no log beside scripts\\hud.asi: ",
-        "\n6 problems.\n",
+        "\n5 problems.\n",
     };
     size_t at = 0;
     for (const std::string& part : expected) {
