@@ -3,6 +3,8 @@
 // the places the plug-in patches, each changed on disk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -221,6 +223,57 @@ TEST(ExecutableCheckTest, EachPatchSiteChangedOnDiskLeavesOutItsPatches) {
     EXPECT_TRUE(partial.supported());
     EXPECT_EQ(StepList(StepsLeftOut(partial)), "2, 3, 4, 5, 6, 7 and 8");
     EXPECT_NE(FormatExecutableReport("game.exe", partial).find("the opcode not readable"), std::string::npos);
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return bytes;
+    uint8_t chunk[65536];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof(chunk), f)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
+    std::fclose(f);
+    return bytes;
+}
+
+// The version resources of the built plug-in and tools, read through the PE mapping as
+// the folder check reads them: the plug-in is the DLL, the tools are programs.
+TEST(ExecutableCheckTest, ReadsTheVersionResourceOfThePluginAndItsTools) {
+    const struct {
+        const char* file;
+        uint32_t type;
+    } built[] = {{"hud.dll", 2}, {"hud_check.exe", 1}, {"hud_preview.exe", 1}};
+    for (const auto& b : built) {
+        const ExecutableCheck check = CheckExecutableFile(sim::ProgramFolder() + "\\" + b.file);
+        ASSERT_TRUE(check.valid) << b.file << ": " << check.error;
+        ASSERT_TRUE(check.version.found) << b.file;
+        EXPECT_EQ(check.version.productName, "HUD plug-in") << b.file;
+        EXPECT_EQ(check.version.productVersion, HUD_VERSION) << b.file;
+        EXPECT_EQ(check.version.VersionText(), HUD_VERSION) << b.file;
+        EXPECT_EQ(check.version.fileType, b.type) << b.file;
+    }
+    EXPECT_FALSE(CheckExecutableBytes(pe_fixture::GameExecutable().bytes()).version.found);
+
+    // The plug-in cut anywhere from the start of its resource section: the version is
+    // either not found or found whole, never in part.
+    const std::vector<uint8_t> whole = ReadBytes(sim::ProgramFolder() + "\\hud.dll");
+    const uint8_t key[] = {'V', 0, 'S', 0, '_', 0, 'V', 0, 'E', 0, 'R', 0, 'S', 0, 'I', 0, 'O', 0, 'N', 0};
+    const auto keyAt = std::search(whole.begin(), whole.end(), std::begin(key), std::end(key));
+    ASSERT_NE(keyAt, whole.end());
+    const size_t start = static_cast<size_t>(keyAt - whole.begin()) - 6;  // wLength, wValueLength, wType
+    const size_t end = start + (whole[start] | (whole[start + 1] << 8));
+    ASSERT_LE(end, whole.size());
+    const size_t from = start > 1024 ? start - 1024 : 0;
+    for (size_t length = from; length <= whole.size(); ++length) {
+        const std::vector<uint8_t> cut(whole.begin(), whole.begin() + length);
+        const ExecutableCheck check = CheckExecutableBytes(cut);
+        if (length < end) {
+            EXPECT_FALSE(check.version.found) << length;
+        } else if (check.version.found) {
+            EXPECT_EQ(check.version.productName, "HUD plug-in") << length;
+            EXPECT_EQ(check.version.productVersion, HUD_VERSION) << length;
+        }
+    }
+    EXPECT_TRUE(CheckExecutableBytes(whole).version.found);
 }
 
 TEST(ExecutableCheckTest, ReadsTheFileFromDisk) {
