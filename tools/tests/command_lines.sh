@@ -37,6 +37,12 @@ check|--no-pause @OUT@/typo.ini|1|stdout|line 2: [Weapon] BoxWitdh
 check|--no-pause @OUT@/hud.ini|1|stdout|is a folder
 check|--no-pause @OUT@/absent.ini|2|stdout|no settings file
 check|--keys|0|stdout|#### [Weapon]
+check|--help|0|stdout|--game FOLDER
+check|--no-pause --game|2|stderr|--game needs the game's folder
+check|--no-pause --game @OUT@ @INI@|2|stderr|--game takes no settings file
+check|--no-pause --game @OUT@/absent|2|stdout|error: no such folder
+check|--no-pause --game @OUT@|1|stdout|problem: no ASI loader
+check|--no-pause --game @OUT@ --exe @OUT@/absent.exe|2|stdout|absent.exe: cannot be read
 preview|--help|0|stdout|exit status: 0 every picture written
 preview|--version|0|stdout|hud_preview 
 preview|--frobnicate|2|stderr|unknown option --frobnicate
