@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "core/host_interface.h"
 #include "core/hud_log.h"
@@ -266,10 +267,13 @@ private:
                 Add(GameFindingKind::Loader, path, "an ASI loader: a DLL under a system DLL's name, which the game "
                                                    "loads from its own folder");
         }
-        if (!any)
-            Add(GameFindingKind::NoLoader, "",
-                "no ASI loader (dinput8.dll, dsound.dll, winmm.dll, version.dll, d3d8.dll, d3d9.dll, ddraw.dll, "
-                "msacm32.dll or wininet.dll beside the game's executable): nothing loads the plug-in");
+        if (any) return;
+        std::string names;
+        for (const char* name : kLoaderNames)
+            names += std::string(names.empty() ? "" : name == kLoaderNames[std::size(kLoaderNames) - 1] ? " or " : ", ") +
+                     name;
+        Add(GameFindingKind::NoLoader, "",
+            "no ASI loader (" + names + " beside the game's executable): nothing loads the plug-in");
     }
 
     void CheckCopies(const std::vector<Entry>& entries) {
