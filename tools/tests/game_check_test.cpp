@@ -135,6 +135,13 @@ TEST(GameFolderCheckTest, FindsTheProblemOfEachTree) {
     const std::string noSettingsLog = RealLog(nullptr);
     const std::string findingsIni = "[Icon]\r\nHideGameHand=0\r\n[Weapon]\r\nBoxWitdh=0.3\r\n";
     const std::string findingsLog = RealLog(findingsIni.c_str());
+    std::string manyFindingsIni = "[Weapon]\r\n";
+    for (int i = 0; i < 12; ++i) manyFindingsIni += "Unknown" + std::to_string(i) + "=1\r\n";
+    const std::string manyFindingsLog = RealLog(manyFindingsIni.c_str());
+    // The first ten settings lines of a log are listed, then how many more there are.
+    std::vector<std::string> manyFindings = {"game build game.exe", "loader dinput8.dll", "copy scripts\\hud.asi",
+                                             "log scripts\\hud.log"};
+    manyFindings.insert(manyFindings.end(), 11, "log: settings scripts\\hud.log");
     // Two copies in one game: the second finds the first one's routine in the HUD slot.
     std::string firstLog, secondLog;
     {
@@ -230,6 +237,12 @@ TEST(GameFolderCheckTest, FindsTheProblemOfEachTree) {
          "",
          {"game build game.exe", "loader dinput8.dll", "copy scripts\\hud.asi", "log scripts\\hud.log",
           "log: patch off scripts\\hud.log", "log: settings scripts\\hud.log"},
+         1},
+        {"a log with many settings findings",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"scripts\\hud.asi", plugin},
+          {"scripts\\hud.ini", manyFindingsIni}, {"scripts\\hud.log", manyFindingsLog}},
+         "",
+         manyFindings,
          1},
         {"settings edited after the last start",
          {{"game.exe", game}, {"dinput8.dll", loader}, {"scripts\\hud.asi", plugin}, {"scripts\\hud.log", log},
