@@ -153,7 +153,7 @@ struct Copy {
 
 class FolderCheck {
 public:
-    FolderCheck(GameCheck& check) : check_(check), folder_(check.folder) {}
+    explicit FolderCheck(GameCheck& check) : check_(check), folder_(check.folder) {}
 
     void Run(const std::string& executable) {
         std::vector<Entry> entries;
