@@ -53,6 +53,7 @@ def table(rows):
     widths = [max(len(r[i]) for r in cells) for i in range(columns - 1)]
     indent = sum(widths) + 2 * (columns - 1)
     out = []
+    rule_at = None
     for n, row in enumerate(cells):
         lead = "".join(c.ljust(w + 2) for c, w in zip(row, widths))
         last = textwrap.wrap(row[-1], max(TABLE_WIDTH - indent, 30), break_long_words=False,
@@ -60,7 +61,8 @@ def table(rows):
         out.append((lead + last[0]).rstrip())
         out.extend(" " * indent + line for line in last[1:])
         if n == 0:
-            out.append("-" * min(TABLE_WIDTH, max(len(line) for line in out)))
+            rule_at = len(out)
+    out.insert(rule_at, "-" * max(len(line) for line in out))
     return out
 
 

@@ -74,17 +74,19 @@ def main():
         return
     players, developers = source[begin:end], source[end:]
     flat = words(text)
-    # Headings compare as whole words without regard to case: the readme writes the main
-    # ones in capitals.
+    # The readme's headings: lines underlined with "=" or "-" of their own length.
+    lines = text.split("\r\n")
+    readme_headings = {words(lines[i]).lower() for i in range(len(lines) - 1)
+                       if lines[i].strip() and re.fullmatch(r"=+|-+", lines[i + 1])
+                       and len(lines[i + 1]) == len(lines[i])}
     headings = lambda part: [words(h).lower() for h in re.findall(r"^#+\s+(.*)$", part, re.M)]
     # Every section of the players' part, its first heading aside (the readme's own title
     # stands in its place).
-    has = lambda phrase: re.search(r"\b" + re.escape(phrase) + r"\b", flat.lower()) is not None
     for heading in headings(players)[1:]:
-        if not has(heading):
+        if heading not in readme_headings:
             fault(f"readme.txt lacks the players' section '{heading}'")
     for heading in headings(developers):
-        if has(heading):
+        if heading in readme_headings:
             fault(f"readme.txt holds the developers' section '{heading}'")
     # Nor any sentence of the developers' part, however the text is wrapped.
     for sentence in re.split(r"(?<=[.:;])\s", words(re.sub(r"^#.*$", "", developers, flags=re.M))):
