@@ -192,16 +192,22 @@ private:
             }
             candidates.emplace_back(path, std::move(exe));
         } else {
+            bool toolsSeen = false;
             for (const Entry& e : entries) {
                 if (e.folder || !EndsWith(Lower(e.name), ".exe")) continue;
                 const std::string path = folder_ + "\\" + e.name;
                 ExecutableCheck exe = CheckExecutableFile(path);
-                if (exe.version.found && exe.version.productName == HUD_PRODUCT_NAME) continue;
+                if (exe.version.found && exe.version.productName == HUD_PRODUCT_NAME) {
+                    toolsSeen = true;
+                    continue;
+                }
                 candidates.emplace_back(path, std::move(exe));
             }
             if (candidates.empty()) {
                 Add(GameFindingKind::NoExecutable, "",
-                    "no .exe file in this folder: give the folder that holds the game's executable");
+                    std::string(toolsSeen ? "no .exe file in this folder but the plug-in's own tools"
+                                          : "no .exe file in this folder") +
+                        ": give the folder that holds the game's executable");
                 return;
             }
         }

@@ -339,6 +339,12 @@ TEST(GameFolderCheckTest, TheReportNamesEachProblemUnderItsPart) {
                           "  setup.exe: not an executable: no MZ header\n"),
               std::string::npos)
         << second;
+
+    // The checker's own tools are no candidates.
+    const std::string tools = MakeTree({{"hud_check.exe", ReadWhole(sim::ProgramFolder() + "\\hud_check.exe")}});
+    const std::string third = FormatGameReport(CheckGameFolder(tools, ""));
+    EXPECT_NE(third.find("  problem: no .exe file in this folder but the plug-in's own tools: "), std::string::npos)
+        << third;
 }
 
 TEST(GameFolderCheckTest, AFolderThatIsNotThereCannotBeRead) {
