@@ -1,5 +1,6 @@
 // The settings record: every value of the settings file, named section.key, each with
-// its compiled-in initial value. Filled once at attach; read-only afterwards.
+// its compiled-in initial value. Filled at attach; replaced whole, at a frame's start,
+// when the file has been edited (settings/live_settings).
 #pragma once
 
 #include <cstddef>
@@ -55,6 +56,9 @@ struct HudSettingsRecord {
     } Weapon;
     // Context.State0 to Context.State13: the stance icon texture per host context state.
     char ContextIcons[kContextStateCount][kTextureNameCapacity];
+    struct PluginSection {
+        int32_t LiveReload;
+    } Plugin;
 };
 
 // The values every field holds before the settings file is read.

@@ -4,31 +4,30 @@
 
 #include <cstring>
 
-#include "settings/hud_settings.h"
 #include "settings/setting_number.h"
 
 char SettingsPath[kSettingsPathLimit + 4];
 
-void LoadHudSettings() {
-    for (uint32_t i = 0; i < kSettingKeyCount; ++i) {
-        const SettingKey& key = kSettingKeys[i];
-        char* field = reinterpret_cast<char*>(&HudSettings) + key.offset;
-        if (key.kind == SettingKind::Text) {
-            // A key present with an empty value gives the empty text, not the default.
-            GetPrivateProfileStringA(key.section, key.key, key.textDefault, field, key.textCapacity,
-                                     SettingsPath);
-            continue;
-        }
-        char value[32];
-        GetPrivateProfileStringA(key.section, key.key, "", value, sizeof(value), SettingsPath);
-        if (key.kind == SettingKind::Float) {
-            if (value[0] == '\0') continue;  // keeps its initial value
-            const float number = static_cast<float>(ParseSettingNumber(value));
-            std::memcpy(field, &number, sizeof(number));
-        } else {
-            const int32_t number =
-                value[0] == '\0' ? key.integerDefault : SettingNumberToInteger(ParseSettingNumber(value));
-            std::memcpy(field, &number, sizeof(number));
-        }
+void ReadSettingKey(const SettingKey& key, HudSettingsRecord& record) {
+    char* field = reinterpret_cast<char*>(&record) + key.offset;
+    if (key.kind == SettingKind::Text) {
+        // A key present with an empty value gives the empty text, not the default.
+        GetPrivateProfileStringA(key.section, key.key, key.textDefault, field, key.textCapacity, SettingsPath);
+        return;
     }
+    char value[32];
+    GetPrivateProfileStringA(key.section, key.key, "", value, sizeof(value), SettingsPath);
+    if (key.kind == SettingKind::Float) {
+        if (value[0] == '\0') return;  // keeps its initial value
+        const float number = static_cast<float>(ParseSettingNumber(value));
+        std::memcpy(field, &number, sizeof(number));
+    } else {
+        const int32_t number =
+            value[0] == '\0' ? key.integerDefault : SettingNumberToInteger(ParseSettingNumber(value));
+        std::memcpy(field, &number, sizeof(number));
+    }
+}
+
+void LoadHudSettings() {
+    for (uint32_t i = 0; i < kSettingKeyCount; ++i) ReadSettingKey(kSettingKeys[i], HudSettings);
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "settings/hud_settings.h"
+#include "settings/live_settings.h"
 #include "settings/load_settings.h"
 #include "core/host_interface.h"
 #include "shell/host_patch.h"
@@ -125,7 +126,7 @@ extern "C" BOOL WINAPI OnAttach(HINSTANCE module, DWORD reason, LPVOID) {
     if (reason != DLL_PROCESS_ATTACH) return TRUE;
     if (!HostBuildCheck()) return TRUE;
     BuildSettingsPath(module);
-    LoadHudSettings();
+    LoadHudSettingsAtStart();
     if (InstallHooks()) PinModule();
     return TRUE;
 }

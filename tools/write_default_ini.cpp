@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
         "; Settings of the HUD plug-in. Every key is optional: a missing key keeps the default\n"
         "; shown here. Positions and sizes are fractions of the screen (0 to 1 across and down).\n"
         "; Sections Names, Icons and VrelKeys may add per-weapon entries keyed by the weapon's\n"
-        "; internal name; they are read while the game runs.\n";
+        "; internal name. While the game runs, a saved edit of this file shows within a second\n"
+        "; (LiveReload, the last key, switches this off), except for three keys that say otherwise.\n";
     std::vector<std::string> sections;
     for (uint32_t i = 0; i < kSettingKeyCount; ++i) {
         bool seen = false;

@@ -59,6 +59,11 @@ HostTexture* FontVariantFor(int entry, HostTexture* font) {
 
 }  // namespace
 
+void ForgetWeaponFonts() {
+    WeaponFontNumber = kFontNumberUnresolved;
+    for (FontVariantEntry& entry : FontVariantCache) entry = {};
+}
+
 void WeaponFontOverride(HostTexture* saved[kHostFontCount], FontOverrideMode mode) {
     HostTexture** table = HostFontTable();
     if (mode == FontOverrideMode::Restore) {

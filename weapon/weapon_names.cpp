@@ -18,14 +18,6 @@ int32_t NamesCacheHit = 0;
 char IconsCacheKey[kWeaponKeyCapacity] = {};
 char IconsCacheValue[kIconNameCapacity] = {};
 char VrelKeyCacheKey[kWeaponKeyCapacity] = {};
-SettingsFileIdentity WeaponSectionsIdentity = {};
-uint32_t WeaponSectionsCheckTick = 0;
-int32_t WeaponSectionsChecked = 0;
-
-namespace {
-uint32_t SystemTickCount() { return GetTickCount(); }
-}  // namespace
-uint32_t (*WeaponSectionsClock)() = SystemTickCount;
 
 namespace {
 
@@ -56,38 +48,6 @@ void CopyCacheKey(const char* name, char* key) {
 }
 
 bool IsCachedName(const char* name, const char* key) { return name[0] != '\0' && std::strcmp(name, key) == 0; }
-
-SettingsFileIdentity ReadSettingsFileIdentity() {
-    SettingsFileIdentity identity = {};
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (GetFileAttributesExA(SettingsPath, GetFileExInfoStandard, &data) == 0) return identity;  // absent
-    identity.present = 1;
-    identity.writeTimeLow = data.ftLastWriteTime.dwLowDateTime;
-    identity.writeTimeHigh = data.ftLastWriteTime.dwHighDateTime;
-    identity.sizeLow = data.nFileSizeLow;
-    identity.sizeHigh = data.nFileSizeHigh;
-    return identity;
-}
-
-bool SameIdentity(const SettingsFileIdentity& a, const SettingsFileIdentity& b) {
-    return a.present == b.present && a.writeTimeLow == b.writeTimeLow && a.writeTimeHigh == b.writeTimeHigh &&
-           a.sizeLow == b.sizeLow && a.sizeHigh == b.sizeHigh;
-}
-
-// Once the check interval has passed since the last look, looks at the settings file; when
-// it was edited since the kept values were read, forgets all three, so that the current
-// weapon's sections are read again. The look comes before any read it may cause: an edit
-// made after the look is then seen at the next one.
-void ForgetWeaponSectionsWhenEdited() {
-    const uint32_t now = WeaponSectionsClock();
-    if (WeaponSectionsChecked != 0 && now - WeaponSectionsCheckTick < kSettingsCheckInterval) return;
-    WeaponSectionsChecked = 1;
-    WeaponSectionsCheckTick = now;
-    const SettingsFileIdentity identity = ReadSettingsFileIdentity();
-    if (SameIdentity(identity, WeaponSectionsIdentity)) return;
-    WeaponSectionsIdentity = identity;
-    VrelKeyCacheKey[0] = NamesCacheKey[0] = IconsCacheKey[0] = '\0';
-}
 
 // Section VrelKeys for the internal name, kept with the name it was read for. A name that
 // does not fit the key (or is empty) is read at every drawing, as it cannot be told apart.
@@ -125,6 +85,8 @@ bool ResolveKeyText(const char* name) {
 
 }  // namespace
 
+void ForgetWeaponSections() { VrelKeyCacheKey[0] = NamesCacheKey[0] = IconsCacheKey[0] = '\0'; }
+
 HostTexture* LookupWeaponIcon(const char* internalName, WeaponBoxLayout& layout) {
     if (!IsCachedName(internalName, IconsCacheKey)) {
         CopyCacheKey(internalName, IconsCacheKey);
@@ -158,7 +120,6 @@ const char* ResolveWeaponName(WeaponWalkOutcome outcome, HostWeapon* weapon, Wea
         return hasTypeName ? WeaponTypeText : nullptr;
     const char* name = info->internalName;
 
-    ForgetWeaponSectionsWhenEdited();
     const bool hasKeyText = ResolveKeyText(name);
 
     if (!IsCachedName(name, NamesCacheKey)) {

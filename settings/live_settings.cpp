@@ -1,0 +1,179 @@
+#include "settings/live_settings.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "settings/load_settings.h"
+
+SettingsFollowRecord SettingsFollow = {};
+HudSettingsRecord SettingsReloadRecord = {};
+PatchKeyValues PatchKeysInFile = {};
+SettingsReloadReport LastSettingsReload = {};
+
+namespace {
+
+uint32_t SystemTickCount() { return GetTickCount(); }
+
+int64_t PerformanceCounterMicroseconds() {
+    static LARGE_INTEGER frequency = {};
+    if (frequency.QuadPart == 0) QueryPerformanceFrequency(&frequency);
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    // Whole seconds and the remainder apart, so that the product cannot overflow.
+    const int64_t seconds = now.QuadPart / frequency.QuadPart;
+    const int64_t rest = now.QuadPart % frequency.QuadPart;
+    return seconds * 1000000 + rest * 1000000 / frequency.QuadPart;
+}
+
+}  // namespace
+
+uint32_t (*SettingsLookClock)() = SystemTickCount;
+int64_t (*SettingsReadClock)() = PerformanceCounterMicroseconds;
+
+SettingsFileIdentity ReadSettingsFileIdentity() {
+    SettingsFileIdentity identity = {};
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (GetFileAttributesExA(SettingsPath, GetFileExInfoStandard, &data) == 0) return identity;  // absent
+    identity.present = 1;
+    identity.writeTimeLow = data.ftLastWriteTime.dwLowDateTime;
+    identity.writeTimeHigh = data.ftLastWriteTime.dwHighDateTime;
+    identity.sizeLow = data.nFileSizeLow;
+    identity.sizeHigh = data.nFileSizeHigh;
+    return identity;
+}
+
+bool SameSettingsFileIdentity(const SettingsFileIdentity& a, const SettingsFileIdentity& b) {
+    return a.present == b.present && a.writeTimeLow == b.writeTimeLow && a.writeTimeHigh == b.writeTimeHigh &&
+           a.sizeLow == b.sizeLow && a.sizeHigh == b.sizeHigh;
+}
+
+namespace {
+
+PatchKeyValues PatchKeysOf(const HudSettingsRecord& r) {
+    return {r.Icon.HideGameHand, r.Weapon.Enabled, r.Weapon.HideSwapper};
+}
+
+void StartReading(const SettingsFileIdentity& identity) {
+    SettingsReloadRecord = kHudSettingsInitial;
+    SettingsFollow.reading = 1;
+    SettingsFollow.nextStep = 0;
+    SettingsFollow.readingIdentity = identity;
+}
+
+// One step of a reading: the next key, or, after the last key, a look that confirms that
+// the file is still the version the reading began with (else the reading starts over).
+void ReadStep() {
+    if (SettingsFollow.nextStep < kSettingKeyCount) {
+        ReadSettingKey(kSettingKeys[SettingsFollow.nextStep], SettingsReloadRecord);
+        ++SettingsFollow.nextStep;
+        return;
+    }
+    const SettingsFileIdentity identity = ReadSettingsFileIdentity();
+    if (SameSettingsFileIdentity(identity, SettingsFollow.readingIdentity)) {
+        ++SettingsFollow.nextStep;
+        return;
+    }
+    SettingsFollow.seen = identity;
+    StartReading(identity);
+}
+
+// The second slowest of the recent steps: a file that reads slowly keeps it high, while a
+// single stall of the file system (a step many times slower than those around it, as a
+// busy machine gives now and then) does not make the next frames read one key each.
+int64_t ForeseenStep() {
+    int64_t slowest = 0, second = 0;
+    for (int64_t step : SettingsFollow.recentSteps) {
+        if (step > slowest) {
+            second = slowest;
+            slowest = step;
+        } else if (step > second) {
+            second = step;
+        }
+    }
+    return second;
+}
+
+// Steps while the time spent in this frame since `start`, plus the foreseen cost of one
+// more step, stays within the budget less a margin for the calls around the reading; at
+// least one step per frame, so that every reading ends.
+void ReadWithinBudget(int64_t start) {
+    constexpr int64_t kMargin = 100;
+    SettingsFollow.frameSteps = 0;
+    SettingsFollow.frameOverrunByOneStep = 0;
+    for (;;) {
+        const int64_t foreseen = ForeseenStep();
+        const int64_t before = SettingsReadClock();
+        ReadStep();
+        const int64_t after = SettingsReadClock();
+        SettingsFollow.recentSteps[SettingsFollow.recentNext] = after - before;
+        SettingsFollow.recentNext = (SettingsFollow.recentNext + 1) % kRecentReadSteps;
+        ++SettingsFollow.frameSteps;
+        SettingsFollow.frameReading = after - start;
+        if (after - start > kSettingsReadBudget - kMargin &&
+            (SettingsFollow.frameSteps == 1 || after - before > foreseen))
+            SettingsFollow.frameOverrunByOneStep = 1;
+        if (SettingsFollow.nextStep > kSettingKeyCount) return;  // complete
+        if (after - start + ForeseenStep() > kSettingsReadBudget - kMargin) return;
+    }
+}
+
+bool SameValue(const SettingKey& key, const HudSettingsRecord& a, const HudSettingsRecord& b) {
+    const char* x = reinterpret_cast<const char*>(&a) + key.offset;
+    const char* y = reinterpret_cast<const char*>(&b) + key.offset;
+    if (key.kind == SettingKind::Text) return std::strncmp(x, y, key.textCapacity) == 0;
+    return std::memcmp(x, y, 4) == 0;
+}
+
+// The completed record in HudSettings' place, with the patch keys' start values kept.
+void ReplaceLiveRecord() {
+    HudSettingsRecord& next = SettingsReloadRecord;
+    const PatchKeyValues inFile = PatchKeysOf(next);
+    LastSettingsReload.patchKeyChanges = (inFile.hideGameHand != PatchKeysInFile.hideGameHand ? 1u : 0u) |
+                                         (inFile.weaponEnabled != PatchKeysInFile.weaponEnabled ? 2u : 0u) |
+                                         (inFile.hideSwapper != PatchKeysInFile.hideSwapper ? 4u : 0u);
+    PatchKeysInFile = inFile;
+    next.Icon.HideGameHand = HudSettings.Icon.HideGameHand;
+    next.Weapon.Enabled = HudSettings.Weapon.Enabled;
+    next.Weapon.HideSwapper = HudSettings.Weapon.HideSwapper;
+    uint32_t changed = 0;
+    for (uint32_t i = 0; i < kSettingKeyCount; ++i) changed += SameValue(kSettingKeys[i], next, HudSettings) ? 0 : 1;
+    LastSettingsReload.changedValues = changed;
+    ++LastSettingsReload.completed;
+    HudSettings = next;
+    SettingsFollow.reading = 0;
+}
+
+}  // namespace
+
+void LoadHudSettingsAtStart() {
+    // The identity before the reads: an edit made while they run is seen at the next look.
+    SettingsFollow.seen = ReadSettingsFileIdentity();
+    SettingsFollow.looked = 1;
+    SettingsFollow.lookTick = SettingsLookClock();
+    LoadHudSettings();
+    PatchKeysInFile = PatchKeysOf(HudSettings);
+}
+
+SettingsFileChange FollowSettingsFile() {
+    const uint32_t now = SettingsLookClock();
+    const bool look = SettingsFollow.looked == 0 || now - SettingsFollow.lookTick >= kSettingsCheckInterval;
+    if (!look && SettingsFollow.reading == 0) return SettingsFileChange::None;
+    // The look is part of the frame's reading time.
+    const int64_t start = SettingsReadClock();
+    if (look) {
+        SettingsFollow.looked = 1;
+        SettingsFollow.lookTick = now;
+        const SettingsFileIdentity identity = ReadSettingsFileIdentity();
+        if (!SameSettingsFileIdentity(identity, SettingsFollow.seen)) {
+            SettingsFollow.seen = identity;
+            if (HudSettings.Plugin.LiveReload == 0) return SettingsFileChange::WeaponSections;
+            StartReading(identity);  // also over a reading under way: it starts over
+        }
+    }
+    if (SettingsFollow.reading == 0) return SettingsFileChange::None;
+    ReadWithinBudget(start);
+    if (SettingsFollow.nextStep <= kSettingKeyCount) return SettingsFileChange::None;
+    ReplaceLiveRecord();
+    return SettingsFileChange::Reloaded;
+}
