@@ -626,3 +626,51 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The plug-in's own reads of the file, counted: with LiveReload=0 the main sections are
+// read at attach and never again, while the per-weapon sections still follow an edit.
+struct SwitchCase {
+    const char* name;
+    const char* liveReload;
+    bool readsAgain;
+};
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
+
+class LiveReloadSwitchTest : public HostTest, public ::testing::WithParamInterface<SwitchCase> {};
+
+size_t KeysOf(const char* section) {
+    size_t n = 0;
+    for (uint32_t i = 0; i < kSettingKeyCount; ++i) n += std::strcmp(kSettingKeys[i].section, section) == 0;
+    return n;
+}
+
+TEST_P(LiveReloadSwitchTest, MainSectionsAreReadAgainOnlyWhenSwitchedOn) {
+    const SwitchCase& c = GetParam();
+    const std::string start = std::string("[Plugin]\nLiveReload=") + c.liveReload + "\n[Names]\npistol=Before\n";
+    const sim::LoadedPlugin plugin = sim::LoadPluginCountingSettingsAccess(start.c_str());
+    ASSERT_NE(plugin.module, nullptr);
+    EXPECT_EQ(sim::PluginSettingsAccess().ReadsOf("Weapon"), KeysOf("Weapon")) << "each key read once at attach";
+    sim::AddTexture(0, "wpnbox");
+    sim::Player player = sim::NewPlayer();
+    player.slot(2) = sim::NewWeapon("pistol", 3, 12, 48).base;
+    sim::CurrentSlot() = 2;
+    sim::RunFrame();
+    sim::PluginSettingsAccess() = sim::SettingsAccess();
+    sim::WriteFile(plugin.path.substr(0, plugin.path.find_last_of('.')) + ".ini",
+                   start + "[Weapon]\nBoxWidth=0.3\n[Bars]\nWidth=0.09\n");
+    Sleep(300);
+    for (int frame = 0; frame < 200; ++frame) sim::RunFrame();
+    const sim::SettingsAccess& access = sim::PluginSettingsAccess();
+    EXPECT_EQ(access.ReadsOf("Weapon"), c.readsAgain ? KeysOf("Weapon") : 0u);
+    EXPECT_EQ(access.ReadsOf("Bars"), c.readsAgain ? KeysOf("Bars") : 0u);
+    EXPECT_EQ(access.ReadsOf("Names"), 1u) << "the weapon's name is read again after the edit either way";
+    EXPECT_GE(access.attributeQueries, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, LiveReloadSwitchTest,
+                         ::testing::Values(SwitchCase{"On", "1", true}, SwitchCase{"Off", "0", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
