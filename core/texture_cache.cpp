@@ -1,8 +1,7 @@
 #include "core/texture_cache.h"
 
-#include <cstring>
-
 #include "core/hud_core.h"
+#include "core/text_routines.h"
 
 TextureCacheRecord TextureCache = {};
 
@@ -22,8 +21,9 @@ HostTexture* FindHudTexture(const char* name) {
     if (name[0] == '\0') return nullptr;
     for (int32_t i = 0; i < TextureCache.count; ++i) {
         TextureCacheEntry& entry = TextureCache.entries[i];
-        // In full: a name longer than an entry never equals the entry's cut copy.
-        if (std::strcmp(entry.name, name) != 0) continue;
+        // An entry ends within its capacity, so a name longer than an entry never equals
+        // the entry's cut copy.
+        if (!BoundedEqual(entry.name, name, kTextureCacheNameCapacity)) continue;
         if (entry.texture != nullptr) return entry.texture;
         if ((FrameCounter & 0xFF) != 0) return nullptr;
         entry.texture = SearchHostDictionaries(name);
@@ -31,8 +31,7 @@ HostTexture* FindHudTexture(const char* name) {
     }
     if (TextureCache.count < kTextureCacheEntries) {
         TextureCacheEntry& entry = TextureCache.entries[TextureCache.count];
-        std::strncpy(entry.name, name, kTextureCacheNameCapacity - 1);
-        entry.name[kTextureCacheNameCapacity - 1] = '\0';
+        BoundedCopy(entry.name, kTextureCacheNameCapacity, name, kTextureCacheNameCapacity);
         entry.texture = SearchHostDictionaries(name);
         ++TextureCache.count;
         return entry.texture;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/text_routines.h"
 #include "settings/load_settings.h"
 
 SettingsFollowRecord SettingsFollow = {};
@@ -15,21 +16,22 @@ namespace {
 
 uint32_t SystemTickCount() { return GetTickCount(); }
 
-int64_t PerformanceCounterMicroseconds() {
-    static LARGE_INTEGER frequency = {};
-    if (frequency.QuadPart == 0) QueryPerformanceFrequency(&frequency);
+double PerformanceCounterMicroseconds() {
+    static double microsecondsPerTick = 0.0;
+    if (microsecondsPerTick == 0.0) {
+        LARGE_INTEGER frequency;
+        QueryPerformanceFrequency(&frequency);
+        microsecondsPerTick = 1000000.0 / static_cast<double>(frequency.QuadPart);
+    }
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
-    // Whole seconds and the remainder apart, so that the product cannot overflow.
-    const int64_t seconds = now.QuadPart / frequency.QuadPart;
-    const int64_t rest = now.QuadPart % frequency.QuadPart;
-    return seconds * 1000000 + rest * 1000000 / frequency.QuadPart;
+    return static_cast<double>(now.QuadPart) * microsecondsPerTick;
 }
 
 }  // namespace
 
 uint32_t (*SettingsLookClock)() = SystemTickCount;
-int64_t (*SettingsReadClock)() = PerformanceCounterMicroseconds;
+double (*SettingsReadClock)() = PerformanceCounterMicroseconds;
 
 SettingsFileIdentity ReadSettingsFileIdentity() {
     SettingsFileIdentity identity = {};
@@ -81,9 +83,9 @@ void ReadStep() {
 // The second slowest of the recent steps: a file that reads slowly keeps it high, while a
 // single stall of the file system (a step many times slower than those around it, as a
 // busy machine gives now and then) does not make the next frames read one key each.
-int64_t ForeseenStep() {
-    int64_t slowest = 0, second = 0;
-    for (int64_t step : SettingsFollow.recentSteps) {
+double ForeseenStep() {
+    double slowest = 0.0, second = 0.0;
+    for (double step : SettingsFollow.recentSteps) {
         if (step > slowest) {
             second = slowest;
             slowest = step;
@@ -97,15 +99,15 @@ int64_t ForeseenStep() {
 // Steps while the time spent in this frame since `start`, plus the foreseen cost of one
 // more step, stays within the budget less a margin for the calls around the reading; at
 // least one step per frame, so that every reading ends.
-void ReadWithinBudget(int64_t start) {
-    constexpr int64_t kMargin = 100;
+void ReadWithinBudget(double start) {
+    constexpr double kMargin = 100.0;
     SettingsFollow.frameSteps = 0;
     SettingsFollow.frameOverrunByOneStep = 0;
     for (;;) {
-        const int64_t foreseen = ForeseenStep();
-        const int64_t before = SettingsReadClock();
+        const double foreseen = ForeseenStep();
+        const double before = SettingsReadClock();
         ReadStep();
-        const int64_t after = SettingsReadClock();
+        const double after = SettingsReadClock();
         SettingsFollow.recentSteps[SettingsFollow.recentNext] = after - before;
         SettingsFollow.recentNext = (SettingsFollow.recentNext + 1) % kRecentReadSteps;
         ++SettingsFollow.frameSteps;
@@ -121,8 +123,11 @@ void ReadWithinBudget(int64_t start) {
 bool SameValue(const SettingKey& key, const HudSettingsRecord& a, const HudSettingsRecord& b) {
     const char* x = reinterpret_cast<const char*>(&a) + key.offset;
     const char* y = reinterpret_cast<const char*>(&b) + key.offset;
-    if (key.kind == SettingKind::Text) return std::strncmp(x, y, key.textCapacity) == 0;
-    return std::memcmp(x, y, 4) == 0;
+    if (key.kind == SettingKind::Text) return BoundedEqual(x, y, key.textCapacity);
+    uint32_t a32, b32;
+    std::memcpy(&a32, x, 4);
+    std::memcpy(&b32, y, 4);
+    return a32 == b32;
 }
 
 // The completed record in HudSettings' place, with the patch keys' start values kept.
@@ -160,7 +165,7 @@ SettingsFileChange FollowSettingsFile() {
     const bool look = SettingsFollow.looked == 0 || now - SettingsFollow.lookTick >= kSettingsCheckInterval;
     if (!look && SettingsFollow.reading == 0) return SettingsFileChange::None;
     // The look is part of the frame's reading time.
-    const int64_t start = SettingsReadClock();
+    const double start = SettingsReadClock();
     if (look) {
         SettingsFollow.looked = 1;
         SettingsFollow.lookTick = now;

@@ -20,7 +20,7 @@ struct SettingsFileIdentity {
 // The file's identity is looked at no more often than this, in milliseconds of wall time.
 constexpr uint32_t kSettingsCheckInterval = 250;
 // The most time one frame spends reading the file again, in microseconds.
-constexpr int64_t kSettingsReadBudget = 2000;
+constexpr double kSettingsReadBudget = 2000.0;
 
 // The cost of the next step of a reading is foreseen from this many last steps.
 constexpr uint32_t kRecentReadSteps = 8;
@@ -32,13 +32,13 @@ struct SettingsFollowRecord {
     int32_t reading;                       // 1 while the file is read again into SettingsReloadRecord
     uint32_t nextStep;                     // the next key of the table; the key count: the closing look
     SettingsFileIdentity readingIdentity;  // the identity the reading began with
-    int64_t recentSteps[kRecentReadSteps]; // how long the last steps took, microseconds
+    double recentSteps[kRecentReadSteps];  // how long the last steps took, microseconds
     uint32_t recentNext;                   // where the next step's time goes in recentSteps
     // The last frame that read: its time spent reading, its steps, and 1 when it went over
     // the budget by a step that could not be foreseen to: the frame's first step (every
     // frame takes one, so that each reading ends) or one slower than foreseen (a stall of
     // the file system).
-    int64_t frameReading;
+    double frameReading;
     uint32_t frameSteps;
     int32_t frameOverrunByOneStep;
 };
@@ -62,9 +62,10 @@ struct SettingsReloadReport {
 extern SettingsReloadReport LastSettingsReload;
 
 // The millisecond clock of the looks (the system's tick count) and the microsecond clock
-// of the reading budget (the performance counter); both replaced by tests.
+// of the reading budget (the performance counter, as a double: no 64-bit division, which
+// the plug-in's link without a C runtime does not have); both replaced by tests.
 extern uint32_t (*SettingsLookClock)();
-extern int64_t (*SettingsReadClock)();
+extern double (*SettingsReadClock)();
 
 SettingsFileIdentity ReadSettingsFileIdentity();
 bool SameSettingsFileIdentity(const SettingsFileIdentity& a, const SettingsFileIdentity& b);

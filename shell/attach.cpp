@@ -25,26 +25,15 @@ uint32_t AddressOf(T* routineOrTable) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(routineOrTable));
 }
 
-// Values of the one accepted host build.
-constexpr uint32_t kExpectedSpriteCallDisplacement = 0xAF443;
-constexpr uint32_t kExpectedEndSpritesCallDisplacement = 0xADAFB;
-static_assert(kWeaponSpriteCallSite + 5 + kExpectedSpriteCallDisplacement == kHostDrawSpriteAddress,
-              "the weapon sprite call reaches HostDrawSprite");
-static_assert(kWeaponEndSpritesCallSite + 5 + kExpectedEndSpritesCallDisplacement ==
-                  kHostEndSpritesAddress,
-              "the second call reaches HostEndSprites");
-
 bool HostBuildCheck() {
     // Each location is confirmed readable first, so that a process without the host's
     // image (another game, a tool) fails the check instead of faulting.
-    if (IsBadReadPtr(reinterpret_cast<void*>(kHudSlotHudDraw), 4) ||
-        HostWord(kHudSlotHudDraw) != kHostHudDrawAddress)
-        return false;
-    if (IsBadReadPtr(reinterpret_cast<void*>(kHudSlotReturnOnly), 4) ||
-        HostWord(kHudSlotReturnOnly) != kHostReturnOnlyRoutine)
-        return false;
-    return !IsBadReadPtr(reinterpret_cast<void*>(kHostReturnOnlyRoutine), 1) &&
-           HostByte(kHostReturnOnlyRoutine) == kOpcodeRet;
+    for (const HostBuildSignatureValue& expected : kHostBuildSignature) {
+        if (IsBadReadPtr(reinterpret_cast<void*>(expected.address), expected.width)) return false;
+        const uint32_t found = expected.width == 1 ? HostByte(expected.address) : HostWord(expected.address);
+        if (found != expected.value) return false;
+    }
+    return true;
 }
 
 void BuildSettingsPath(HMODULE module) {

@@ -6,20 +6,18 @@
 #include "core/texture_cache.h"
 #include "status/meter_bars.h"
 #include "status/stance_icon.h"
-#include "weapon/box_triggers.h"
-#include "weapon/pending_text.h"
-#include "weapon/weapon_names.h"
+#include "weapon/box_handover.h"
 
 void FollowSettingsFileAtFrameStart() {
     switch (FollowSettingsFile()) {
         case SettingsFileChange::None:
             return;
         case SettingsFileChange::WeaponSections:
-            ForgetWeaponSections();
+            ForgetWeaponSectionValues();
             return;
         case SettingsFileChange::Reloaded:
             // What was looked up by the old settings' names is looked up again by the new.
-            ForgetWeaponSections();
+            ForgetWeaponSectionValues();
             ForgetWeaponFonts();
             ClearTextureCache();
             return;
@@ -51,5 +49,5 @@ void HOST_FASTCALL FrameHook(HostHud* hud, void*) {
     if (HostHudActive(hud) == 0) return;
     DrawSecondBar(player, rects.second);
     if (HudSettings.Icon.Enabled != 0) DrawStanceIcon(player);
-    if (HudSettings.Weapon.Enabled != 0 && HostHudHidden() == 0) WeaponBoxFallback(player, 2);
+    if (HudSettings.Weapon.Enabled != 0 && HostHudHidden() == 0) WeaponBoxFallback(player, kFallbackFromFrame);
 }

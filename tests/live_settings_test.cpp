@@ -38,7 +38,7 @@ protected:
         SettingsReloadRecord = {};
         LastSettingsReload = {};
         ReadingClock() = 0;
-        SettingsReadClock = [] { return ReadingClock() += kReadingClockStep; };
+        SettingsReadClock = [] { return static_cast<double>(ReadingClock() += kReadingClockStep); };
         ini_ = sim::NewTempFolder() + "\\hud.ini";
         std::strcpy(SettingsPath, ini_.c_str());
         for (const char* name : {"wpnbox", "wpnname", "wpnammo", "fists", "mansneak", "manrun", "manpickup"})
@@ -359,7 +359,7 @@ TEST_F(LiveSettingsTest, EditWhileReadingStartsTheReadingOver) {
     Save(Version(3).c_str());
     Clock() += kSettingsCheckInterval;
     // One step per frame: a clock on which each step takes most of the budget.
-    SettingsReadClock = [] { return ReadingClock() += kSettingsReadBudget / 2; };
+    SettingsReadClock = [] { return static_cast<double>(ReadingClock() += 1000); };
     Frame();
     ASSERT_NE(SettingsFollow.reading, 0);
     while (SettingsFollow.nextStep < kSettingKeyCount) Frame();

@@ -9,6 +9,7 @@
 #include "core/hud_core.h"
 #include "tests/host_test.h"
 #include "weapon/box_triggers.h"
+#include "weapon/frame_markers.h"
 #include "weapon/pending_text.h"
 #include "core/texture_cache.h"
 #include "weapon/weapon_names.h"
@@ -40,7 +41,7 @@ protected:
         Clock() = 1000;
         SettingsLookClock = [] { return Clock(); };
         // A reading of the whole file takes no time by this clock: it completes in one frame.
-        SettingsReadClock = [] { return int64_t{0}; };
+        SettingsReadClock = [] { return 0.0; };
     }
     // The settings file is looked at again once the clock has moved past the interval.
     static uint32_t& Clock() {

@@ -38,10 +38,6 @@ struct FontVariantEntry {
 };
 extern FontVariantEntry FontVariantCache[kHostFontCount];
 
-// Forgets the resolved font number and every font variant, so that both are looked up
-// again: after the settings have been read anew.
-void ForgetWeaponFonts();
-
 enum class FontOverrideMode { Apply, Restore };
 
 // Apply: keeps the host's font textures in `saved` and puts their "wpn_" variants in their

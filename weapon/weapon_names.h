@@ -7,7 +7,7 @@
 
 #include "settings/hud_settings.h"
 #include "core/host_interface.h"
-#include "weapon/weapon_box.h"
+#include "weapon/box_layout.h"
 #include "weapon/weapon_text.h"
 
 // The internal name's first 47 characters key the two one-entry lookup caches.
@@ -24,10 +24,6 @@ extern char IconsCacheKey[kWeaponKeyCapacity];
 extern char IconsCacheValue[kIconNameCapacity];
 // The internal name VrelKeyValue was read for (empty: none kept).
 extern char VrelKeyCacheKey[kWeaponKeyCapacity];
-
-// Forgets the per-weapon values kept from the settings file, so that the current
-// weapon's sections are read again: after an edit of the file.
-void ForgetWeaponSections();
 
 // The display name for what the weapon walk found (null: none), at most 39 characters.
 // For a weapon whose internal name can be read it also looks up the icon override, which
