@@ -1,9 +1,24 @@
 #include "core/texture_cache.h"
 
 #include "core/hud_core.h"
+#include "core/hud_log.h"
 #include "core/text_routines.h"
 
 TextureCacheRecord TextureCache = {};
+
+namespace {
+
+// "texture <name>: <what>", when the log is open.
+void LogTexture(const char* name, const char* what) {
+    if (!HudLogOpen()) return;
+    HudLogLine line;
+    LogBegin(line, "texture ");
+    LogText(line, name);
+    LogText(line, what);
+    WriteLogLine(line);
+}
+
+}  // namespace
 
 HostTexture* SearchHostDictionaries(const char* name) {
     HostTextureDictionary** dictionaries = HostTextureDictionaries();
@@ -27,6 +42,7 @@ HostTexture* FindHudTexture(const char* name) {
         if (entry.texture != nullptr) return entry.texture;
         if ((FrameCounter & 0xFF) != 0) return nullptr;
         entry.texture = SearchHostDictionaries(name);
+        if (entry.texture != nullptr) LogTexture(name, ": found on a later search");
         return entry.texture;
     }
     if (TextureCache.count < kTextureCacheEntries) {
@@ -34,6 +50,8 @@ HostTexture* FindHudTexture(const char* name) {
         BoundedCopy(entry.name, kTextureCacheNameCapacity, name, kTextureCacheNameCapacity);
         entry.texture = SearchHostDictionaries(name);
         ++TextureCache.count;
+        // Once per entry: later misses of the name are answered from it.
+        if (entry.texture == nullptr) LogTexture(name, ": not found in the game's texture dictionaries");
         return entry.texture;
     }
     return SearchHostDictionaries(name);

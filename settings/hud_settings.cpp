@@ -8,7 +8,7 @@ constexpr HudSettingsRecord kHudSettingsInitial = {
      0.88f, 1.0f, 0.0258f, 1.35f, 1, 1, 1, 1},
     /* Context: every entry starts empty; the loader gives absent keys their defaults. */
     {},
-    /* Plugin */ {1},
+    /* Plugin */ {1, 1},
 };
 
 HudSettingsRecord HudSettings = kHudSettingsInitial;
@@ -77,9 +77,11 @@ const SettingKey kSettingKeys[] = {
     CONTEXT_KEY(11, "manuse"),
     CONTEXT_KEY(12, ""),
     CONTEXT_KEY(13, "manuse"),
+    INTEGER_KEY(Plugin, Log, 1, "write the load log beside the plug-in (its name with .log) at every start: 1 yes, 0 no"),
     INTEGER_KEY(Plugin, LiveReload, 1,
                 "read the whole file again within a second of each save while the game runs: 1 yes, 0 no (read once at start)"),
 };
 
 const uint32_t kSettingKeyCount = sizeof(kSettingKeys) / sizeof(kSettingKeys[0]);
-static_assert(sizeof(kSettingKeys) / sizeof(kSettingKeys[0]) == 52, "every key of the settings file");
+static_assert(sizeof(kSettingKeys) / sizeof(kSettingKeys[0]) == 53, "every key of the settings file");
+const uint32_t kPluginLogKeyIndex = 51;

@@ -57,6 +57,7 @@ struct HudSettingsRecord {
     // Context.State0 to Context.State13: the stance icon texture per host context state.
     char ContextIcons[kContextStateCount][kTextureNameCapacity];
     struct PluginSection {
+        int32_t Log;  // non-zero: the load log is written
         int32_t LiveReload;
     } Plugin;
 };
@@ -82,6 +83,8 @@ struct SettingKey {
 
 extern const SettingKey kSettingKeys[];
 extern const uint32_t kSettingKeyCount;
+// The row of Plugin.Log, the one key read before the host build is checked.
+extern const uint32_t kPluginLogKeyIndex;
 
 // The per-weapon sections, keyed by the weapon's internal name and read while drawing.
 constexpr uint32_t kVrelKeyCapacity = 16;

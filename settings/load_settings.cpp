@@ -31,3 +31,5 @@ void ReadSettingKey(const SettingKey& key, HudSettingsRecord& record) {
 void LoadHudSettings() {
     for (uint32_t i = 0; i < kSettingKeyCount; ++i) ReadSettingKey(kSettingKeys[i], HudSettings);
 }
+
+void LoadLogSetting() { ReadSettingKey(kSettingKeys[kPluginLogKeyIndex], HudSettings); }

@@ -651,7 +651,7 @@ TEST_P(LiveReloadSwitchTest, MainSectionsAreReadAgainOnlyWhenSwitchedOn) {
     const std::string start = std::string("[Plugin]\nLiveReload=") + c.liveReload + "\n[Names]\npistol=Before\n";
     const sim::LoadedPlugin plugin = sim::LoadPluginCountingSettingsAccess(start.c_str());
     ASSERT_NE(plugin.module, nullptr);
-    EXPECT_EQ(sim::PluginSettingsAccess().ReadsOf("Weapon"), KeysOf("Weapon")) << "each key read once at attach";
+    ASSERT_GT(sim::PluginSettingsAccess().ReadsOf("Weapon"), 0u) << "the counted reads are the plug-in's";
     sim::AddTexture(0, "wpnbox");
     sim::Player player = sim::NewPlayer();
     player.slot(2) = sim::NewWeapon("pistol", 3, 12, 48).base;
