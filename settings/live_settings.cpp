@@ -4,8 +4,10 @@
 
 #include <cstring>
 
+#include "core/hud_log.h"
 #include "core/text_routines.h"
 #include "settings/load_settings.h"
+#include "settings/settings_findings.h"
 
 SettingsFollowRecord SettingsFollow = {};
 HudSettingsRecord SettingsReloadRecord = {};
@@ -59,25 +61,34 @@ PatchKeyValues PatchKeysOf(const HudSettingsRecord& r) {
 void StartReading(const SettingsFileIdentity& identity) {
     SettingsReloadRecord = kHudSettingsInitial;
     SettingsFollow.reading = 1;
+    SettingsFollow.findings = 0;  // those of an earlier version are of no use now
     SettingsFollow.nextStep = 0;
     SettingsFollow.readingIdentity = identity;
 }
 
 // One step of a reading: the next key, or, after the last key, a look that confirms that
 // the file is still the version the reading began with (else the reading starts over).
-void ReadStep() {
+bool ReadStep() {
     if (SettingsFollow.nextStep < kSettingKeyCount) {
         ReadSettingKey(kSettingKeys[SettingsFollow.nextStep], SettingsReloadRecord);
         ++SettingsFollow.nextStep;
-        return;
+        return false;
     }
     const SettingsFileIdentity identity = ReadSettingsFileIdentity();
     if (SameSettingsFileIdentity(identity, SettingsFollow.readingIdentity)) {
         ++SettingsFollow.nextStep;
-        return;
+        return true;
     }
     SettingsFollow.seen = identity;
     StartReading(identity);
+    return false;
+}
+
+// The findings of the file just read, one step at a time; only new ones reach the log.
+bool FindingsStep() {
+    if (!StepSettingsFindings()) return false;
+    SettingsFollow.findings = 0;
+    return true;
 }
 
 // The second slowest of the recent steps: a file that reads slowly keeps it high, while a
@@ -99,14 +110,15 @@ double ForeseenStep() {
 // Steps while the time spent in this frame since `start`, plus the foreseen cost of one
 // more step, stays within the budget less a margin for the calls around the reading; at
 // least one step per frame, so that every reading ends.
-void ReadWithinBudget(double start) {
+// `step` answers whether the work is complete.
+void ReadWithinBudget(double start, bool (*step)()) {
     constexpr double kMargin = 100.0;
     SettingsFollow.frameSteps = 0;
     SettingsFollow.frameOverrunByOneStep = 0;
     for (;;) {
         const double foreseen = ForeseenStep();
         const double before = SettingsReadClock();
-        ReadStep();
+        const bool complete = step();
         const double after = SettingsReadClock();
         SettingsFollow.recentSteps[SettingsFollow.recentNext] = after - before;
         SettingsFollow.recentNext = (SettingsFollow.recentNext + 1) % kRecentReadSteps;
@@ -115,7 +127,7 @@ void ReadWithinBudget(double start) {
         if (after - start > kSettingsReadBudget - kMargin &&
             (SettingsFollow.frameSteps == 1 || after - before > foreseen))
             SettingsFollow.frameOverrunByOneStep = 1;
-        if (SettingsFollow.nextStep > kSettingKeyCount) return;  // complete
+        if (complete) return;
         if (after - start + ForeseenStep() > kSettingsReadBudget - kMargin) return;
     }
 }
@@ -128,6 +140,35 @@ bool SameValue(const SettingKey& key, const HudSettingsRecord& a, const HudSetti
     std::memcpy(&a32, x, 4);
     std::memcpy(&b32, y, 4);
     return a32 == b32;
+}
+
+void LogPatchKeyChange(const char* section, const char* key, int32_t value) {
+    HudLogLine line;
+    LogBegin(line, "settings: [");
+    LogText(line, section);
+    LogText(line, "] ");
+    LogText(line, key);
+    LogText(line, "=");
+    LogDecimal(line, value);
+    LogText(line, " takes effect at the next start");
+    WriteLogLine(line);
+}
+
+// One line for the reading, one for each patch key changed; the file's findings follow in
+// the next frames, those not in the log yet.
+void LogReload() {
+    if (!HudLogOpen()) return;
+    HudLogLine line;
+    LogBegin(line, "settings: read again after an edit, ");
+    LogUnsigned(line, LastSettingsReload.changedValues);
+    LogText(line, LastSettingsReload.changedValues == 1 ? " value changed" : " values changed");
+    WriteLogLine(line);
+    const uint32_t changes = LastSettingsReload.patchKeyChanges;
+    if ((changes & 1u) != 0) LogPatchKeyChange("Icon", "HideGameHand", PatchKeysInFile.hideGameHand);
+    if ((changes & 2u) != 0) LogPatchKeyChange("Weapon", "Enabled", PatchKeysInFile.weaponEnabled);
+    if ((changes & 4u) != 0) LogPatchKeyChange("Weapon", "HideSwapper", PatchKeysInFile.hideSwapper);
+    BeginSettingsFindings();
+    SettingsFollow.findings = 1;
 }
 
 // The completed record in HudSettings' place, with the patch keys' start values kept.
@@ -147,6 +188,7 @@ void ReplaceLiveRecord() {
     ++LastSettingsReload.completed;
     HudSettings = next;
     SettingsFollow.reading = 0;
+    LogReload();
 }
 
 }  // namespace
@@ -163,7 +205,7 @@ void LoadHudSettingsAtStart() {
 SettingsFileChange FollowSettingsFile() {
     const uint32_t now = SettingsLookClock();
     const bool look = SettingsFollow.looked == 0 || now - SettingsFollow.lookTick >= kSettingsCheckInterval;
-    if (!look && SettingsFollow.reading == 0) return SettingsFileChange::None;
+    if (!look && SettingsFollow.reading == 0 && SettingsFollow.findings == 0) return SettingsFileChange::None;
     // The look is part of the frame's reading time.
     const double start = SettingsReadClock();
     if (look) {
@@ -176,8 +218,11 @@ SettingsFileChange FollowSettingsFile() {
             StartReading(identity);  // also over a reading under way: it starts over
         }
     }
-    if (SettingsFollow.reading == 0) return SettingsFileChange::None;
-    ReadWithinBudget(start);
+    if (SettingsFollow.reading == 0) {
+        if (SettingsFollow.findings != 0) ReadWithinBudget(start, FindingsStep);
+        return SettingsFileChange::None;
+    }
+    ReadWithinBudget(start, ReadStep);
     if (SettingsFollow.nextStep <= kSettingKeyCount) return SettingsFileChange::None;
     ReplaceLiveRecord();
     return SettingsFileChange::Reloaded;

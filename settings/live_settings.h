@@ -30,6 +30,7 @@ struct SettingsFollowRecord {
     uint32_t lookTick;                     // SettingsLookClock at the last look
     int32_t looked;                        // 0 until the first look
     int32_t reading;                       // 1 while the file is read again into SettingsReloadRecord
+    int32_t findings;                      // 1 while the findings of the file just read go to the log
     uint32_t nextStep;                     // the next key of the table; the key count: the closing look
     SettingsFileIdentity readingIdentity;  // the identity the reading began with
     double recentSteps[kRecentReadSteps];  // how long the last steps took, microseconds

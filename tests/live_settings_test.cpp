@@ -648,9 +648,11 @@ size_t KeysOf(const char* section) {
 
 TEST_P(LiveReloadSwitchTest, MainSectionsAreReadAgainOnlyWhenSwitchedOn) {
     const SwitchCase& c = GetParam();
-    const std::string start = std::string("[Plugin]\nLiveReload=") + c.liveReload + "\n[Names]\npistol=Before\n";
+    // No log: its findings would read the keys once more.
+    const std::string start = std::string("[Plugin]\nLog=0\nLiveReload=") + c.liveReload + "\n[Names]\npistol=Before\n";
     const sim::LoadedPlugin plugin = sim::LoadPluginCountingSettingsAccess(start.c_str());
     ASSERT_NE(plugin.module, nullptr);
+    sim::ExpectNoLog(plugin);
     ASSERT_GT(sim::PluginSettingsAccess().ReadsOf("Weapon"), 0u) << "the counted reads are the plug-in's";
     sim::AddTexture(0, "wpnbox");
     sim::Player player = sim::NewPlayer();
@@ -672,5 +674,58 @@ TEST_P(LiveReloadSwitchTest, MainSectionsAreReadAgainOnlyWhenSwitchedOn) {
 INSTANTIATE_TEST_SUITE_P(Switch, LiveReloadSwitchTest,
                          ::testing::Values(SwitchCase{"On", "1", true}, SwitchCase{"Off", "0", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The load log after a reading: one line saying how many values changed, one for each
+// patch key changed in the file, and the file's findings that the log did not hold yet.
+std::vector<std::string> LogLines(const std::string& path) {
+    std::vector<std::string> lines;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return lines;
+    std::string text;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), f)) > 0;) text.append(buffer, n);
+    std::fclose(f);
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+size_t LinesWith(const std::vector<std::string>& lines, const std::string& part) {
+    size_t n = 0;
+    for (const std::string& line : lines) n += line.find(part) != std::string::npos;
+    return n;
+}
+
+using ReloadLogTest = HostTest;
+
+TEST_F(ReloadLogTest, ReadingWritesItsLineThePatchKeyChangeAndOnlyNewFindings) {
+    const char kStart[] = "[Weapon]\nUpperCaseNames=yes\nBoxWidth=0.3\n";
+    const sim::LoadedPlugin plugin = Load(kStart);
+    std::vector<std::string> lines = LogLines(plugin.logPath);
+    ASSERT_EQ(LinesWith(lines, "[Weapon] UpperCaseNames"), 1u) << "the start's finding";
+    sim::NewPlayer();
+    // Three values changed (BoxWidth, Icon.Gap, Bars.Width), Weapon.Enabled changed in
+    // the file but kept, the old finding still there, and a new one: a misspelt key.
+    sim::WriteFile(plugin.folder + "\\hud.ini",
+                   "[Weapon]\nUpperCaseNames=yes\nBoxWidth=0.2\nEnabled=0\nBoxWitdh=0.1\n[Icon]\nGap=0.5\n[Bars]\nWidth=0.07\n");
+    Sleep(300);
+    for (int frame = 0; frame < 300; ++frame) sim::RunFrame();
+    lines = LogLines(plugin.logPath);
+    std::string all;
+    for (const std::string& line : lines) all += line + "\n";
+    EXPECT_EQ(LinesWith(lines, "settings: read again after an edit, 3 values changed"), 1u) << all;
+    EXPECT_EQ(LinesWith(lines, "settings: [Weapon] Enabled=0 takes effect at the next start"), 1u) << all;
+    EXPECT_EQ(LinesWith(lines, "[Weapon] UpperCaseNames"), 1u) << "a finding already in the log is not repeated\n" << all;
+    EXPECT_EQ(LinesWith(lines, "[Weapon] BoxWitdh"), 1u) << all;
+    EXPECT_EQ(LinesWith(lines, "read again"), 1u) << "one line for one reading\n" << all;
+}
 
 }  // namespace
