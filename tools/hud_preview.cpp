@@ -54,6 +54,8 @@ const char kUsage[] =
     "  --watch           render again whenever the settings file or a scenario file\n"
     "                    changes (looked at every 250 ms), one line per render, until stopped\n"
     "  --watch-renders N with --watch: stop after N renders\n"
+    "  --in-process      render in this process (the program otherwise renders in a child\n"
+    "                    process, so that it can delete the plug-in copies it loaded)\n"
     "  --help            this text\n"
     "  --version         the plug-in release this preview belongs to\n"
     "exit status: 0 every picture written, 2 usage errors or a file that cannot be read or written\n";
@@ -123,49 +125,71 @@ std::string Quoted(const std::string& argument) {
     return out + "\"";
 }
 
-// Runs this program once more with `commandLine` and waits for it: its output is read
-// here, and the number of pictures it reports written is returned with its exit status.
-// Each render is a process of its own, so that one copy of the plug-in at most is loaded
-// at a time and a render starts from a fresh host.
+// Runs this program once more with `commandLine`, its standard output going to `output`,
+// and waits for it. Each render is a process of its own, so that one copy of the plug-in
+// at most is loaded at a time, a render starts from a fresh host, and the copies it loaded
+// can be deleted once it has ended (a loaded copy pins itself until its process ends).
+bool RunSelf(const std::string& commandLine, HANDLE output, HANDLE& process) {
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = output;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION child = {};
+    std::vector<char> line(commandLine.begin(), commandLine.end());
+    line.push_back('\0');
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child)) return false;
+    CloseHandle(child.hThread);
+    process = child.hProcess;
+    return true;
+}
+
+DWORD EndOf(HANDLE process) {
+    DWORD status = 2;
+    WaitForSingleObject(process, INFINITE);
+    GetExitCodeProcess(process, &status);
+    CloseHandle(process);
+    RemoveEndedPreviewRuns();
+    return status;
+}
+
+// This program's command line for a render in a child process.
+std::string RenderCommandLine(const std::vector<std::string>& arguments) {
+    char program[MAX_PATH];
+    GetModuleFileNameA(nullptr, program, MAX_PATH);
+    std::string commandLine = Quoted(program);
+    for (const std::string& a : arguments) commandLine += " " + Quoted(a);
+    return commandLine + " --in-process";
+}
+
+// A render in a child process whose output is read here: the number of pictures it
+// reports written is returned with its exit status.
 bool RenderInChild(const std::string& commandLine, int& pictures, DWORD& status) {
     SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr;
     if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return false;
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    PROCESS_INFORMATION child = {};
-    std::vector<char> line(commandLine.begin(), commandLine.end());
-    line.push_back('\0');
-    const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child);
+    HANDLE process = nullptr;
+    const bool started = RunSelf(commandLine, writeEnd, process);
     CloseHandle(writeEnd);
     std::string output;
     if (started) {
         char chunk[4096];
         DWORD n = 0;
         while (ReadFile(readEnd, chunk, sizeof(chunk), &n, nullptr) && n > 0) output.append(chunk, n);
-        WaitForSingleObject(child.hProcess, INFINITE);
-        GetExitCodeProcess(child.hProcess, &status);
-        CloseHandle(child.hThread);
-        CloseHandle(child.hProcess);
+        status = EndOf(process);
     }
     CloseHandle(readEnd);
     pictures = 0;
     for (size_t at = output.find(".png: "); at != std::string::npos; at = output.find(".png: ", at + 1)) ++pictures;
-    return started != 0;
+    return started;
 }
 
 // Renders now, then again whenever one of `files` changes, looked at every 250 ms; one
 // line per render. Runs until stopped, or for `renders` renders when that is above 0.
 int Watch(const std::vector<std::string>& arguments, const std::vector<std::string>& files, int renders) {
-    char program[MAX_PATH];
-    GetModuleFileNameA(nullptr, program, MAX_PATH);
-    std::string commandLine = Quoted(program);
-    for (const std::string& a : arguments) commandLine += " " + Quoted(a);
+    const std::string commandLine = RenderCommandLine(arguments);
     std::vector<FileIdentity> seen(files.size());
     std::string changed = "first render";
     for (int render = 1;; ++render) {
@@ -174,7 +198,7 @@ int Watch(const std::vector<std::string>& arguments, const std::vector<std::stri
         int pictures = 0;
         DWORD status = 0;
         if (!RenderInChild(commandLine, pictures, status)) {
-            std::fprintf(stderr, "hud_preview: cannot start %s (error %lu)\n", program, GetLastError());
+            std::fprintf(stderr, "hud_preview: cannot start a render (error %lu)\n", GetLastError());
             return 2;
         }
         SYSTEMTIME now;
@@ -199,7 +223,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> scenarioFiles, builtIns;
     std::vector<View> extraViews;
     RenderOptions options;
-    bool watch = false;
+    bool watch = false, inProcess = false;
     int watchRenders = 0;
     std::vector<std::string> renderArguments;  // every argument but the two of --watch
     for (int i = 1; i < argc; ++i) {
@@ -225,6 +249,7 @@ int main(int argc, char** argv) {
         else if (a == "--background") background = argv[++i];
         else if (a == "--no-guides") options.guides = false;
         else if (a == "--watch") watch = true;
+        else if (a == "--in-process") inProcess = true;
         else if (a == "--watch-renders") {
             watchRenders = std::atoi(argv[++i]);
             if (watchRenders < 1) return UsageError("--watch-renders needs a number of renders above 0");
@@ -254,6 +279,16 @@ int main(int argc, char** argv) {
         std::vector<std::string> watched = {watchedIni};
         watched.insert(watched.end(), scenarioFiles.begin(), scenarioFiles.end());
         return Watch(renderArguments, watched, watchRenders);
+    }
+    // The render itself runs in a child process, so that the copies of the plug-in it
+    // loads are deleted from the temporary folder before this program exits.
+    if (!inProcess) {
+        HANDLE process = nullptr;
+        if (!RunSelf(RenderCommandLine(renderArguments), GetStdHandle(STD_OUTPUT_HANDLE), process)) {
+            std::fprintf(stderr, "hud_preview: cannot start a render (error %lu)\n", GetLastError());
+            return 2;
+        }
+        return static_cast<int>(EndOf(process));
     }
 
     // The scenarios, each parsed before anything is rendered.
