@@ -41,7 +41,9 @@ int main(int argc, char** argv) {
         "; sizes are fractions of the screen: those measured across from the screen's edge or\n"
         "; the radar (Bars X, Weapon RightMargin, Icon Gap) of its width, all others of its\n"
         "; height. Comments stand on lines of their own: a ';' after a value is part of the\n"
-        "; value. Save the file as ANSI, not UTF-8.\n";
+        "; value. Save the file as ANSI, not UTF-8. While the game runs, a saved edit shows\n"
+        "; within a second (LiveReload, the last key, switches this off), except for the\n"
+        "; three keys that say otherwise.\n";
     std::vector<std::string> sections;
     for (uint32_t i = 0; i < kSettingKeyCount; ++i) {
         bool seen = false;
