@@ -380,7 +380,8 @@ private:
         std::string build;
         int installed = 0, patches = 0;
         std::vector<std::pair<GameFindingKind, std::string>> patchFindings;
-        std::vector<std::string> settings;
+        std::vector<std::string> settings, nextStart;
+        int readings = 0;
         for (const std::string& line : lines) {
             if (StartsWith(line, "game build: ")) build = line.substr(12);
             if (StartsWith(line, "patch ")) {
@@ -395,14 +396,24 @@ private:
                                                    : GameFindingKind::LogPatchNotInstalled,
                                                line);
             }
-            if (StartsWith(line, "settings: ") && line != "settings: nothing to warn about")
+            // While the game runs the plug-in reads an edited file again: a line for each
+            // reading, one for each patch key changed, and the findings not yet logged.
+            if (!StartsWith(line, "settings: ") || line == "settings: nothing to warn about") continue;
+            if (StartsWith(line, "settings: read again after an edit"))
+                ++readings;
+            else if (EndsWith(line, " takes effect at the next start"))
+                nextStart.push_back(line.substr(10));
+            else
                 settings.push_back(line.substr(10));
         }
         std::string summary = "last start: version " + version + (game.empty() ? "" : ", game " + game);
         if (StartsWith(build, "accepted"))
             summary += ", game build accepted, " + std::to_string(installed) + " of " + std::to_string(patches) +
                        " patches installed, " + std::to_string(settings.size()) +
-                       (settings.size() == 1 ? " settings finding" : " settings findings");
+                       (settings.size() == 1 ? " settings finding" : " settings findings") +
+                       (readings == 0 ? ""
+                                      : ", the settings file read again after " + std::to_string(readings) +
+                                            (readings == 1 ? " edit" : " edits"));
         else if (!build.empty())
             summary += ", game build refused";
         Add(GameFindingKind::Log, logPath, summary);
@@ -423,6 +434,7 @@ private:
             Add(GameFindingKind::LogBuildRefused, logPath, message);
         }
         for (const auto& [kind, line] : patchFindings) Add(kind, logPath, line);
+        for (const std::string& line : nextStart) Add(GameFindingKind::LogNextStart, logPath, line);
         constexpr size_t kSettingsListed = 10;
         for (size_t i = 0; i < settings.size() && i < kSettingsListed; ++i)
             Add(GameFindingKind::LogSettings, logPath, settings[i]);
@@ -432,8 +444,8 @@ private:
                     Relative(copy.settingsPath) + " lists them all)");
         if (IsFile(copy.settingsPath) && WrittenAfter(copy.settingsPath, logPath))
             Add(GameFindingKind::LogSettingsChanged, logPath,
-                Relative(copy.settingsPath) + " was changed after this log was written: the game reads it again "
-                "when it starts");
+                Relative(copy.settingsPath) + " was changed after the log's last line: its findings are from "
+                "before that edit");
     }
 
     // Whether the plug-in's own loader reads Plugin.Log as 0 from the file.
@@ -480,6 +492,7 @@ const char* GameFindingKindName(GameFindingKind kind) {
         case GameFindingKind::LogPatchOff: return "log: patch off";
         case GameFindingKind::LogPatchNotInstalled: return "log: patch not installed";
         case GameFindingKind::LogSettings: return "log: settings";
+        case GameFindingKind::LogNextStart: return "log: next start";
         case GameFindingKind::LogSettingsChanged: return "log: settings changed";
     }
     return "?";
@@ -495,6 +508,7 @@ bool IsGameProblem(GameFindingKind kind) {
         case GameFindingKind::Log:
         case GameFindingKind::LogOff:
         case GameFindingKind::LogPatchOff:
+        case GameFindingKind::LogNextStart:
         case GameFindingKind::LogSettingsChanged:
             return false;
         default:

@@ -38,7 +38,8 @@ enum class GameFindingKind {
     LogNoBuildCheck,       // it ends before the build check
     LogPatchOff,           // a patch left out by the settings
     LogPatchNotInstalled,  // a patch the game's memory or protection kept out
-    LogSettings,           // a settings finding of the last start
+    LogSettings,           // a settings finding of the last start or of a reading after an edit
+    LogNextStart,          // a patch key edited while the game ran: it counts from the next start
     LogSettingsChanged,    // the settings file is newer than the log
 };
 

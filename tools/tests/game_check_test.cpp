@@ -142,6 +142,20 @@ TEST(GameFolderCheckTest, FindsTheProblemOfEachTree) {
     std::vector<std::string> manyFindings = {"game build game.exe", "loader dinput8.dll", "copy scripts\\hud.asi",
                                              "log scripts\\hud.log"};
     manyFindings.insert(manyFindings.end(), 11, "log: settings scripts\\hud.log");
+    // An edit while the game ran: the file read again, a patch key that counts from the
+    // next start, and a new finding.
+    const std::string editedIni = "[Weapon]\r\nEnabled=0\r\nBoxWitdh=0.1\r\n";
+    std::string editedLog;
+    {
+        sim::ResetHost();
+        const sim::LoadedPlugin running = sim::LoadPlugin("");
+        sim::NewPlayer();
+        sim::WriteFile(running.folder + "\\hud.ini", editedIni);
+        Sleep(300);
+        for (int frame = 0; frame < 300; ++frame) sim::RunFrame();
+        editedLog = running.Log();
+    }
+    ASSERT_NE(editedLog.find("settings: read again after an edit"), std::string::npos) << editedLog;
     // Two copies in one game: the second finds the first one's routine in the HUD slot.
     std::string firstLog, secondLog;
     {
@@ -243,6 +257,13 @@ TEST(GameFolderCheckTest, FindsTheProblemOfEachTree) {
           {"scripts\\hud.ini", manyFindingsIni}, {"scripts\\hud.log", manyFindingsLog}},
          "",
          manyFindings,
+         1},
+        {"a log of settings edited while the game ran",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"scripts\\hud.asi", plugin},
+          {"scripts\\hud.ini", editedIni}, {"scripts\\hud.log", editedLog}},
+         "",
+         {"game build game.exe", "loader dinput8.dll", "copy scripts\\hud.asi", "log scripts\\hud.log",
+          "log: next start scripts\\hud.log", "log: settings scripts\\hud.log"},
          1},
         {"settings edited after the last start",
          {{"game.exe", game}, {"dinput8.dll", loader}, {"scripts\\hud.asi", plugin}, {"scripts\\hud.log", log},
