@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "settings/hud_settings.h"
+#include "tools/bar_settings_check.h"
 #include "tools/float_text.h"
 #include "settings/load_settings.h"
 #include "settings/setting_number.h"
@@ -80,10 +81,13 @@ std::string TextOf(const HudSettingsRecord& record, const SettingKey& key) {
 }
 
 std::string UsedText(const HudSettingsRecord& record, const SettingKey& key) {
+    std::string bars;
+    if (BarsUsedText(record, key, bars)) return bars;
     switch (key.kind) {
         case SettingKind::Float: return FloatText(FieldOf<float>(record, key));
         case SettingKind::Integer: return std::to_string(FieldOf<int32_t>(record, key));
         case SettingKind::Text: return Quoted(TextOf(record, key));
+        case SettingKind::Colour: return ColourText(FieldOf<SettingColour>(record, key));
     }
     return "";
 }
@@ -93,6 +97,7 @@ std::string DefaultText(const SettingKey& key) {
         case SettingKind::Float: return FloatText(FieldOf<float>(kHudSettingsInitial, key));
         case SettingKind::Integer: return std::to_string(key.integerDefault);
         case SettingKind::Text: return Quoted(key.textDefault);
+        case SettingKind::Colour: return ColourText(FieldOf<SettingColour>(kHudSettingsInitial, key));
     }
     return "";
 }
@@ -207,6 +212,9 @@ const char* SettingWarningName(SettingWarning kind) {
         case SettingWarning::WeaponKeyLong: return "long weapon key";
         case SettingWarning::RepeatedKey: return "repeated key";
         case SettingWarning::RepeatedSection: return "repeated section";
+        case SettingWarning::BadColour: return "colour";
+        case SettingWarning::OutOfRange: return "range";
+        case SettingWarning::ThresholdOrder: return "threshold order";
     }
     return "";
 }
@@ -291,7 +299,9 @@ SettingsCheck CheckSettingsFile(const std::string& givenPath) {
         row.raw = row.present ? ReadValue(path, key.section, key.key) : std::string();
         row.used = UsedText(used, key);
         row.defaultValue = DefaultText(key);
-        if (row.present && key.kind != SettingKind::Text && !row.raw.empty()) CheckNumberText(key, row.raw, check.findings);
+        if (row.present && (key.kind == SettingKind::Float || key.kind == SettingKind::Integer) && !row.raw.empty())
+            CheckNumberText(key, row.raw, check.findings);
+        if (row.present && !row.raw.empty()) CheckReplacedValue(key, row.raw, used, check.findings);
         if (row.present && key.kind == SettingKind::Text && row.raw.size() > key.textCapacity - 1)
             check.findings.push_back({SettingWarning::TextCut, key.section, key.key,
                                       Quoted(row.raw) + " has " + std::to_string(row.raw.size()) +
@@ -299,6 +309,7 @@ SettingsCheck CheckSettingsFile(const std::string& givenPath) {
                                           std::to_string(key.textCapacity - 1) + ": " + row.used});
         check.rows.push_back(row);
     }
+    CheckBarsTogether(used, check.findings);
 
     // Everything else in the file.
     std::vector<std::string> seenSections;

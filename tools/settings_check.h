@@ -18,6 +18,9 @@ enum class SettingWarning {
     WeaponKeyLong,   // a per-weapon key too long for the lookup's memory
     RepeatedKey,     // a key written twice: the first one counts
     RepeatedSection, // a section written twice: the keys under the later ones are never read
+    BadColour,       // a colour that is not three numbers 0..255: the default is used
+    OutOfRange,      // a threshold, opacity or palette number outside what the key takes
+    ThresholdOrder,  // HealthLow above HealthMid: both keep their defaults
 };
 const char* SettingWarningName(SettingWarning kind);
 

@@ -117,7 +117,7 @@ TEST(SettingsCheckTest, SuggestionsNameTheNearestKnownKeyOrSection) {
 TEST(SettingsCheckTest, RowsShowTheRawTextTheValueUsedAndTheDefault) {
     const SettingsCheck check = CheckText("[Weapon]\r\nEnabled=yes\r\nWideClass=2abc\r\nBoxWidth=0.5\r\n"
                                           "Font=" + k15 + "XYZ\r\n[Icon]\r\nIdlePose=\r\nGap=\r\n");
-    ASSERT_EQ(check.rows.size(), 51u);
+    ASSERT_EQ(check.rows.size(), kSettingKeyCount);
     struct Expected {
         const char* section;
         const char* key;
