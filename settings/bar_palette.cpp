@@ -4,9 +4,10 @@
 // classic palette equals the initial colours of the settings record.
 const BarPalette kBarPalettes[kBarPaletteCount] = {
     {{64, 200, 64, 0}, {224, 192, 48, 0}, {224, 48, 48, 0}, {48, 128, 255, 0}},
-    // From the Okabe-Ito set: blue, yellow, vermillion, sky blue. Orange would be closer to
-    // the usual "half" but lies too near vermillion for a deuteranope.
-    {{0, 114, 178, 0}, {240, 228, 66, 0}, {213, 94, 0, 0}, {86, 180, 233, 0}},
+    // From the Okabe-Ito set: sky blue, yellow, vermillion; reddish purple. Orange lies too
+    // near vermillion for a deuteranope, and the set's darker blue stands out too little
+    // from the dark track for him.
+    {{86, 180, 233, 0}, {240, 228, 66, 0}, {213, 94, 0, 0}, {204, 121, 167, 0}},
 };
 
 namespace {

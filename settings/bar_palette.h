@@ -11,7 +11,7 @@ struct BarPalette {
 
 // Bars.Palette 0: the classic colours (green, yellow, red; blue), those of the initial
 // settings. 1: colours that stay apart under the common colour-vision deficiencies
-// (blue, yellow, vermillion; sky blue).
+// (sky blue, yellow, vermillion; reddish purple).
 constexpr int32_t kBarPaletteCount = 2;
 extern const BarPalette kBarPalettes[kBarPaletteCount];
 

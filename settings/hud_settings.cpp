@@ -50,7 +50,7 @@ const SettingKey kSettingKeys[] = {
     COLOUR_KEY(Bars, HealthMidColour, "health bar colour above HealthLow up to HealthMid; empty: the palette's (classic 224,192,48)"),
     COLOUR_KEY(Bars, HealthLowColour, "health bar colour at HealthLow or less; empty: the palette's (classic 224,48,48)"),
     COLOUR_KEY(Bars, SecondColour, "colour of the second meter bar; empty: the palette's (classic 48,128,255)"),
-    INTEGER_KEY(Bars, Palette, 0, "bar colours not set above: 0 classic (green, yellow, red; blue), 1 colour-blind safe (blue, yellow, vermillion; sky blue)"),
+    INTEGER_KEY(Bars, Palette, 0, "bar colours not set above: 0 classic (green, yellow, red; blue), 1 colour-blind safe (sky blue, yellow, vermillion; purple)"),
     RANGED_KEY(Bars, HealthMid, UnitOrInitial, "health fraction (0 to 1) above which the bar has the high colour"),
     RANGED_KEY(Bars, HealthLow, UnitOrInitial, "health fraction (0 to 1, at most HealthMid) above which the bar has the mid colour"),
     RANGED_KEY(Bars, Opacity, UnitClamped, "opacity of the bars' shadow, track and fill, 0 (invisible) to 1"),

@@ -249,8 +249,8 @@ TEST_F(MeterBarTest, SquareBarFillsFromTheLeft) {
 // ---------------------------------------------------------------------------------------
 // The bar keys: colours, thresholds, palette and opacity, each reaching the sprites.
 
-constexpr Colour kSafeBlue{0, 114, 178}, kSafeYellow{240, 228, 66}, kSafeVermillion{213, 94, 0},
-    kSafeSky{86, 180, 233};
+constexpr Colour kSafeSky{86, 180, 233}, kSafeYellow{240, 228, 66}, kSafeVermillion{213, 94, 0},
+    kSafePurple{204, 121, 167};
 
 struct BarKeyCase {
     const char* name;
@@ -303,14 +303,14 @@ INSTANTIATE_TEST_SUITE_P(
         BarKeyCase{"HealthMidOfOneKeepsFullHealthMid", "HealthMid=1\n", 1.0f, kYellow, kBlue, 208, 255},
         BarKeyCase{"HealthLowOfZeroLeavesOnlyEmptyLow", "HealthLow=0\n", 0.01f, kYellow, kBlue, 208, 255},
         // The palette, and colour keys over it.
-        BarKeyCase{"SafePaletteFull", "Palette=1\n", 0.9f, kSafeBlue, kSafeSky, 208, 255},
-        BarKeyCase{"SafePaletteHalf", "Palette=1\n", 0.5f, kSafeYellow, kSafeSky, 208, 255},
-        BarKeyCase{"SafePaletteLow", "Palette=1\n", 0.25f, kSafeVermillion, kSafeSky, 208, 255},
+        BarKeyCase{"SafePaletteFull", "Palette=1\n", 0.9f, kSafeSky, kSafePurple, 208, 255},
+        BarKeyCase{"SafePaletteHalf", "Palette=1\n", 0.5f, kSafeYellow, kSafePurple, 208, 255},
+        BarKeyCase{"SafePaletteLow", "Palette=1\n", 0.25f, kSafeVermillion, kSafePurple, 208, 255},
         BarKeyCase{"ColourKeyOverThePalette", "Palette=1\nHealthLowColour=7,8,9\nSecondColour=1,1,1\n", 0.25f,
                    {7, 8, 9}, {1, 1, 1}, 208, 255},
         BarKeyCase{"PaletteLeavesTheOtherColoursToTheKeyOverIt", "HealthLowColour=7,8,9\nPalette=1\n", 0.9f,
-                   kSafeBlue, kSafeSky, 208, 255},
-        BarKeyCase{"EmptyColourKeyFollowsThePalette", "Palette=1\nHealthHighColour=\n", 0.9f, kSafeBlue, kSafeSky,
+                   kSafeSky, kSafePurple, 208, 255},
+        BarKeyCase{"EmptyColourKeyFollowsThePalette", "Palette=1\nHealthHighColour=\n", 0.9f, kSafeSky, kSafePurple,
                    208, 255},
         // Opacity on all three sprites of both bars, rounded down: 208 x 0.5 = 104,
         // 255 x 0.5 = 127.5; 208 x 0.3 = 62.4, 255 x 0.3 = 76.5.
@@ -319,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
         BarKeyCase{"NoOpacity", "Opacity=0\n", 0.9f, kGreen, kBlue, 0, 0},
         // Bad values: the defaults, and the opacity clamped.
         BarKeyCase{"ChannelAbove255", "HealthHighColour=256,0,0\n", 0.9f, kGreen, kBlue, 208, 255},
-        BarKeyCase{"BadColourFollowsThePalette", "Palette=1\nHealthHighColour=red\n", 0.9f, kSafeBlue, kSafeSky,
+        BarKeyCase{"BadColourFollowsThePalette", "Palette=1\nHealthHighColour=red\n", 0.9f, kSafeSky, kSafePurple,
                    208, 255},
         BarKeyCase{"HealthMidAboveOne", "HealthMid=1.5\n", 0.75f, kGreen, kBlue, 208, 255},
         BarKeyCase{"HealthMidBelowZero", "HealthMid=-0.5\n", 0.4f, kYellow, kBlue, 208, 255},

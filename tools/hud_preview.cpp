@@ -2,7 +2,8 @@
 // plug-in into the simulated host, plays a scenario of game state for a few frames and
 // paints the last frame's sprites and texts into PNG files: one per aspect ratio (16:9,
 // 4:3 and 21:9 at the scenario's screen height, and any size asked for) and a contact
-// sheet with them side by side.
+// sheet with them side by side. On request the images show what a player with a
+// colour-vision deficiency sees.
 #include <windows.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/colour_vision.h"
 #include "tools/preview_render.h"
 #include "tools/preview_scenario.h"
 #include "tools/preview_stage.h"
@@ -47,8 +49,16 @@ int Usage() {
                  "  --textures DIR    PNG files named after the textures (wpnbox.png, ...)\n"
                  "  --font FILE       TrueType font for the texts\n"
                  "  --no-guides       leave out the outlines of the game's radar and weapon sprite\n"
+                 "  --vision KIND     the images as seen with protanopia, deuteranopia or tritanopia\n"
+                 "                    (KIND: protan, deutan, tritan); file names end in -KIND\n"
                  "  --list            print the built-in scenarios' texts\n");
     return 2;
+}
+
+// The final image as seen with `vision`: a filter on the painted pixels, so that it
+// shows the texts, the placeholders and the backdrop as that player sees them too.
+void ApplyVision(Image& image, Vision vision) {
+    FilterPixels(image.rgba.data(), static_cast<size_t>(image.width) * image.height, vision);
 }
 
 struct View {
@@ -64,6 +74,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> scenarioFiles, builtIns;
     std::vector<View> extraViews;
     RenderOptions options;
+    Vision vision = Vision::Normal;
+    std::string visionSuffix;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -75,6 +87,14 @@ int main(int argc, char** argv) {
         else if (a == "--textures" && hasValue) textures = argv[++i];
         else if (a == "--font" && hasValue) fontPath = argv[++i];
         else if (a == "--no-guides") options.guides = false;
+        else if (a == "--vision" && hasValue) {
+            visionSuffix = argv[++i];
+            if (!VisionFromWord(visionSuffix, vision) || vision == Vision::Normal) {
+                std::fprintf(stderr, "bad vision %s (protan, deutan or tritan)\n", argv[i]);
+                return 2;
+            }
+            visionSuffix = "-" + visionSuffix;
+        }
         else if (a == "--size" && hasValue) {
             int w = 0, h = 0;
             if (std::sscanf(argv[++i], "%dx%d", &w, &h) != 2 || w < 16 || h < 16 || w > kLargestScreenWidth ||
@@ -173,16 +193,18 @@ int main(int argc, char** argv) {
                 texts += c.fn == sim::Fn::PrintText;
             }
             images.push_back(RenderFrame(frame, font, folder, options));
-            const std::string file = out + separator + scenario.name + "-" + view.tag + ".png";
+            ApplyVision(images.back(), vision);
+            const std::string file = out + separator + scenario.name + "-" + view.tag + visionSuffix + ".png";
             if (!WritePng(file, images.back())) {
                 std::fprintf(stderr, "cannot write %s\n", file.c_str());
                 status = 2;
             }
             captions.push_back(scenario.name + "  " + view.label + "  " + std::to_string(view.width) + "x" +
-                               std::to_string(view.height));
+                               std::to_string(view.height) +
+                               (vision == Vision::Normal ? std::string() : std::string("  ") + VisionName(vision)));
             std::printf("%s: %zu sprites, %zu texts\n", file.c_str(), sprites, texts);
         }
-        const std::string sheet = out + separator + scenario.name + "-sheet.png";
+        const std::string sheet = out + separator + scenario.name + "-sheet" + visionSuffix + ".png";
         if (!WritePng(sheet, ContactSheet(images, captions, font))) {
             std::fprintf(stderr, "cannot write %s\n", sheet.c_str());
             status = 2;

@@ -271,6 +271,7 @@ SettingsCheck CheckSettingsFile(const std::string& givenPath) {
     check.readable = true;
 
     const HudSettingsRecord used = LoadWithPlugin(path);
+    check.used = used;
     std::vector<std::string> mainSections;
     for (uint32_t i = 0; i < kSettingKeyCount; ++i)
         if (std::find(mainSections.begin(), mainSections.end(), kSettingKeys[i].section) == mainSections.end())

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "settings/hud_settings.h"
+
 enum class SettingWarning {
     NumberText,      // a number text that the parser reads differently from how it looks
     NumberCut,       // a number text longer than the 31 characters the loader reads
@@ -46,6 +48,7 @@ struct SettingsCheck {
     std::string error;
     std::vector<SettingRow> rows;
     std::vector<SettingFinding> findings;
+    HudSettingsRecord used = kHudSettingsInitial;  // what the plug-in loads from the file
 };
 
 // Checks the settings file at `path` (any path; it is made absolute, since the profile

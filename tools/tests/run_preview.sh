@@ -2,7 +2,8 @@
 # Runs the shipped preview program as a player would and checks what it leaves behind:
 # for a built-in scenario, three PNG files and a contact sheet, each a PNG as wide as
 # its aspect ratio says; for a scenario file with a typo or a settings file that is not
-# there, exit status 2 and no files.
+# there, exit status 2 and no files; with --vision, the same files under names that say
+# the vision, and for a vision it does not know, exit status 2.
 # Arguments: the wine-run wrapper, hud_preview.exe, the plug-in, a settings file.
 set -eu
 run=$1 preview=$2 plugin=$3 ini=$4
@@ -30,4 +31,13 @@ grep -q "unknown key Heath" "$out/err" || { echo "no error message:"; cat "$out/
 status=0
 "$run" "$preview" --plugin "$plugin" --ini "$out/absent.ini" --builtin armed --out "$out/noini" 2>"$out/err" || status=$?
 [ "$status" -eq 2 ] && grep -q "cannot read the settings file" "$out/err" || { echo "a missing --ini gave status $status"; exit 1; }
+"$run" "$preview" --plugin "$plugin" --ini "$ini" --builtin lowhealth --vision deutan --out "$out/deutan" >"$out/log"
+for view in 16x9 4x3 21x9 sheet; do
+  file="$out/deutan/lowhealth-$view-deutan.png"
+  [ "$(head -c 8 "$file" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || { echo "$file is not a PNG"; exit 1; }
+done
+cmp -s "$out/deutan/lowhealth-16x9-deutan.png" "$out/png/armed-16x9.png" && { echo "the filter changed nothing"; exit 1; }
+status=0
+"$run" "$preview" --plugin "$plugin" --ini "$ini" --builtin armed --vision red --out "$out/red" 2>"$out/err" || status=$?
+[ "$status" -eq 2 ] && grep -q "bad vision red" "$out/err" || { echo "--vision red gave status $status"; exit 1; }
 echo "preview ok"

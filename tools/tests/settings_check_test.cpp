@@ -191,8 +191,8 @@ TEST(SettingsCheckTest, ReplacedValuesAreNamedWithWhatIsUsedInstead) {
         const char* message;  // part of the finding
     } cases[] = {
         {"[Bars]\r\nHealthHighColour=1,2,300\r\n", "HealthHighColour", "64,200,64", "64,200,64 is used instead"},
-        {"[Bars]\r\nPalette=1\r\nHealthHighColour=blue\r\n", "HealthHighColour", "0,114,178",
-         "0,114,178 is used instead"},
+        {"[Bars]\r\nPalette=1\r\nHealthHighColour=blue\r\n", "HealthHighColour", "86,180,233",
+         "86,180,233 is used instead"},
         {"[Bars]\r\nHealthMid=1.5\r\n", "HealthMid", "0.5", "the default, 0.5, is used instead"},
         {"[Bars]\r\nOpacity=2\r\n", "Opacity", "1", "clamped to 1"},
         {"[Bars]\r\nHealthMid=0.3\r\nHealthLow=0.4\r\n", "HealthLow", "0.25",
