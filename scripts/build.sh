@@ -22,4 +22,4 @@ echo "=== preview of the default settings: $root/preview/ ==="
 "$build/wine-run" dist/hud_preview.exe --out preview
 echo
 echo "=== settings check of dist/hud.ini ==="
-"$build/wine-run" dist/hud_check.exe dist/hud.ini
+"$build/wine-run" dist/hud_check.exe --no-pause dist/hud.ini

@@ -1,8 +1,10 @@
 // hud_check: the players' and modders' settings checker. Prints what the plug-in makes
-// of a settings file, key by key, with a warning wherever a value does not mean what it
+// of a settings file, key by key, with a warning wherever the file does not mean what it
 // looks like, and checks a game executable for the build the plug-in supports. On request
 // it also reports how the meter bars' colours look with colour-vision deficiencies.
 // Exit status: 0 no warnings, 1 warnings or an unsupported executable, 2 usage or file errors.
+#include <windows.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,6 +15,35 @@
 
 namespace {
 
+const char kUsage[] =
+    "usage: hud_check [--no-pause] [SETTINGS.ini] [--exe GAME.exe] [--vision]\n"
+    "       hud_check --keys | --help | --version\n"
+    "  SETTINGS.ini  the plug-in's settings file (hud.ini): a summary, the warnings with\n"
+    "                their line numbers, then every key with the value the plug-in uses\n"
+    "                and its default (a file dropped onto the program is checked the same way)\n"
+    "  --exe GAME    whether this game executable is the build the plug-in supports\n"
+    "  --vision      how the meter bars' colours look with protanopia, deuteranopia and\n"
+    "                tritanopia (the file's colours, else the defaults); 1 when it warns\n"
+    "  --keys        the tables of every key with its default (Markdown)\n"
+    "  --no-pause    never wait for Enter at the end (started from Explorer it waits, so\n"
+    "                that the report can be read)\n"
+    "  --help        this text\n"
+    "  --version     the plug-in release this checker belongs to\n"
+    "exit status: 0 all well, 1 warnings or an unsupported game build, 2 usage or file errors\n";
+
+// Started from Explorer (or by dropping a file onto it), the program has a console of its
+// own, which closes with it: wait for Enter first, so that the report can be read.
+void WaitIfStartedFromExplorer(bool noPause) {
+    DWORD processes[2];
+    const DWORD count = GetConsoleProcessList(processes, 2);
+    DWORD mode = 0;
+    const bool inputIsConsole = GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+    if (!ShouldWaitBeforeClosing(noPause, count, inputIsConsole)) return;
+    std::fputs("\nPress Enter to close.", stdout);
+    std::fflush(stdout);
+    std::getchar();
+}
+
 // The colour-vision report; 1 when it warns.
 int PrintVisionReport(const HudSettingsRecord& settings) {
     const VisionReport report = CheckBarVision(settings);
@@ -20,41 +51,50 @@ int PrintVisionReport(const HudSettingsRecord& settings) {
     return report.findings.empty() ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     std::string ini, exe;
-    bool vision = false;
+    bool keys = false, vision = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--vision") == 0) {
-            vision = true;
+        const std::string a = argv[i];
+        if (a == "--no-pause") {
             continue;
-        }
-        if (std::strcmp(argv[i], "--keys") == 0 && argc == 2) {
-            std::fputs(SettingsKeyTable().c_str(), stdout);
+        } else if (a == "--help" || a == "-h" || a == "/?") {
+            std::fputs(kUsage, stdout);
             return 0;
-        }
-        if (std::strcmp(argv[i], "--exe") == 0 && i + 1 < argc) {
+        } else if (a == "--version") {
+            std::printf("hud_check %s\n", HUD_VERSION);
+            return 0;
+        } else if (a == "--keys") {
+            keys = true;
+        } else if (a == "--vision") {
+            vision = true;
+        } else if (a == "--exe") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "hud_check: --exe needs a game executable\n%s", kUsage);
+                return 2;
+            }
             exe = argv[++i];
-        } else if (argv[i][0] != '-' && ini.empty()) {
-            ini = argv[i];
+        } else if (a.size() > 1 && a[0] == '-') {
+            std::fprintf(stderr, "hud_check: unknown option %s\n%s", a.c_str(), kUsage);
+            return 2;
+        } else if (!ini.empty()) {
+            std::fprintf(stderr, "hud_check: one settings file at a time (%s and %s)\n%s", ini.c_str(), a.c_str(),
+                         kUsage);
+            return 2;
         } else {
-            ini.clear();
-            exe.clear();
-            break;
+            ini = a;
         }
     }
+    if (keys) {
+        if (!ini.empty() || !exe.empty() || vision) {
+            std::fprintf(stderr, "hud_check: --keys takes nothing else\n%s", kUsage);
+            return 2;
+        }
+        std::fputs(SettingsKeyTable().c_str(), stdout);
+        return 0;
+    }
     if (ini.empty() && exe.empty() && !vision) {
-        std::fprintf(stderr,
-                     "usage: hud_check [SETTINGS.ini] [--exe GAME.exe] [--vision]\n"
-                     "       hud_check --keys\n"
-                     "  SETTINGS.ini  the plug-in's settings file (hud.ini): every key, the value the\n"
-                     "                plug-in uses, its default, and warnings\n"
-                     "  --exe GAME    whether this game executable is the build the plug-in supports\n"
-                     "  --vision      how the meter bars' colours look with protanopia, deuteranopia\n"
-                     "                and tritanopia (the file's colours, else the defaults)\n"
-                     "  --keys        the table of every key with its default (Markdown)\n"
-                     "exit status: 0 all well, 1 warnings or an unsupported game build, 2 errors\n");
+        std::fprintf(stderr, "hud_check: nothing to check\n%s", kUsage);
         return 2;
     }
     int status = 0;
@@ -77,5 +117,17 @@ int main(int argc, char** argv) {
         if (!check.valid) status = 2;
         else if (!check.supported() && status == 0) status = 1;
     }
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool noPause = false;
+    for (int i = 1; i < argc; ++i) noPause = noPause || std::strcmp(argv[i], "--no-pause") == 0;
+    const int status = Run(argc, argv);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    WaitIfStartedFromExplorer(noPause);
     return status;
 }

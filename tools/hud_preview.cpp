@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/preview_output.h"
 #include "tools/colour_vision.h"
 #include "tools/preview_render.h"
 #include "tools/preview_scenario.h"
@@ -36,23 +37,44 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
     return true;
 }
 
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: hud_preview [options]\n"
-                 "  --out DIR         folder for the PNG files (default: preview)\n"
-                 "  --ini FILE        settings file (default: hud.ini beside the plug-in)\n"
-                 "  --plugin FILE     the plug-in (default: hud.asi beside this program)\n"
-                 "  --scenario FILE   a scenario file; may be given more than once\n"
-                 "  --builtin NAME    a built-in scenario: armed, unarmed, lowhealth, context, radar\n"
-                 "                    (without --scenario or --builtin: all built-in scenarios)\n"
-                 "  --size WxH        one more screen size to render; may be given more than once\n"
-                 "  --textures DIR    PNG files named after the textures (wpnbox.png, ...)\n"
-                 "  --font FILE       TrueType font for the texts\n"
-                 "  --no-guides       leave out the outlines of the game's radar and weapon sprite\n"
-                 "  --vision KIND     the images as seen with protanopia, deuteranopia or tritanopia\n"
-                 "                    (KIND: protan, deutan, tritan); file names end in -KIND\n"
-                 "  --list            print the built-in scenarios' texts\n");
+const char kUsage[] =
+    "usage: hud_preview [options]\n"
+    "  --out DIR         folder for the PNG files (default: preview)\n"
+    "  --ini FILE        settings file (default: hud.ini beside the plug-in)\n"
+    "  --plugin FILE     the plug-in (default: hud.asi beside this program)\n"
+    "  --scenario FILE   a scenario file; may be given more than once\n"
+    "  --builtin NAME    a built-in scenario: armed, unarmed, lowhealth, context, radar\n"
+    "                    (without --scenario or --builtin: all built-in scenarios)\n"
+    "  --size WxH        one more screen size to render, 16x16 to 7680x4320; may be\n"
+    "                    given more than once\n"
+    "  --textures DIR    PNG files named after the textures (wpnbox.png, ...)\n"
+    "  --background PNG  a screenshot of the game, drawn under the pieces at each size\n"
+    "  --font FILE       TrueType font for the texts\n"
+    "  --no-guides       leave out the outlines of the game's radar and weapon sprite\n"
+    "  --vision KIND     the images as seen with protanopia, deuteranopia or tritanopia\n"
+    "                    (KIND: protan, deutan, tritan); the file names end in -KIND\n"
+    "  --list            print the built-in scenarios' texts\n"
+    "  --help            this text\n"
+    "  --version         the plug-in release this preview belongs to\n"
+    "exit status: 0 every picture written, 2 usage errors or a file that cannot be read or written\n";
+
+int UsageError(const std::string& problem) {
+    std::fprintf(stderr, "hud_preview: %s\n%s", problem.c_str(), kUsage);
     return 2;
+}
+
+// What each option's value is, for the message when it is missing.
+const char* ValueOf(const std::string& option) {
+    if (option == "--out" || option == "--textures") return "a folder";
+    if (option == "--ini") return "a settings file";
+    if (option == "--plugin") return "the plug-in file";
+    if (option == "--scenario") return "a scenario file";
+    if (option == "--builtin") return "a scenario name";
+    if (option == "--size") return "a size WIDTHxHEIGHT";
+    if (option == "--font") return "a TrueType font file";
+    if (option == "--background") return "a PNG file";
+    if (option == "--vision") return "protan, deutan or tritan";
+    return nullptr;
 }
 
 // The final image as seen with `vision`: a filter on the painted pixels, so that it
@@ -70,7 +92,7 @@ struct View {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string out = "preview", ini, plugin = ProgramFolder() + "\\hud.asi", textures, fontPath;
+    std::string out = "preview", ini, plugin = ProgramFolder() + "\\hud.asi", textures, fontPath, background;
     std::vector<std::string> scenarioFiles, builtIns;
     std::vector<View> extraViews;
     RenderOptions options;
@@ -78,28 +100,33 @@ int main(int argc, char** argv) {
     std::string visionSuffix;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (a == "--out" && hasValue) out = argv[++i];
-        else if (a == "--ini" && hasValue) ini = argv[++i];
-        else if (a == "--plugin" && hasValue) plugin = argv[++i];
-        else if (a == "--scenario" && hasValue) scenarioFiles.push_back(argv[++i]);
-        else if (a == "--builtin" && hasValue) builtIns.push_back(argv[++i]);
-        else if (a == "--textures" && hasValue) textures = argv[++i];
-        else if (a == "--font" && hasValue) fontPath = argv[++i];
+        if (ValueOf(a) != nullptr && i + 1 >= argc) return UsageError(a + " needs " + ValueOf(a));
+        if (a == "--help" || a == "-h" || a == "/?") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (a == "--version") {
+            std::printf("hud_preview %s\n", HUD_VERSION);
+            return 0;
+        } else if (a == "--out") out = argv[++i];
+        else if (a == "--ini") ini = argv[++i];
+        else if (a == "--plugin") plugin = argv[++i];
+        else if (a == "--scenario") scenarioFiles.push_back(argv[++i]);
+        else if (a == "--builtin") builtIns.push_back(argv[++i]);
+        else if (a == "--textures") textures = argv[++i];
+        else if (a == "--font") fontPath = argv[++i];
+        else if (a == "--background") background = argv[++i];
         else if (a == "--no-guides") options.guides = false;
-        else if (a == "--vision" && hasValue) {
+        else if (a == "--vision") {
             visionSuffix = argv[++i];
-            if (!VisionFromWord(visionSuffix, vision) || vision == Vision::Normal) {
-                std::fprintf(stderr, "bad vision %s (protan, deutan or tritan)\n", argv[i]);
-                return 2;
-            }
+            if (!VisionFromWord(visionSuffix, vision) || vision == Vision::Normal)
+                return UsageError("--vision: bad vision " + visionSuffix + " (protan, deutan or tritan)");
             visionSuffix = "-" + visionSuffix;
         }
-        else if (a == "--size" && hasValue) {
+        else if (a == "--size") {
             int w = 0, h = 0;
-            if (std::sscanf(argv[++i], "%dx%d", &w, &h) != 2 || w < 16 || h < 16 || w > kLargestScreenWidth ||
-                h > kLargestScreenHeight) {
-                std::fprintf(stderr, "bad size %s (WIDTHxHEIGHT)\n", argv[i]);
+            std::string error;
+            if (!ParseScreenSize(argv[++i], kLargestExtraWidth, kLargestExtraHeight, w, h, error)) {
+                std::fprintf(stderr, "--size: %s\n", error.c_str());
                 return 2;
             }
             extraViews.push_back({std::to_string(w) + "x" + std::to_string(h), std::to_string(w) + "x" + std::to_string(h), w, h});
@@ -107,7 +134,11 @@ int main(int argc, char** argv) {
             for (const std::string& name : BuiltInScenarioNames())
                 std::printf("; ---- %s\n%s\n", name.c_str(), BuiltInScenarioText(name).c_str());
             return 0;
-        } else return Usage();
+        } else if (a.size() > 1 && a[0] == '-') {
+            return UsageError("unknown option " + a);
+        } else {
+            return UsageError("unexpected argument " + a + " (options start with --)");
+        }
     }
 
     // The scenarios, each parsed before anything is rendered.
@@ -165,12 +196,32 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no usable font (tried %s%s); use --font\n", fonts[0].c_str(), fonts.size() > 1 ? " and others" : "");
         return 2;
     }
+    if (!textures.empty()) {
+        const DWORD attributes = GetFileAttributesA(textures.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            std::fprintf(stderr, "no texture folder %s (--textures)\n", textures.c_str());
+            return 2;
+        }
+    }
     TextureFolder folder(textures);
+    Image backgroundImage;
+    if (!background.empty()) {
+        if (!ReadPng(background, backgroundImage)) {
+            std::fprintf(stderr, "cannot read the background %s as a PNG\n", background.c_str());
+            return 2;
+        }
+        options.background = &backgroundImage;
+        std::printf("background %s (%dx%d)\n", background.c_str(), backgroundImage.width, backgroundImage.height);
+    }
     const TextMeasure measure = [&font](const std::string& text, float scale, int32_t, int width, int height) {
         return HostTextWidth(font, text, scale, width, height);
     };
 
-    CreateDirectoryA(out.c_str(), nullptr);
+    std::string folderError;
+    if (!MakeFolders(out, folderError)) {
+        std::fprintf(stderr, "%s: no images written\n", folderError.c_str());
+        return 2;
+    }
     const std::string separator = out.find('/') != std::string::npos ? "/" : "\\";
     int status = 0;
     for (const PreviewScenario& scenario : scenarios) {
@@ -194,22 +245,29 @@ int main(int argc, char** argv) {
             }
             images.push_back(RenderFrame(frame, font, folder, options));
             ApplyVision(images.back(), vision);
+            captions.push_back(scenario.name + "  " + view.label + "  " + std::to_string(view.width) + "x" +
+                               std::to_string(view.height) +
+                               (vision == Vision::Normal ? std::string() : std::string("  ") + VisionName(vision)));
             const std::string file = out + separator + scenario.name + "-" + view.tag + visionSuffix + ".png";
             if (!WritePng(file, images.back())) {
                 std::fprintf(stderr, "cannot write %s\n", file.c_str());
                 status = 2;
+                continue;
             }
-            captions.push_back(scenario.name + "  " + view.label + "  " + std::to_string(view.width) + "x" +
-                               std::to_string(view.height) +
-                               (vision == Vision::Normal ? std::string() : std::string("  ") + VisionName(vision)));
             std::printf("%s: %zu sprites, %zu texts\n", file.c_str(), sprites, texts);
+            const std::string offScreen = OffScreenReport(FramePieces(frame, font, false), view.width, view.height);
+            if (!offScreen.empty()) std::printf("  %s\n", offScreen.c_str());
         }
         const std::string sheet = out + separator + scenario.name + "-sheet" + visionSuffix + ".png";
         if (!WritePng(sheet, ContactSheet(images, captions, font))) {
             std::fprintf(stderr, "cannot write %s\n", sheet.c_str());
             status = 2;
+        } else {
+            std::printf("%s: contact sheet\n", sheet.c_str());
         }
-        std::printf("%s: contact sheet\n", sheet.c_str());
     }
+    // Texture files that are there but could not be read: drawn as placeholders, named once.
+    for (const std::string& name : folder.unreadable())
+        std::fprintf(stderr, "cannot read the texture %s: drawn as its placeholder\n", name.c_str());
     return status;
 }

@@ -95,8 +95,8 @@ struct Sprite {
     uint32_t texture;
 };
 
-void DrawSprite(Image& image, const Sprite& s, const std::string& textureName, const PreviewFont& font,
-                TextureFolder& textures, float unit) {
+void DrawSprite(Image& image, const Sprite& s, const std::string& textureName, TextureFolder& textures,
+                float unit) {
     PixelRect p;
     if (!ToPixels(image, s.x, s.y, s.w, s.h, unit, p)) return;
     const float x0 = p.x0, y0 = p.y0, x1 = p.x1, y1 = p.y1;
@@ -119,8 +119,9 @@ void DrawSprite(Image& image, const Sprite& s, const std::string& textureName, c
         }
         return;
     }
-    // Placeholder: the name's own colour under the tint, a translucent fill, a solid
-    // outline and the name inside.
+    // Placeholder: the name's own colour under the tint, a translucent fill and a solid
+    // outline. Its name is in the piece's callout: written inside, it would lie under the
+    // plug-in's texts and icons, which are centred on their plates and in the box.
     // The name's colour is lightened first, so that a dark tint still leaves it visible.
     int nr, ng, nb;
     NameColour(textureName, nr, ng, nb);
@@ -129,28 +130,80 @@ void DrawSprite(Image& image, const Sprite& s, const std::string& textureName, c
     nb = (nb + 255) / 2 * b / 255;
     FillRect(image, px0, py0, px1, py1, nr, ng, nb, a * 100 / 255);
     OutlineRect(image, px0, py0, px1, py1, 2, nr, ng, nb, a);
-    // The name goes into the top-left corner, small and half as strong as the outline:
-    // the plug-in's own texts are printed centred on its plates, and an icon is centred
-    // in its box, so a centred name would be written over them.
-    const float textHeight = std::min(11.0f, (py1 - py0) * 0.32f);
-    if (textHeight >= 7.0f && font.loaded()) {
-        const std::string label = textureName.empty() ? "(unnamed)" : textureName;
-        Image clip = image;  // the name stays inside its rectangle
-        font.Draw(clip, label, px0 + 4.0f, py0 + 3.0f, textHeight, 255, 255, 255, a / 2);
-        for (int y = py0 + 2; y < py1 - 2; ++y)
-            std::memcpy(&image.rgba[(static_cast<size_t>(y) * image.width + px0 + 2) * 4],
-                        &clip.rgba[(static_cast<size_t>(y) * image.width + px0 + 2) * 4],
-                        static_cast<size_t>(std::max(0, px1 - px0 - 4)) * 4);
-    }
 }
 
-void DrawGuide(Image& image, const sim::Rect& rect, float unit, const char* label, const PreviewFont& font) {
+void DrawGuide(Image& image, const sim::Rect& rect, float unit, const char* label, const PreviewFont& font,
+               bool withLabel) {
     PixelRect p;
     if (!ToPixels(image, rect.x, rect.y, rect.w, rect.h, unit, p)) return;
     OutlineRect(image, p.px0, p.py0, p.px1, p.py1, 1, 150, 160, 170, 90);
-    // The label sits above the rectangle, where the plug-in's pieces rarely cover it.
-    if (font.loaded())
+    // Without callouts the label sits above the rectangle.
+    if (withLabel && font.loaded())
         font.Draw(image, label, p.px0 + 1.0f, std::max(0, p.py0 - 15) + 0.0f, 12.0f, 150, 160, 170, 140);
+}
+
+// A piece of the game's own HUD: hatched in orange, outlined, so that it is not taken
+// for one of the plug-in's placeholders.
+void DrawGamePiece(Image& image, const sim::Rect& rect, float unit) {
+    PixelRect p;
+    if (!ToPixels(image, rect.x, rect.y, rect.w, rect.h, unit, p)) return;
+    FillRect(image, p.px0, p.py0, p.px1, p.py1, 240, 140, 40, 50);
+    for (int y = p.py0; y < p.py1; ++y)
+        for (int x = p.px0; x < p.px1; ++x)
+            if ((x + y) % 8 == 0) image.Blend(x, y, 240, 140, 40, 160);
+    OutlineRect(image, p.px0, p.py0, p.px1, p.py1, 2, 240, 140, 40, 230);
+}
+
+// The background picture scaled to the image, nearest pixel.
+void DrawBackground(Image& image, const Image& picture) {
+    if (picture.width <= 0 || picture.height <= 0) return;
+    for (int y = 0; y < image.height; ++y) {
+        const int ty = static_cast<int>(static_cast<int64_t>(y) * picture.height / image.height);
+        for (int x = 0; x < image.width; ++x) {
+            const int tx = static_cast<int>(static_cast<int64_t>(x) * picture.width / image.width);
+            const uint8_t* t = &picture.rgba[(static_cast<size_t>(ty) * picture.width + tx) * 4];
+            uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+            p[0] = t[0];
+            p[1] = t[1];
+            p[2] = t[2];
+            p[3] = 255;
+        }
+    }
+}
+
+void DrawLine(Image& image, float x0, float y0, float x1, float y1, int r, int g, int b, int a) {
+    const int steps = static_cast<int>(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0))) + 1;
+    for (int i = 0; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / steps;
+        image.Blend(static_cast<int>(x0 + (x1 - x0) * t), static_cast<int>(y0 + (y1 - y0) * t), r, g, b, a);
+    }
+}
+
+// The point of `box` nearest to (x, y).
+void Nearest(const Box& box, float x, float y, float& nx, float& ny) {
+    nx = std::min(std::max(x, static_cast<float>(box.x0)), static_cast<float>(box.x1 - 1));
+    ny = std::min(std::max(y, static_cast<float>(box.y0)), static_cast<float>(box.y1 - 1));
+}
+
+void DrawCallouts(Image& image, const std::vector<Piece>& pieces, const std::vector<Callout>& callouts,
+                  const PreviewFont& font) {
+    // Leader lines first, so that no label is crossed by another's line.
+    for (const Callout& c : callouts) {
+        const Box piece = PieceBox(pieces[c.piece], image.width, image.height);
+        const float cx = (c.box.x0 + c.box.x1) * 0.5f, cy = (c.box.y0 + c.box.y1) * 0.5f;
+        float px, py, lx, ly;
+        Nearest(piece, cx, cy, px, py);
+        Nearest(c.box, px, py, lx, ly);
+        DrawLine(image, lx, ly, px, py, 200, 210, 220, 150);
+    }
+    for (const Callout& c : callouts) {
+        FillRect(image, c.box.x0, c.box.y0, c.box.x1, c.box.y1, 12, 14, 18, 200);
+        OutlineRect(image, c.box.x0, c.box.y0, c.box.x1, c.box.y1, 1, 200, 210, 220, 150);
+        const float pad = 3.0f, line = c.textHeight * 1.2f;
+        font.Draw(image, c.lines[0], c.box.x0 + pad, c.box.y0 + pad, c.textHeight, 240, 240, 240, 255);
+        if (!c.lines[1].empty())
+            font.Draw(image, c.lines[1], c.box.x0 + pad, c.box.y0 + pad + line, c.textHeight, 160, 200, 240, 255);
+    }
 }
 
 }  // namespace
@@ -260,8 +313,16 @@ const Image* TextureFolder::Find(const std::string& name) {
     auto it = loaded_.find(name);
     if (it != loaded_.end()) return &it->second;
     Image image;
-    if (!ReadPng(folder_ + "\\" + name + ".png", image)) {
+    const std::string path = folder_ + "\\" + name + ".png";
+    if (!ReadPng(path, image)) {
         missing_[name] = true;
+        // No file is the usual case (the texture is drawn as its placeholder); a file that
+        // is there but is no picture the preview can read is a mistake worth naming.
+        if (FILE* f = std::fopen(path.c_str(), "rb")) {
+            std::fclose(f);
+            const char* reason = stbi_failure_reason();
+            unreadable_.push_back(name + ".png (" + (reason != nullptr ? reason : "not a PNG") + ")");
+        }
         return nullptr;
     }
     return &(loaded_[name] = std::move(image));
@@ -271,7 +332,8 @@ Image RenderFrame(const StagedFrame& frame, const PreviewFont& font, TextureFold
                   const RenderOptions& options) {
     Image image(frame.width, frame.height);
     // A plain backdrop standing in for the game's scene: dark, lighter towards the bottom.
-    for (int y = 0; y < image.height; ++y) {
+    // Or the player's screenshot of the game.
+    for (int y = 0; y < image.height && options.background == nullptr; ++y) {
         const int shade = 28 + 30 * y / std::max(1, image.height);
         for (int x = 0; x < image.width; ++x) {
             uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
@@ -281,17 +343,18 @@ Image RenderFrame(const StagedFrame& frame, const PreviewFont& font, TextureFold
             p[3] = 255;
         }
     }
+    if (options.background != nullptr) DrawBackground(image, *options.background);
     const float unit = SpriteWidthUnit(frame.width, frame.height);
     if (options.guides) {
-        DrawGuide(image, frame.radar, unit, "radar", font);
-        DrawGuide(image, frame.weaponRect, unit, "game weapon sprite", font);
+        DrawGuide(image, frame.radar, unit, "radar", font, !options.labels);
+        DrawGuide(image, frame.weaponRect, unit, "game weapon sprite", font, !options.labels);
     }
     int textColour[4] = {255, 255, 255, 255};
     for (const sim::Call& c : frame.calls) {
         if (c.fn == sim::Fn::DrawSprite) {
             const Sprite s{c.F(0), c.F(1), c.F(2), c.F(3), c.I(4), c.I(5), c.I(6), c.I(7), c.args[8]};
             auto name = frame.textureNames.find(s.texture);
-            DrawSprite(image, s, name == frame.textureNames.end() ? std::string() : name->second, font, textures, unit);
+            DrawSprite(image, s, name == frame.textureNames.end() ? std::string() : name->second, textures, unit);
         } else if (c.fn == sim::Fn::SetTextColour) {
             for (int i = 0; i < 4; ++i) textColour[i] = Clamp255(c.I(i));
         } else if (c.fn == sim::Fn::PrintText) {
@@ -299,7 +362,15 @@ Image RenderFrame(const StagedFrame& frame, const PreviewFont& font, TextureFold
             font.Draw(image, c.text, c.F(1) * frame.width, c.F(2) * frame.height,
                       scale * kTextHeightPerScale * frame.height, textColour[0], textColour[1], textColour[2],
                       textColour[3]);
+        } else if (c.fn == sim::Fn::HandDraw) {
+            DrawGamePiece(image, GameHandRect(frame), unit);
+        } else if (c.fn == sim::Fn::SwapperDraw) {
+            DrawGamePiece(image, GameSwapperRect(frame), unit);
         }
+    }
+    if (options.labels && font.loaded()) {
+        const std::vector<Piece> pieces = FramePieces(frame, font, options.guides);
+        DrawCallouts(image, pieces, PlaceCallouts(pieces, image.width, image.height, font), font);
     }
     return image;
 }
@@ -341,4 +412,256 @@ bool ReadPng(const std::string& path, Image& image) {
     image.rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
     stbi_image_free(pixels);
     return true;
+}
+
+sim::Rect GameHandRect(const StagedFrame& frame) {
+    // A square a third of the radar's height, just right of the radar's top edge.
+    const float unit = SpriteWidthUnit(frame.width, frame.height);
+    const sim::Rect& radar = frame.radar;
+    const float side = radar.h / 3.0f;
+    const float aspect = frame.width > 0 && frame.height > 0 ? static_cast<float>(frame.height) / frame.width : 1.0f;
+    return {radar.x + radar.w * unit + 0.005f, radar.y, side * aspect / unit, side};
+}
+
+sim::Rect GameSwapperRect(const StagedFrame& frame) {
+    // A strip as wide as the game's weapon sprite, half its height, just above it.
+    const sim::Rect& weapon = frame.weaponRect;
+    return {weapon.x, weapon.y - weapon.h * 0.55f, weapon.w, weapon.h * 0.5f};
+}
+
+namespace {
+
+bool IsShadow(const sim::Call& c) {
+    return c.args[8] == 0 && c.I(4) == 0 && c.I(5) == 0 && c.I(6) == 0 && c.I(7) == 208;
+}
+
+Piece SpritePiece(const sim::Call& c, float unit, const std::string& name, const std::string& detail,
+                  const std::string& keys) {
+    Piece p;
+    p.kind = Piece::Kind::Sprite;
+    p.name = name;
+    p.detail = detail;
+    p.keys = keys;
+    p.x = c.F(0);
+    p.y = c.F(1);
+    p.w = c.F(2) * unit;
+    p.h = c.F(3);
+    return p;
+}
+
+Piece RectPiece(Piece::Kind kind, const sim::Rect& r, float unit, const std::string& name, const std::string& keys) {
+    Piece p;
+    p.kind = kind;
+    p.name = name;
+    p.keys = keys;
+    p.x = r.x;
+    p.y = r.y;
+    p.w = r.w * unit;
+    p.h = r.h;
+    return p;
+}
+
+bool Finite(const Piece& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.w) && std::isfinite(p.h);
+}
+
+bool Contains(const Piece& outer, float x, float y) {
+    return x >= outer.x && x <= outer.x + outer.w && y >= outer.y && y <= outer.y + outer.h;
+}
+
+// The distance in pixels between two boxes that do not overlap; 0 when they touch.
+float Gap(const Box& a, const Box& b) {
+    const int dx = std::max(0, std::max(a.x0 - b.x1, b.x0 - a.x1));
+    const int dy = std::max(0, std::max(a.y0 - b.y1, b.y0 - a.y1));
+    return std::sqrt(static_cast<float>(dx) * dx + static_cast<float>(dy) * dy);
+}
+
+Box Grown(const Box& b, int by) { return {b.x0 - by, b.y0 - by, b.x1 + by, b.y1 + by}; }
+
+}  // namespace
+
+std::vector<Piece> FramePieces(const StagedFrame& frame, const PreviewFont& font, bool guides) {
+    const float unit = SpriteWidthUnit(frame.width, frame.height);
+    std::vector<Piece> pieces;
+    if (guides) {
+        pieces.push_back(RectPiece(Piece::Kind::Guide, frame.radar, unit, "game radar", ""));
+        pieces.push_back(RectPiece(Piece::Kind::Guide, frame.weaponRect, unit, "game weapon sprite", ""));
+    }
+    std::vector<size_t> bars;   // indices of the bar pieces, in drawing order
+    bool barOpen = false;       // the last sprite belonged to a bar
+    bool inRun = false, runHasBox = false;
+    size_t namePlate = SIZE_MAX, ammoPlate = SIZE_MAX;
+    for (const sim::Call& c : frame.calls) {
+        if (c.fn == sim::Fn::BeginSprites) {
+            inRun = true;
+            runHasBox = false;
+        } else if (c.fn == sim::Fn::EndSprites) {
+            inRun = false;
+        } else if (c.fn == sim::Fn::HandDraw) {
+            pieces.push_back(RectPiece(Piece::Kind::GamePiece, GameHandRect(frame), unit, "game hand icon",
+                                       "[Icon] HideGameHand=1 hides it"));
+        } else if (c.fn == sim::Fn::SwapperDraw) {
+            pieces.push_back(RectPiece(Piece::Kind::GamePiece, GameSwapperRect(frame), unit, "game weapon swapper",
+                                       "[Weapon] HideSwapper=1 hides it"));
+        } else if (c.fn == sim::Fn::DrawSprite && c.args[8] == 0) {
+            // A bar is a shadow, a track and a fill; its piece covers all three.
+            if (IsShadow(c) || !barOpen) {
+                bars.push_back(pieces.size());
+                pieces.push_back(SpritePiece(c, unit, IsShadow(c) ? "bar" : "untextured sprite", "", ""));
+                barOpen = IsShadow(c);
+                continue;
+            }
+            Piece& bar = pieces[bars.back()];
+            const Piece part = SpritePiece(c, unit, "", "", "");
+            if (Finite(part) && Finite(bar)) {
+                const float x1 = std::max(bar.x + bar.w, part.x + part.w), y1 = std::max(bar.y + bar.h, part.y + part.h);
+                bar.x = std::min(bar.x, part.x);
+                bar.y = std::min(bar.y, part.y);
+                bar.w = x1 - bar.x;
+                bar.h = y1 - bar.y;
+            }
+            // The second meter's fill is its fixed blue.
+            if (c.I(4) == 48 && c.I(5) == 128 && c.I(6) == 255) bar.detail = "blue";
+            continue;
+        } else if (c.fn == sim::Fn::DrawSprite) {
+            const auto named = frame.textureNames.find(c.args[8]);
+            const std::string texture = named == frame.textureNames.end() ? "" : named->second;
+            if (!inRun) {
+                pieces.push_back(SpritePiece(c, unit, "stance icon", texture, "[Icon] Gap Y Height"));
+            } else if (texture == "wpnbox") {
+                runHasBox = true;
+                pieces.push_back(SpritePiece(c, unit, "weapon box", texture, "[Weapon] BoxWidth BoxHeight RightMargin"));
+            } else if (texture == "wpnname") {
+                namePlate = pieces.size();
+                pieces.push_back(
+                    SpritePiece(c, unit, "name plate", texture, "[Weapon] NameWidth NameHeight NameGap NameTextScale"));
+            } else if (texture == "wpnammo") {
+                ammoPlate = pieces.size();
+                pieces.push_back(
+                    SpritePiece(c, unit, "ammo plate", texture, "[Weapon] AmmoWidth AmmoHeight AmmoGap AmmoTextScale"));
+            } else if (runHasBox) {
+                pieces.push_back(
+                    SpritePiece(c, unit, "weapon icon", texture, "[Weapon] IconHeight WideIconHeight IconStyle, [Icons]"));
+            } else {
+                pieces.push_back(SpritePiece(c, unit, "game weapon sprite", texture, "[Weapon] Enabled=1 replaces it"));
+            }
+        } else if (c.fn == sim::Fn::PrintText) {
+            Piece p;
+            p.kind = Piece::Kind::Text;
+            p.detail = c.text;
+            p.labelled = false;
+            p.x = c.F(1);
+            p.y = c.F(2);
+            p.w = HostTextWidth(font, c.text, c.F(3), frame.width, frame.height);
+            p.h = c.F(3) * kTextHeightPerScale;
+            const float cx = p.x + p.w * 0.5f, cy = p.y + p.h * 0.5f;
+            p.name = namePlate != SIZE_MAX && Contains(pieces[namePlate], cx, cy)   ? "weapon name"
+                     : ammoPlate != SIZE_MAX && Contains(pieces[ammoPlate], cx, cy) ? "ammunition text"
+                                                                                      : "text";
+            pieces.push_back(p);
+        } else {
+            continue;
+        }
+        barOpen = false;
+    }
+    // Health first, then the second meter; a bar alone is the second meter when blue.
+    for (size_t n = 0; n < bars.size(); ++n) {
+        Piece& bar = pieces[bars[n]];
+        if (bar.name != "bar") continue;
+        const bool second = bars.size() == 1 ? bar.detail == "blue" : n == 1;
+        bar.name = second ? "second meter" : n == 0 ? "health bar" : "bar";
+        bar.keys = second ? "[Bars] X Y Width Height Gap" : "[Bars] X Y Width Height BelowRadar";
+        bar.detail.clear();
+    }
+    return pieces;
+}
+
+Box PieceBox(const Piece& piece, int width, int height) {
+    Box b;
+    if (!Finite(piece) || width <= 0 || height <= 0) return b;
+    PixelSpan(piece.x * width, (piece.x + piece.w) * width, width, b.x0, b.x1);
+    PixelSpan(piece.y * height, (piece.y + piece.h) * height, height, b.y0, b.y1);
+    if (b.Empty()) b = Box{};
+    return b;
+}
+
+std::vector<Callout> PlaceCallouts(const std::vector<Piece>& pieces, int width, int height, const PreviewFont& font) {
+    std::vector<Callout> callouts;
+    if (!font.loaded() || width <= 0 || height <= 0) return callouts;
+    std::vector<Box> taken;  // every piece on the screen, then each label placed
+    for (const Piece& p : pieces) {
+        const Box b = PieceBox(p, width, height);
+        if (!b.Empty()) taken.push_back(Grown(b, 1));
+    }
+    const float textHeight = std::min(40.0f, std::max(11.0f, height / 60.0f));
+    const int pad = 3, step = std::max(2, height / 240);
+    // The smallest pieces choose first: a bar has little room beside it, a guide the most.
+    std::vector<size_t> order;
+    for (size_t i = 0; i < pieces.size(); ++i) order.push_back(i);
+    auto area = [&](size_t i) {
+        const Box b = PieceBox(pieces[i], width, height);
+        return (pieces[i].kind == Piece::Kind::Guide ? 1LL << 40 : 0LL) +
+               static_cast<long long>(b.x1 - b.x0) * (b.y1 - b.y0);
+    };
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return area(a) < area(b); });
+    for (const size_t i : order) {
+        const Piece& p = pieces[i];
+        const Box piece = PieceBox(p, width, height);
+        if (!p.labelled || piece.Empty()) continue;
+        Callout c;
+        c.piece = i;
+        c.textHeight = textHeight;
+        c.lines[0] = p.detail.empty() || p.detail == p.name ? p.name : p.name + ": " + p.detail;
+        c.lines[1] = p.keys;
+        const int w = static_cast<int>(std::ceil(std::max(font.Measure(c.lines[0], textHeight),
+                                                          font.Measure(c.lines[1], textHeight)))) + 2 * pad;
+        const int h = static_cast<int>(std::ceil(textHeight * 1.2f * (c.lines[1].empty() ? 1 : 2))) + 2 * pad;
+        if (w > width || h > height) continue;
+        float best = INFINITY;
+        // Every place on a grid, the nearest free one kept; the right and bottom edges
+        // are places too.
+        for (int y = 0;; y = std::min(y + step, height - h)) {
+            for (int x = 0;; x = std::min(x + step, width - w)) {
+                const Box candidate{x, y, x + w, y + h};
+                const float gap = Gap(candidate, piece);
+                if (gap < best) {
+                    bool free = true;
+                    for (const Box& t : taken)
+                        if (candidate.Overlaps(t)) {
+                            free = false;
+                            break;
+                        }
+                    if (free) {
+                        best = gap;
+                        c.box = candidate;
+                    }
+                }
+                if (x == width - w) break;
+            }
+            if (y == height - h) break;
+        }
+        if (best == INFINITY) continue;
+        taken.push_back(Grown(c.box, 2));
+        callouts.push_back(c);
+    }
+    return callouts;
+}
+
+std::string OffScreenReport(const std::vector<Piece>& pieces, int width, int height) {
+    std::string list;
+    int count = 0;
+    for (const Piece& p : pieces) {
+        if (p.kind == Piece::Kind::Guide) continue;
+        const char* why = nullptr;
+        if (!Finite(p)) why = "not a number";
+        else if (p.w <= 0.0f || p.h <= 0.0f) why = "size 0 or below";
+        else if (PieceBox(p, width, height).Empty()) why = "outside the screen";
+        // A piece reaching to the screen's very edge is not cut: a little room for rounding.
+        else if (p.x < -1e-4f || p.y < -1e-4f || p.x + p.w > 1.0001f || p.y + p.h > 1.0001f)
+            why = "cut at the screen's edge";
+        if (why == nullptr) continue;
+        list += (count++ == 0 ? "" : ", ") + p.name + " (" + (p.detail.empty() ? "" : p.detail + ", ") + why + ")";
+    }
+    if (count == 0) return "";
+    return std::to_string(count) + (count == 1 ? " piece" : " pieces") + " off-screen: " + list;
 }

@@ -47,14 +47,45 @@ bool ReadFloats(const std::string& text, float* out, int count) {
     return !(in >> part);
 }
 bool ReadSize(const std::string& text, int& w, int& h) {
-    const size_t x = Lower(text).find('x');
-    int32_t a = 0, b = 0;
-    if (x == std::string::npos || !ReadInt(text.substr(0, x), a) || !ReadInt(text.substr(x + 1), b)) return false;
-    if (a < 16 || b < 16 || a > kLargestScreenWidth || b > kLargestScreenHeight) return false;
-    w = a;
-    h = b;
+    std::string error;
+    return ParseScreenSize(text, kLargestScreenWidth, kLargestScreenHeight, w, h, error);
+}
+
+// Decimal digits only, at most six of them (any larger side is refused anyway).
+bool ReadSide(const std::string& text, int& out) {
+    if (text.empty() || text.size() > 6) return false;
+    out = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        out = out * 10 + (c - '0');
+    }
     return true;
 }
+
+}  // namespace
+
+bool ParseScreenSize(const std::string& text, int largestWidth, int largestHeight, int& width, int& height,
+                     std::string& error) {
+    const std::string limits = "sizes run from " + std::to_string(kSmallestScreenSide) + "x" +
+                               std::to_string(kSmallestScreenSide) + " to " + std::to_string(largestWidth) + "x" +
+                               std::to_string(largestHeight);
+    const size_t x = text.find_first_of("xX");
+    int w = 0, h = 0;
+    if (x == std::string::npos || !ReadSide(text.substr(0, x), w) || !ReadSide(text.substr(x + 1), h)) {
+        error = "bad size " + text + ": WIDTHxHEIGHT, two whole numbers such as 1920x1080; " + limits;
+        return false;
+    }
+    if (w < kSmallestScreenSide || h < kSmallestScreenSide || w > largestWidth || h > largestHeight) {
+        error = "size " + text + " is out of range: " + limits;
+        return false;
+    }
+    width = w;
+    height = h;
+    error.clear();
+    return true;
+}
+
+namespace {
 
 using Setter = std::function<bool(PreviewScenario&, const std::string&)>;
 
@@ -140,6 +171,14 @@ const std::map<std::string, std::map<std::string, Setter>>& Keys() {
 
 }  // namespace
 
+std::vector<std::pair<std::string, std::string>> ScenarioKeys() {
+    std::vector<std::pair<std::string, std::string>> keys;
+    for (const auto& section : Keys())
+        for (const auto& key : section.second) keys.push_back({section.first, key.first});
+    for (const char* free : {"sloticons", "typenames", "texts"}) keys.push_back({free, ""});
+    return keys;
+}
+
 ScenarioParse ParseScenario(const std::string& text) {
     ScenarioParse parse;
     PreviewScenario& s = parse.scenario;
@@ -188,10 +227,10 @@ ScenarioParse ParseScenario(const std::string& text) {
 
 namespace {
 
-// The game state most of the built-in scenarios share: a pistol in slot 1 with its
-// ammunition, a player at 80 % health walking past.
-const char kArmed[] = R"(; A pistol in slot 1 with ammunition; the player at 80 % health.
-[Scenario]
+// The game state every built-in scenario starts from: a pistol in slot 1 with its
+// ammunition, the player at 80 % health; each scenario's own lines come after it and
+// override it, and its own comment comes first.
+const char kArmed[] = R"([Scenario]
 Name=armed
 Frames=3
 Screen=1280x720
@@ -217,16 +256,22 @@ AmmoAfter=48
 
 struct BuiltIn {
     const char* name;
-    const char* extra;  // lines after the armed scenario's, overriding them
+    const char* comment;  // the first line of its text
+    const char* extra;    // lines after the armed scenario's, overriding them
 };
 const BuiltIn kBuiltIns[] = {
-    {"armed", ""},
-    {"unarmed", "[Scenario]\nName=unarmed\n[Host]\nCurrentSlot=0\n[Weapon]\nPresent=0\n[TypeNames]\n16=Fists\n"},
+    {"armed", "; A pistol in slot 1 with 12/48 rounds; the player at 80 % health, standing.", ""},
+    {"unarmed", "; No weapon: slot 0 selected and the pistol gone, so the box shows the fists.",
+     "[Scenario]\nName=unarmed\n[Host]\nCurrentSlot=0\n[Weapon]\nPresent=0\n[TypeNames]\n16=Fists\n"},
     // Enough frames for the stance icon's tint to fade all the way to its dim colour
     // (a swing of 255 takes 400 time units, 16 a frame).
-    {"lowhealth", "[Scenario]\nName=lowhealth\nFrames=30\n[Player]\nHealth=18\nSecondMeter=0.1\nTintSelect=1\n"},
-    {"context", "[Scenario]\nName=context\n[Player]\nContextState=10\n"},
-    {"radar", "[Scenario]\nName=radar\n[Host]\nInsaneCount=1\n"},
+    {"lowhealth",
+     "; The pistol at 18 % health (a red bar), the second meter at 0.1, the stance icon faded to its dim tint.",
+     "[Scenario]\nName=lowhealth\nFrames=30\n[Player]\nHealth=18\nSecondMeter=0.1\nTintSelect=1\n"},
+    {"context", "; The pistol, with a pick-up action under way (context state 10): the stance icon shows it.",
+     "[Scenario]\nName=context\n[Player]\nContextState=10\n"},
+    {"radar", "; The pistol in the insane state: the stance icon moves onto the radar.",
+     "[Scenario]\nName=radar\n[Host]\nInsaneCount=1\n"},
 };
 
 }  // namespace
@@ -239,6 +284,6 @@ std::vector<std::string> BuiltInScenarioNames() {
 
 std::string BuiltInScenarioText(const std::string& name) {
     for (const BuiltIn& b : kBuiltIns)
-        if (name == b.name) return std::string(kArmed) + b.extra;
+        if (name == b.name) return std::string(b.comment) + "\n" + kArmed + b.extra;
     return "";
 }

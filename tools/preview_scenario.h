@@ -5,11 +5,22 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
-// The largest screen a preview renders: the 21:9 view of a screen this high still fits.
+// The largest screen of a scenario: the 21:9 view of a screen this high still fits.
 constexpr int kLargestScreenWidth = 8192;
 constexpr int kLargestScreenHeight = 3456;
+// The largest extra size a run renders (8K UHD), and the smallest of either.
+constexpr int kLargestExtraWidth = 7680;
+constexpr int kLargestExtraHeight = 4320;
+constexpr int kSmallestScreenSide = 16;
+
+// Reads "1280x720" or "1280X720": two whole decimal numbers, nothing before, between or
+// after them. False when the text is no such size or either side lies outside
+// kSmallestScreenSide up to the largest given; `error` then says why and names the limits.
+bool ParseScreenSize(const std::string& text, int largestWidth, int largestHeight, int& width, int& height,
+                     std::string& error);
 
 struct PreviewScenario {
     std::string name = "scenario";
@@ -59,6 +70,11 @@ struct ScenarioParse {
 // Reads a scenario text. Every key is optional; an unknown section or key, or a value
 // that is not a number where one is needed, is an error (so that a typo is not silent).
 ScenarioParse ParseScenario(const std::string& text);
+
+// Every section and key a scenario may hold, in lower case as they are compared:
+// {"player", "health"}, ...; the sections whose keys are free ("sloticons", "typenames",
+// "texts") with an empty key.
+std::vector<std::pair<std::string, std::string>> ScenarioKeys();
 
 // The built-in scenarios by name: armed, unarmed, lowhealth, context, radar.
 std::vector<std::string> BuiltInScenarioNames();

@@ -14,49 +14,13 @@
 #include "tools/float_text.h"
 #include "settings/load_settings.h"
 #include "settings/setting_number.h"
+#include "settings/setting_rules.h"
 
 namespace {
-
-// The longest number text the loader reads (its buffer holds 32 bytes).
-constexpr size_t kNumberTextLimit = 31;
-// Per-weapon keys are internal names; the lookups remember the last name in a buffer of
-// 48 bytes, so a longer key is looked up again in every frame.
-constexpr size_t kWeaponKeyLimit = 47;
-
-struct WeaponSection {
-    const char* name;
-    uint32_t capacity;  // of the value's buffer, terminating zero included
-    const char* what;
-};
-const WeaponSection kWeaponSections[] = {
-    {"VrelKeys", kVrelKeyCapacity, "text key"},
-    {"Names", kDisplayNameCapacity, "display name"},
-    {"Icons", kTextureNameCapacity, "icon texture name"},
-};
 
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
-}
-bool SameName(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
-
-// A zero-separated list with a double zero at the end, as the profile service returns
-// sections and their entries; the buffer grows until the list fits.
-template <typename Read>
-std::vector<std::string> ReadProfileList(Read read) {
-    for (DWORD size = 4096;; size *= 2) {
-        std::vector<char> buffer(size, '\0');
-        const DWORD n = read(buffer.data(), size);
-        if (n >= size - 2 && size < (64u << 20)) continue;  // cut: try a larger buffer
-        std::vector<std::string> items;
-        for (DWORD i = 0; i < n && i < size;) {
-            const size_t length = strnlen(buffer.data() + i, size - i);
-            if (length == 0) break;
-            items.emplace_back(buffer.data() + i, length);
-            i += static_cast<DWORD>(length) + 1;
-        }
-        return items;
-    }
 }
 
 std::string ReadValue(const std::string& path, const std::string& section, const std::string& key) {
@@ -118,84 +82,185 @@ HudSettingsRecord LoadWithPlugin(const std::string& path) {
     return loaded;
 }
 
-void CheckNumberText(const SettingKey& key, const std::string& raw, std::vector<SettingFinding>& out) {
-    auto add = [&](SettingWarning kind, const std::string& message) {
-        out.push_back({kind, key.section, key.key, message});
-    };
-    const std::string read = raw.substr(0, kNumberTextLimit);
-    if (raw.size() > kNumberTextLimit)
-        add(SettingWarning::NumberCut, "the value has " + std::to_string(raw.size()) +
-                                           " characters; only the first 31 are read: " + Quoted(read));
-    const char* end = nullptr;
-    const double value = ParseSettingNumber(read.c_str(), &end);
-    const std::string taken(read.c_str(), static_cast<size_t>(end - read.c_str()));
-    const std::string rest(end);
-    const bool hasDigit = std::any_of(taken.begin(), taken.end(), [](char c) { return c >= '0' && c <= '9'; });
-    // "5." reads as 5, which is what it looks like.
-    const bool plain = hasDigit && (rest.empty() || rest == ".") && taken[0] != ' ';
-    const std::string shown =
-        key.kind == SettingKind::Integer ? std::to_string(SettingNumberToInteger(value))
-                                         : FloatText(static_cast<float>(value));
-    if (!plain) {
-        std::string message = Quoted(read) + " is read as " + shown +
-                              ": numbers are plain decimals (digits, an optional leading '-' and one '.')";
-        if (!rest.empty()) message += "; reading stops at " + Quoted(rest);
-        add(SettingWarning::NumberText, message);
-        return;
+SettingWarning WarningOf(SettingRule rule) {
+    switch (rule) {
+        case SettingRule::NumberCut: return SettingWarning::NumberCut;
+        case SettingRule::InlineComment: return SettingWarning::InlineComment;
+        case SettingRule::NumberText: return SettingWarning::NumberText;
+        case SettingRule::IntegerCut: return SettingWarning::IntegerCut;
+        case SettingRule::NotPositive: return SettingWarning::NotPositive;
+        case SettingRule::OffScreen: return SettingWarning::OffScreen;
+        case SettingRule::TextCut: return SettingWarning::TextCut;
+        case SettingRule::WeaponKeyLong: return SettingWarning::WeaponKeyLong;
+        case SettingRule::BadColour: return SettingWarning::BadColour;
+        case SettingRule::OutOfRange: return SettingWarning::OutOfRange;
+        case SettingRule::UnknownSection: return SettingWarning::UnknownSection;
+        case SettingRule::ContextKey: return SettingWarning::ContextKey;
+        case SettingRule::None:
+        case SettingRule::UnknownKey:
+        case SettingRule::OtherSectionKey: break;
     }
-    if (key.kind == SettingKind::Integer) {
-        const int32_t integer = SettingNumberToInteger(value);
-        if (static_cast<double>(integer) != value) {
-            std::string message = Quoted(read) + " is used as " + std::to_string(integer) + ": this key takes whole numbers";
-            if (integer == INT32_MIN) message += " (the value is out of range)";
-            else message += ", the fraction is dropped";
-            add(SettingWarning::IntegerCut, message);
-        }
-    }
+    return SettingWarning::UnknownKey;
 }
 
-// "State01" or "State14": Context keys that look like a state's key but are never read.
-bool CheckContextKey(const std::string& key, std::vector<SettingFinding>& out) {
-    if (key.size() <= 5 || !SameName(key.substr(0, 5), "State")) return false;
-    const std::string digits = key.substr(5);
-    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
-    size_t first = digits.find_first_not_of('0');
-    const std::string number = first == std::string::npos ? "0" : digits.substr(first);
-    std::string message = "never read: ";
-    if (number.size() > 2 || std::atoi(number.c_str()) > kContextStateCount - 1)
-        message += "the context states are 0 to 13";
-    else
-        message += "state numbers are written without leading zeros (State" + number + ")";
-    out.push_back({SettingWarning::ContextKey, "Context", key, message});
+// ---- The file's own lines.
+
+struct IniLine {
+    enum Kind { Blank, Comment, Section, Entry, NoEquals } kind = Blank;
+    int number = 0;
+    std::string name;   // Section: the section's name; Entry: the key
+    std::string value;  // Entry: the value, trimmed
+};
+
+struct IniText {
+    std::vector<IniLine> lines;
+    std::vector<SettingFinding> encoding;  // findings about the bytes themselves
+};
+
+std::string Trimmed(const std::string& s) {
+    const size_t from = s.find_first_not_of(" \t");
+    if (from == std::string::npos) return "";
+    const size_t to = s.find_last_not_of(" \t");
+    return s.substr(from, to - from + 1);
+}
+
+bool ReadBytes(const std::string& path, std::string& out) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return false;
+    char chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0) out.append(chunk, n);
+    std::fclose(f);
     return true;
 }
 
-std::string Nearest(const std::string& name, const std::vector<std::string>& candidates) {
-    std::string best;
-    int bestDistance = 1 << 30;
-    for (const std::string& c : candidates) {
-        const int d = EditDistance(name, c);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = c;
-        }
-    }
-    const int allowed = std::max<int>(2, static_cast<int>(name.size()) / 3);
-    return bestDistance <= allowed ? best : std::string();
+// The length of the UTF-8 sequence at `i` (2 to 4), or 0 when the bytes are not one.
+size_t Utf8Sequence(const std::string& s, size_t i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (length == 0 || i + length > s.size()) return 0;
+    for (size_t k = 1; k < length; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+    return length;
 }
 
-std::string EntryKey(const std::string& entry) { return entry.substr(0, entry.find('=')); }
+// Two bytes per character with every other byte zero: ASCII text saved as UTF-16.
+bool LooksLikeUtf16(const std::string& bytes) {
+    const size_t n = std::min<size_t>(bytes.size(), 512);
+    if (n < 4) return false;
+    size_t zeroEven = 0, zeroOdd = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (bytes[i] == '\0') ++(i % 2 == 0 ? zeroEven : zeroOdd);
+    return zeroEven * 4 >= n || zeroOdd * 4 >= n;
+}
 
-void CheckRepeats(const std::string& section, const std::vector<std::string>& entries,
-                  std::vector<SettingFinding>& out) {
-    std::vector<std::string> seen;
-    for (const std::string& entry : entries) {
-        const std::string key = Lower(EntryKey(entry));
-        if (std::count(seen.begin(), seen.end(), key) == 1)
-            out.push_back({SettingWarning::RepeatedKey, section, EntryKey(entry),
-                           "written more than once; only the first one is read"});
-        seen.push_back(key);
+IniText ReadIniText(const std::string& bytes) {
+    IniText ini;
+    std::string text = bytes;
+    bool utf8Mark = false;
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        utf8Mark = true;
+        text.erase(0, 3);
+    } else if (text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0) {
+        // UTF-16 with its mark: the profile service reads it as such. Its ASCII is
+        // enough for the lines' structure.
+        const size_t low = text[0] == '\xFF' ? 0 : 1;
+        std::string narrow;
+        for (size_t i = 2; i + 1 < text.size(); i += 2) {
+            const char c = text[i + low], high = text[i + 1 - low];
+            narrow += high == '\0' && static_cast<unsigned char>(c) < 0x80 ? c : '?';
+        }
+        text = narrow;
+    } else if (LooksLikeUtf16(text)) {
+        ini.encoding.push_back({SettingWarning::Utf16NoMark, 1, "", "",
+                                "the file looks like UTF-16 text without its byte-order mark: the plug-in reads it "
+                                "byte by byte and finds no settings in it; save it as ANSI (Notepad: Save as, "
+                                "Encoding: ANSI)"});
+        return ini;
     }
+    int number = 0;
+    bool nonAsciiReported = false;
+    for (size_t start = 0; start < text.size() || number == 0;) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string raw = text.substr(start, end - start);
+        start = end + 1;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        IniLine line;
+        line.number = ++number;
+        if (!utf8Mark && !nonAsciiReported) {
+            bool nonAscii = false, valid = true;
+            for (size_t i = 0; i < raw.size(); ++i) {
+                if (static_cast<unsigned char>(raw[i]) < 0x80) continue;
+                nonAscii = true;
+                const size_t length = Utf8Sequence(raw, i);
+                if (length == 0) valid = false;
+                else i += length - 1;
+            }
+            if (nonAscii && valid) {
+                nonAsciiReported = true;
+                ini.encoding.push_back(
+                    {SettingWarning::Utf8Text, line.number, "", "",
+                     "non-ASCII text saved as UTF-8: the plug-in reads the bytes in the Windows (ANSI) code page, so "
+                     "\"Gr\xC3\xB6\xC3\x9F" "e\" shows as \"Gr\xC3\x83\xC2\xB6\xC3\x83\xC5\xB8" "e\"; save the file as ANSI "
+                     "(Notepad: Save as, Encoding: ANSI)"});
+            }
+        }
+        const std::string t = Trimmed(raw);
+        if (t.empty()) {
+            line.kind = IniLine::Blank;
+        } else if (t[0] == ';') {
+            line.kind = IniLine::Comment;
+        } else if (t[0] == '[') {
+            line.kind = IniLine::Section;
+            const size_t close = t.find(']');
+            line.name = Trimmed(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+            if (utf8Mark && line.number == 1)
+                ini.encoding.push_back({SettingWarning::Utf8MarkSection, 1, line.name, "",
+                                        "a UTF-8 byte-order mark stands directly before this section: Windows' own "
+                                        "reader may take the mark as part of the line and miss the section; put a "
+                                        "comment line first (such as \"; HUD settings\")"});
+        } else {
+            const size_t equals = t.find('=');
+            if (equals == std::string::npos) {
+                line.kind = IniLine::NoEquals;
+                line.name = t;
+            } else {
+                line.kind = IniLine::Entry;
+                line.name = Trimmed(t.substr(0, equals));
+                line.value = Trimmed(t.substr(equals + 1));
+            }
+        }
+        ini.lines.push_back(line);
+        if (end >= text.size()) break;
+    }
+    return ini;
+}
+
+// A float value one step or less away from the other (0.24 read as 0.24000001).
+bool WithinOneFloatStep(float a, float b) {
+    if (a == b) return true;
+    int32_t x, y;
+    std::memcpy(&x, &a, sizeof(x));
+    std::memcpy(&y, &b, sizeof(y));
+    if ((x < 0) != (y < 0)) return false;
+    return x - y == 1 || y - x == 1;
+}
+
+bool UsesDefault(const HudSettingsRecord& record, const SettingKey& key) {
+    switch (key.kind) {
+        case SettingKind::Float:
+            return WithinOneFloatStep(FieldOf<float>(record, key), FieldOf<float>(kHudSettingsInitial, key));
+        case SettingKind::Integer: return FieldOf<int32_t>(record, key) == key.integerDefault;
+        case SettingKind::Text: return TextOf(record, key) == key.textDefault;
+        case SettingKind::Colour: {
+            // The colour drawn is the one of the default palette.
+            std::string used;
+            BarsUsedText(record, key, used);
+            return used == ColourText(FieldOf<SettingColour>(kHudSettingsInitial, key));
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -205,6 +270,9 @@ const char* SettingWarningName(SettingWarning kind) {
         case SettingWarning::NumberText: return "number";
         case SettingWarning::NumberCut: return "number cut";
         case SettingWarning::IntegerCut: return "whole number";
+        case SettingWarning::InlineComment: return "comment in value";
+        case SettingWarning::NotPositive: return "size not positive";
+        case SettingWarning::OffScreen: return "off screen";
         case SettingWarning::UnknownSection: return "unknown section";
         case SettingWarning::UnknownKey: return "unknown key";
         case SettingWarning::ContextKey: return "context key";
@@ -212,6 +280,13 @@ const char* SettingWarningName(SettingWarning kind) {
         case SettingWarning::WeaponKeyLong: return "long weapon key";
         case SettingWarning::RepeatedKey: return "repeated key";
         case SettingWarning::RepeatedSection: return "repeated section";
+        case SettingWarning::Utf8Text: return "utf-8 text";
+        case SettingWarning::Utf8MarkSection: return "utf-8 mark";
+        case SettingWarning::Utf16NoMark: return "utf-16";
+        case SettingWarning::NoKnownSection: return "no known section";
+        case SettingWarning::KeyOutsideSection: return "key outside section";
+        case SettingWarning::NoEquals: return "no equals";
+        case SettingWarning::Folder: return "folder";
         case SettingWarning::BadColour: return "colour";
         case SettingWarning::OutOfRange: return "range";
         case SettingWarning::ThresholdOrder: return "threshold order";
@@ -220,34 +295,31 @@ const char* SettingWarningName(SettingWarning kind) {
 }
 
 std::string SettingsKeyTable() {
-    std::string out = "| section | key | default | what it does |\n|---|---|---|---|\n";
-    for (uint32_t i = 0; i < kSettingKeyCount; ++i) {
-        const SettingKey& key = kSettingKeys[i];
-        std::string value = DefaultText(key);
-        if (value == "\"\"") value = "(empty)";
-        else if (key.kind == SettingKind::Text) value = value.substr(1, value.size() - 2);
-        std::string description = key.description;
-        for (size_t at = description.find('|'); at != std::string::npos; at = description.find('|', at + 2))
-            description.replace(at, 1, "\\|");
-        out += std::string("| ") + key.section + " | " + key.key + " | " + value + " | " + description + " |\n";
+    std::vector<std::string> sections;
+    for (uint32_t i = 0; i < kSettingKeyCount; ++i)
+        if (std::find(sections.begin(), sections.end(), kSettingKeys[i].section) == sections.end())
+            sections.push_back(kSettingKeys[i].section);
+    std::string out;
+    for (const std::string& section : sections) {
+        out += (out.empty() ? "" : "\n") + std::string("#### [") + section +
+               "]\n\n| key | default | what it does |\n|---|---|---|\n";
+        for (uint32_t i = 0; i < kSettingKeyCount; ++i) {
+            const SettingKey& key = kSettingKeys[i];
+            if (section != key.section) continue;
+            std::string value = DefaultText(key);
+            if (value == "\"\"") value = "(empty)";
+            else if (key.kind == SettingKind::Text) value = value.substr(1, value.size() - 2);
+            std::string description = key.description;
+            for (size_t at = description.find('|'); at != std::string::npos; at = description.find('|', at + 2))
+                description.replace(at, 1, "\\|");
+            out += std::string("| ") + key.key + " | " + value + " | " + description + " |\n";
+        }
     }
     return out;
 }
 
-int EditDistance(const std::string& a, const std::string& b) {
-    const std::string x = Lower(a), y = Lower(b);
-    std::vector<int> row(y.size() + 1);
-    for (size_t j = 0; j <= y.size(); ++j) row[j] = static_cast<int>(j);
-    for (size_t i = 1; i <= x.size(); ++i) {
-        int diagonal = row[0];
-        row[0] = static_cast<int>(i);
-        for (size_t j = 1; j <= y.size(); ++j) {
-            const int above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (x[i - 1] == y[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[y.size()];
+bool ShouldWaitBeforeClosing(bool noPauseGiven, unsigned long consoleProcessCount, bool inputIsConsole) {
+    return !noPauseGiven && consoleProcessCount == 1 && inputIsConsole;
 }
 
 SettingsCheck CheckSettingsFile(const std::string& givenPath) {
@@ -260,7 +332,7 @@ SettingsCheck CheckSettingsFile(const std::string& givenPath) {
     }
     const std::string path(full, n);
     const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
         check.error = "no settings file at " + path;
         return check;
     }
@@ -268,116 +340,148 @@ SettingsCheck CheckSettingsFile(const std::string& givenPath) {
         check.error = "the path " + path + " is longer than the plug-in's path buffer (259 characters)";
         return check;
     }
+    const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    std::string bytes;
+    if (!folder && !ReadBytes(path, bytes)) {
+        check.error = "cannot read " + path;
+        return check;
+    }
     check.readable = true;
 
+    // What the plug-in uses, key by key.
     const HudSettingsRecord used = LoadWithPlugin(path);
     check.used = used;
-    std::vector<std::string> mainSections;
-    for (uint32_t i = 0; i < kSettingKeyCount; ++i)
-        if (std::find(mainSections.begin(), mainSections.end(), kSettingKeys[i].section) == mainSections.end())
-            mainSections.push_back(kSettingKeys[i].section);
-    std::vector<std::string> knownSections = mainSections;
-    for (const WeaponSection& w : kWeaponSections) knownSections.push_back(w.name);
-
-    const std::vector<std::string> sections = ReadProfileList(
-        [&](char* buffer, DWORD size) { return GetPrivateProfileSectionNamesA(buffer, size, path.c_str()); });
-    auto entriesOf = [&](const std::string& section) {
-        return ReadProfileList([&](char* buffer, DWORD size) {
-            return GetPrivateProfileSectionA(section.c_str(), buffer, size, path.c_str());
-        });
-    };
-
-    // The keys the plug-in reads at start-up, in its order.
     for (uint32_t i = 0; i < kSettingKeyCount; ++i) {
         const SettingKey& key = kSettingKeys[i];
         SettingRow row;
         row.section = key.section;
         row.key = key.key;
-        for (const std::string& section : sections) {
-            if (!SameName(section, key.section)) continue;
-            for (const std::string& entry : entriesOf(section)) row.present = row.present || SameName(EntryKey(entry), key.key);
-        }
-        row.raw = row.present ? ReadValue(path, key.section, key.key) : std::string();
         row.used = UsedText(used, key);
         row.defaultValue = DefaultText(key);
-        if (row.present && (key.kind == SettingKind::Float || key.kind == SettingKind::Integer) && !row.raw.empty())
-            CheckNumberText(key, row.raw, check.findings);
-        if (row.present && !row.raw.empty()) CheckReplacedValue(key, row.raw, used, check.findings);
-        if (row.present && key.kind == SettingKind::Text && row.raw.size() > key.textCapacity - 1)
-            check.findings.push_back({SettingWarning::TextCut, key.section, key.key,
-                                      Quoted(row.raw) + " has " + std::to_string(row.raw.size()) +
-                                          " characters; the plug-in uses the first " +
-                                          std::to_string(key.textCapacity - 1) + ": " + row.used});
+        row.isDefault = UsesDefault(used, key);
         check.rows.push_back(row);
     }
-    CheckBarsTogether(used, check.findings);
+    if (folder) {
+        check.findings.push_back({SettingWarning::Folder, 0, "", "",
+                                  "is a folder, not a settings file: the plug-in uses its defaults"});
+        return check;
+    }
 
-    // Everything else in the file.
-    std::vector<std::string> seenSections;
-    for (const std::string& section : sections) {
-        if (std::find(seenSections.begin(), seenSections.end(), Lower(section)) != seenSections.end()) {
-            check.findings.push_back({SettingWarning::RepeatedSection, section, "",
-                                      "the section is written more than once; only the first one is read, so "
-                                      "the keys under the later ones are ignored: move them up into the first"});
+    const IniText ini = ReadIniText(bytes);
+    check.findings = ini.encoding;
+    char message[512];
+    auto add = [&](SettingWarning kind, int line, const std::string& section, const std::string& key,
+                   const std::string& text) { check.findings.push_back({kind, line, section, key, text}); };
+
+    bool knownSection = false, inSection = false;
+    const IniLine* header = nullptr;  // the current section's header line
+    bool repeatedSection = false;     // the current section was written before
+    std::vector<std::string> sectionsSeen;
+    std::vector<std::string> keysSeen;  // in the current section
+    for (const IniLine& line : ini.lines) {
+        switch (line.kind) {
+            case IniLine::Blank:
+            case IniLine::Comment: continue;
+            case IniLine::NoEquals:
+                add(SettingWarning::NoEquals, line.number, inSection ? header->name : "", "",
+                    "no '=' on this line, so it is neither a key nor a section and is ignored: \"" + line.name + "\"");
+                continue;
+            case IniLine::Section: {
+                header = &line;
+                inSection = true;
+                keysSeen.clear();
+                repeatedSection =
+                    std::find(sectionsSeen.begin(), sectionsSeen.end(), Lower(line.name)) != sectionsSeen.end();
+                if (repeatedSection) {
+                    add(SettingWarning::RepeatedSection, line.number, line.name, "",
+                        "the section is written more than once; only the first one is read, so the keys under "
+                        "the later ones are ignored: move them up into the first");
+                    continue;
+                }
+                sectionsSeen.push_back(Lower(line.name));
+                const char* nearest = nullptr;
+                const SettingRule rule = CheckSettingName(line.name.c_str(), nullptr, &nearest);
+                if (rule == SettingRule::None) {
+                    knownSection = true;
+                } else {
+                    DescribeSettingName(rule, line.name.c_str(), nullptr, nearest, message, sizeof(message));
+                    add(WarningOf(rule), line.number, line.name, "", message);
+                }
+                continue;
+            }
+            case IniLine::Entry: break;
+        }
+        if (!inSection) {
+            add(SettingWarning::KeyOutsideSection, line.number, "", line.name,
+                "this key stands before any section, where nothing is read: put it under its section");
             continue;
         }
-        seenSections.push_back(Lower(section));
-        const std::vector<std::string> entries = entriesOf(section);
-        CheckRepeats(section, entries, check.findings);
-        const WeaponSection* weapon = nullptr;
-        for (const WeaponSection& w : kWeaponSections)
-            if (SameName(section, w.name)) weapon = &w;
-        if (weapon != nullptr) {
-            for (const std::string& entry : entries) {
-                const std::string key = EntryKey(entry);
-                if (key.size() > kWeaponKeyLimit)
-                    check.findings.push_back(
-                        {SettingWarning::WeaponKeyLong, section, key,
-                         "the key has " + std::to_string(key.size()) +
-                             " characters; a weapon name longer than 47 is looked up again in every frame"});
-                const std::string value = ReadValue(path, section, key);
-                if (value.size() > weapon->capacity - 1)
-                    check.findings.push_back({SettingWarning::TextCut, section, key,
-                                              std::string("the ") + weapon->what + " has " +
-                                                  std::to_string(value.size()) + " characters; the plug-in uses the first " +
-                                                  std::to_string(weapon->capacity - 1) + ": " +
-                                                  Quoted(value.substr(0, weapon->capacity - 1))});
+        const std::string& section = header->name;
+        if (repeatedSection || CheckSettingName(section.c_str(), nullptr, nullptr) != SettingRule::None) continue;
+        if (std::find(keysSeen.begin(), keysSeen.end(), Lower(line.name)) != keysSeen.end()) {
+            add(SettingWarning::RepeatedKey, line.number, section, line.name,
+                "written more than once; only the first one is read");
+            continue;
+        }
+        keysSeen.push_back(Lower(line.name));
+        // The value as the profile service hands it to the plug-in (quotes removed).
+        const std::string value = ReadValue(path, section, line.name);
+        if (WeaponSectionCapacity(section.c_str()) != 0) {
+            const uint32_t found = CheckWeaponEntry(section.c_str(), line.name.c_str(), value.c_str());
+            for (const SettingRule rule : {SettingRule::WeaponKeyLong, SettingRule::TextCut}) {
+                if ((found & SettingRuleBit(rule)) == 0) continue;
+                DescribeWeaponEntry(rule, section.c_str(), line.name.c_str(), value.c_str(), message, sizeof(message));
+                add(WarningOf(rule), line.number, section, line.name, message);
             }
             continue;
         }
-        const bool known = std::any_of(mainSections.begin(), mainSections.end(),
-                                       [&](const std::string& s) { return SameName(s, section); });
-        if (!known) {
-            const std::string suggestion = Nearest(section, knownSections);
-            check.findings.push_back({SettingWarning::UnknownSection, section, "",
-                                      "the plug-in never reads this section" +
-                                          (suggestion.empty() ? std::string() : "; did you mean [" + suggestion + "]?")});
+        const SettingKey* key = FindSettingKey(section.c_str(), line.name.c_str());
+        if (key == nullptr) {
+            const char* nearest = nullptr;
+            const SettingRule rule = CheckSettingName(section.c_str(), line.name.c_str(), &nearest);
+            DescribeSettingName(rule, section.c_str(), line.name.c_str(), nearest, message, sizeof(message));
+            add(WarningOf(rule), line.number, section, line.name, message);
             continue;
         }
-        std::vector<std::string> keysHere;
-        for (uint32_t i = 0; i < kSettingKeyCount; ++i)
-            if (SameName(kSettingKeys[i].section, section)) keysHere.push_back(kSettingKeys[i].key);
-        for (const std::string& entry : entries) {
-            const std::string key = EntryKey(entry);
-            if (std::any_of(keysHere.begin(), keysHere.end(), [&](const std::string& k) { return SameName(k, key); }))
-                continue;
-            if (SameName(section, "Context") && CheckContextKey(key, check.findings)) continue;
-            std::string message = "the plug-in never reads this key";
-            std::string elsewhere;
-            for (uint32_t i = 0; i < kSettingKeyCount; ++i)
-                if (elsewhere.empty() && SameName(kSettingKeys[i].key, key)) elsewhere = kSettingKeys[i].section;
-            const std::string suggestion = Nearest(key, keysHere);
-            if (!elsewhere.empty()) message += " in this section; it belongs in [" + elsewhere + "]";
-            else if (!suggestion.empty()) message += "; did you mean " + suggestion + "?";
-            check.findings.push_back({SettingWarning::UnknownKey, section, key, message});
+        SettingRow& row = check.rows[static_cast<size_t>(key - kSettingKeys)];
+        row.present = true;
+        row.raw = value;
+        row.line = line.number;
+        const uint32_t found = CheckSettingValue(*key, value.c_str());
+        for (uint32_t r = 0; r < 32; ++r) {
+            if ((found & (1u << r)) == 0) continue;
+            const SettingRule rule = static_cast<SettingRule>(r);
+            DescribeSettingValue(rule, *key, value.c_str(), message, sizeof(message));
+            add(WarningOf(rule), line.number, key->section, key->key, message);
         }
     }
+    if (DescribeBarThresholds(used.Bars, message, sizeof(message))) {
+        const SettingRow& low = check.rows[static_cast<size_t>(FindSettingKey("Bars", "HealthLow") - kSettingKeys)];
+        const SettingRow& mid = check.rows[static_cast<size_t>(FindSettingKey("Bars", "HealthMid") - kSettingKeys)];
+        add(SettingWarning::ThresholdOrder, low.present ? low.line : mid.line, "Bars", "HealthLow", message);
+    }
+    if (!knownSection && !ini.lines.empty())
+        add(SettingWarning::NoKnownSection, 0, "", "",
+            "no section of the file is one the plug-in reads ([Icon], [Bars], [Weapon], [Context], [Names], "
+            "[Icons], [VrelKeys]): every value is the default");
+    std::stable_sort(check.findings.begin(), check.findings.end(),
+                     [](const SettingFinding& a, const SettingFinding& b) { return a.line < b.line; });
     return check;
 }
 
 std::string FormatSettingsReport(const std::string& path, const SettingsCheck& check) {
-    std::string out = "Settings file: " + path + "\n";
-    if (!check.readable) return out + "error: " + check.error + "\n";
+    if (!check.readable) return "Settings file " + path + ": error: " + check.error + "\n";
+    std::string out = "Settings file " + path + ": ";
+    if (check.findings.empty())
+        out += "No warnings: every key is read as written.\n";
+    else
+        out += std::to_string(check.findings.size()) + (check.findings.size() == 1 ? " warning.\n" : " warnings.\n");
+    for (const SettingFinding& f : check.findings) {
+        out += f.line == 0 ? std::string("  file: ") : "  line " + std::to_string(f.line) + ": ";
+        if (!f.section.empty()) out += "[" + f.section + "]" + (f.key.empty() ? ": " : " ");
+        if (!f.key.empty()) out += f.key + ": ";
+        out += f.message + "\n";
+    }
     size_t widths[4] = {3, 13, 4, 7};
     for (const SettingRow& row : check.rows) {
         widths[0] = std::max(widths[0], row.key.size());
@@ -399,16 +503,8 @@ std::string FormatSettingsReport(const std::string& path, const SettingsCheck& c
             if (row.section != section) continue;
             const std::string raw = row.present ? Quoted(row.raw) : std::string("(absent)");
             out += "  " + cell(row.key, widths[0]) + cell(raw, widths[1]) + cell(row.used, widths[2]) +
-                   row.defaultValue + "\n";
+                   (row.isDefault ? "= default" : row.defaultValue) + "\n";
         }
     }
-    out += "\n";
-    for (const SettingFinding& f : check.findings) {
-        out += "warning: [" + f.section + "]" + (f.key.empty() ? "" : " " + f.key) + ": " + f.message + "\n";
-    }
-    if (check.findings.empty())
-        out += "No warnings: every key is read as written.\n";
-    else
-        out += std::to_string(check.findings.size()) + (check.findings.size() == 1 ? " warning.\n" : " warnings.\n");
     return out;
 }

@@ -1,7 +1,8 @@
 // The settings checker: what the plug-in makes of a settings file, key by key, and every
-// place where a value does not mean what it looks like. The values come from the
-// plug-in's own loader and number parser; the file is read through the same
-// private-profile service the plug-in uses.
+// place where the file does not mean what it looks like, by line. The checker reads the
+// file's lines itself, for the line numbers, the encoding and the structure; the values
+// it reports as used come from the plug-in's own loader run on the file, and the value
+// texts from the same private-profile service the plug-in uses.
 #pragma once
 
 #include <string>
@@ -13,6 +14,9 @@ enum class SettingWarning {
     NumberText,      // a number text that the parser reads differently from how it looks
     NumberCut,       // a number text longer than the 31 characters the loader reads
     IntegerCut,      // a flag or count written with a fraction, or out of range
+    InlineComment,   // a ';' or '//' after a value, which is part of the value
+    NotPositive,     // a size or scale of zero or below
+    OffScreen,       // a position far outside the screen
     UnknownSection,  // a section the plug-in never reads
     UnknownKey,      // a key the plug-in never reads
     ContextKey,      // a Context key with leading zeros or a state above 13
@@ -20,6 +24,13 @@ enum class SettingWarning {
     WeaponKeyLong,   // a per-weapon key too long for the lookup's memory
     RepeatedKey,     // a key written twice: the first one counts
     RepeatedSection, // a section written twice: the keys under the later ones are never read
+    Utf8Text,        // non-ASCII text saved as UTF-8 without a byte-order mark
+    Utf8MarkSection, // a UTF-8 byte-order mark directly before the first section
+    Utf16NoMark,     // a file that looks like UTF-16 without its byte-order mark
+    NoKnownSection,  // no section of the file is one the plug-in reads
+    KeyOutsideSection, // a key line before any section
+    NoEquals,        // a line that is neither a section, a comment nor key=value
+    Folder,          // the settings file's path names a folder
     BadColour,       // a colour that is not three numbers 0..255: the default is used
     OutOfRange,      // a threshold, opacity or palette number outside what the key takes
     ThresholdOrder,  // HealthLow above HealthMid: both keep their defaults
@@ -28,6 +39,7 @@ const char* SettingWarningName(SettingWarning kind);
 
 struct SettingFinding {
     SettingWarning kind;
+    int line;  // 1 for the first line; 0 for the file as a whole
     std::string section;
     std::string key;
     std::string message;
@@ -41,10 +53,12 @@ struct SettingRow {
     std::string raw;           // the value text as the profile service returns it
     std::string used;          // what the plug-in will use, as text
     std::string defaultValue;  // what it uses when the key is absent
+    bool isDefault = false;    // the used value is the default, or one float step from it
+    int line = 0;              // where the value the plug-in reads stands; 0 when absent
 };
 
 struct SettingsCheck {
-    bool readable = false;  // false: the file does not exist or its path is too long
+    bool readable = false;  // false: nothing is there, or the path is too long
     std::string error;
     std::vector<SettingRow> rows;
     std::vector<SettingFinding> findings;
@@ -55,12 +69,16 @@ struct SettingsCheck {
 // service looks for bare names in the Windows folder).
 SettingsCheck CheckSettingsFile(const std::string& path);
 
-// The report for players: a table of every key, then each warning, then a summary line.
+// The report for players: a summary line, the warnings with their line numbers, then a
+// table of every key.
 std::string FormatSettingsReport(const std::string& path, const SettingsCheck& check);
 
-// The table of every key the plug-in reads at start-up with its default and what it
-// does, in Markdown, from the settings table itself (the README carries it).
+// The tables of every key the plug-in reads at start-up, one per section, with its
+// default and what it does, in Markdown, from the settings table itself (the README
+// carries them).
 std::string SettingsKeyTable();
 
-// The case-insensitive edit distance, for "did you mean" suggestions.
-int EditDistance(const std::string& a, const std::string& b);
+// Whether the program should wait for Enter before it closes: only when started from
+// Explorer (the console belongs to this process alone and standard input is that
+// console), so that the report can be read; never with --no-pause or piped input.
+bool ShouldWaitBeforeClosing(bool noPauseGiven, unsigned long consoleProcessCount, bool inputIsConsole);

@@ -40,9 +40,10 @@ int main(int argc, char** argv) {
     }
     std::string out =
         "; Settings of the HUD plug-in. Every key is optional: a missing key keeps the default\n"
-        "; shown here. Positions and sizes are fractions of the screen (0 to 1 across and down).\n"
-        "; Sections Names, Icons and VrelKeys may add per-weapon entries keyed by the weapon's\n"
-        "; internal name; they are read while the game runs.\n";
+        "; shown here. Positions and sizes are fractions of the screen: those measured across\n"
+        "; from the screen's edge or the radar (Bars X, Weapon RightMargin, Icon Gap) of its\n"
+        "; width, all others of its height. Comments stand on lines of their own: a ';' after\n"
+        "; a value is part of the value. Save the file as ANSI, not UTF-8.\n";
     std::vector<std::string> sections;
     for (uint32_t i = 0; i < kSettingKeyCount; ++i) {
         bool seen = false;
@@ -58,6 +59,20 @@ int main(int argc, char** argv) {
             out += std::string(key.key) + "=" + ValueText(key) + "\n";
         }
     }
+    // The per-weapon sections have no fixed keys: commented examples show their form.
+    out +=
+        "\n; Per-weapon entries, read while the game runs. Each key is a weapon's internal name\n"
+        "; (the game's own name for it, such as glock_silenced; letter case does not matter).\n"
+        "; Remove the ';' in front of a section and an entry to use them.\n"
+        "\n; The name shown on the name plate, exactly as written (39 characters at most).\n"
+        ";[Names]\n"
+        ";glock_silenced=Silenced Pistol\n"
+        "\n; A HUD texture drawn as the weapon's icon (23 characters at most).\n"
+        ";[Icons]\n"
+        ";glock_silenced=mypistolicon\n"
+        "\n; The key of a game text that names the weapon (15 characters at most).\n"
+        ";[VrelKeys]\n"
+        ";glock_torch_ct=GLCKSI\n";
     // Windows line ends, for the editors players open it with.
     std::string crlf;
     for (char c : out) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);

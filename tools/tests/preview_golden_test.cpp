@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,8 @@ protected:
 
     // The built-in scenario played with the built plug-in and the shipped settings, the
     // host measuring texts with the font they are drawn with, as hud_preview runs it.
-    StagedFrame Play(const std::string& name, int width, int height) {
+    StagedFrame Play(const std::string& name, int width, int height) { return Play(name, width, height, ini); }
+    StagedFrame Play(const std::string& name, int width, int height, const std::string& settings) {
         const ScenarioParse parse = ParseScenario(BuiltInScenarioText(name));
         EXPECT_TRUE(parse.ok) << name << ": " << parse.error;
         const PreviewFont& f = font;
@@ -62,7 +64,7 @@ protected:
             return HostTextWidth(f, text, scale, w, h);
         };
         StagedFrame frame =
-            PlayScenario(parse.scenario, width, height, sim::ProgramFolder() + "\\hud.dll", true, ini, measure);
+            PlayScenario(parse.scenario, width, height, sim::ProgramFolder() + "\\hud.dll", true, settings, measure);
         EXPECT_TRUE(frame.ok) << frame.error;
         return frame;
     }
@@ -175,6 +177,7 @@ TEST_F(PreviewLayoutTest, TheBoxEndsAsFarFromTheRightAsTheRadarBeginsFromTheLeft
     };
     RenderOptions noGuides;
     noGuides.guides = false;
+    noGuides.labels = false;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.aspect);
         const StagedFrame frame = Play("armed", c.width, c.height);
@@ -214,6 +217,109 @@ TEST_F(PreviewLayoutTest, TheBoxEndsAsFarFromTheRightAsTheRadarBeginsFromTheLeft
             if ((image.Pixel(x, barRow) & 0xFFFFFFu) == 0x40C840u) first = x;
         EXPECT_EQ(first, c.barFirstColumn);
         EXPECT_EQ(c.width - 1 - last, first) << "the box keeps the radar's distance from its own edge";
+    }
+}
+
+// The callouts at 1280x720 and the other two aspect ratios, for every built-in scenario,
+// with the game's hand icon and swapper shown too: each piece on the screen that is
+// labelled has one, inside the image, naming it and its keys, and no label lies on a
+// piece or on another label.
+TEST_F(PreviewLayoutTest, EveryPieceHasALabelThatCoversNoPieceAndNoOtherLabel) {
+    // (Wine reads the first of two sections of one name only: these settings stand alone,
+    // the rest at the plug-in's defaults.)
+    const std::string shown = "[Icon]\r\nHideGameHand=0\r\n[Weapon]\r\nHideSwapper=0\r\n";
+    const struct {
+        const char* aspect;
+        int width, height;
+    } screens[] = {{"16:9", 1280, 720}, {"4:3", 960, 720}, {"21:9", 1707, 720}};
+    for (const auto& screen : screens)
+        for (const std::string& name : BuiltInScenarioNames())
+            for (const std::string* settings : {static_cast<const std::string*>(&ini), &shown}) {
+                SCOPED_TRACE(std::string(screen.aspect) + " " + name + (settings == &shown ? " with the game's pieces" : ""));
+                const StagedFrame frame = Play(name, screen.width, screen.height, *settings);
+                ASSERT_TRUE(frame.ok);
+                const std::vector<Piece> pieces = FramePieces(frame, font, true);
+                const std::vector<Callout> callouts = PlaceCallouts(pieces, screen.width, screen.height, font);
+                std::vector<std::string> labelled;
+                for (const Callout& c : callouts) labelled.push_back(pieces[c.piece].name);
+                std::vector<std::string> expected = {"game radar", "game weapon sprite", "health bar", "second meter",
+                                                     "stance icon", "weapon box", "name plate", "weapon icon"};
+                if (name != "unarmed") expected.push_back("ammo plate");
+                if (settings == &shown) {
+                    expected.push_back("game hand icon");
+                    expected.push_back("game weapon swapper");
+                }
+                std::sort(expected.begin(), expected.end());
+                std::sort(labelled.begin(), labelled.end());
+                EXPECT_EQ(labelled, expected);
+                const Box image{0, 0, screen.width, screen.height};
+                for (size_t i = 0; i < callouts.size(); ++i) {
+                    const Callout& c = callouts[i];
+                    const Piece& own = pieces[c.piece];
+                    EXPECT_TRUE(c.box.x0 >= 0 && c.box.y0 >= 0 && c.box.x1 <= image.x1 && c.box.y1 <= image.y1)
+                        << own.name << " label outside the image";
+                    EXPECT_EQ(c.lines[0].rfind(own.name, 0), 0u) << c.lines[0];
+                    EXPECT_EQ(c.lines[1], own.keys);
+                    // Readable: as wide as its longer line in the label's font.
+                    EXPECT_GE(c.box.x1 - c.box.x0, font.Measure(c.lines[0], c.textHeight));
+                    EXPECT_GE(c.textHeight, 11.0f);
+                    for (const Piece& p : pieces)
+                        EXPECT_FALSE(c.box.Overlaps(PieceBox(p, screen.width, screen.height)))
+                            << own.name << " label covers " << p.name;
+                    for (size_t j = i + 1; j < callouts.size(); ++j)
+                        EXPECT_FALSE(c.box.Overlaps(callouts[j].box)) << own.name << " and " << pieces[callouts[j].piece].name;
+                }
+            }
+    // The keys that place each piece.
+    const StagedFrame frame = Play("armed", 1280, 720);
+    std::map<std::string, std::string> keys;
+    for (const Piece& p : FramePieces(frame, font, false)) keys[p.name] = p.keys;
+    EXPECT_EQ(keys["weapon box"], "[Weapon] BoxWidth BoxHeight RightMargin");
+    EXPECT_EQ(keys["health bar"], "[Bars] X Y Width Height BelowRadar");
+    EXPECT_EQ(keys["second meter"], "[Bars] X Y Width Height Gap");
+    EXPECT_EQ(keys["stance icon"], "[Icon] Gap Y Height");
+}
+
+// The game's own hand icon and swapper are drawn when the game drew them, that is when
+// the settings leave them to the game; the stand-ins sit at their rectangles.
+TEST_F(PreviewLayoutTest, TheGamesHandIconAndSwapperAreDrawnWhenTheSettingsDoNotHideThem) {
+    // Settings standing alone, the rest at the plug-in's defaults.
+    const struct {
+        const char* settings;
+        bool hand, swapper;
+    } cases[] = {
+        {"", false, false},
+        {"[Icon]\r\nHideGameHand=0\r\n", true, false},
+        {"[Weapon]\r\nHideSwapper=0\r\n", false, true},
+        {"[Icon]\r\nHideGameHand=0\r\n[Weapon]\r\nHideSwapper=0\r\n", true, true},
+    };
+    RenderOptions bare;
+    bare.guides = false;
+    bare.labels = false;
+    const StagedFrame hidden = Play("armed", 1280, 720, cases[0].settings);
+    const Image hiddenImage = RenderFrame(hidden, font, noTextures, bare);
+    // The middle of each stand-in, away from its hatching lines.
+    auto middle = [](const sim::Rect& r, float unit, int& x, int& y) {
+        x = static_cast<int>((r.x + r.w * unit * 0.5f) * 1280);
+        y = static_cast<int>((r.y + r.h * 0.5f) * 720);
+        if ((x + y) % 8 == 0) ++x;
+    };
+    const float unit = SpriteWidthUnit(1280, 720);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        const StagedFrame frame = Play("armed", 1280, 720, c.settings);
+        ASSERT_TRUE(frame.ok);
+        auto calls = [&](sim::Fn fn) {
+            return std::count_if(frame.calls.begin(), frame.calls.end(), [fn](const sim::Call& call) { return call.fn == fn; });
+        };
+        EXPECT_EQ(calls(sim::Fn::HandDraw), c.hand ? 1 : 0);
+        EXPECT_EQ(calls(sim::Fn::SwapperDraw), c.swapper ? 1 : 0);
+        const Image image = RenderFrame(frame, font, noTextures, bare);
+        int x, y;
+        middle(GameHandRect(frame), unit, x, y);
+        EXPECT_EQ(image.Pixel(x, y) != hiddenImage.Pixel(x, y), c.hand) << "hand at " << x << "," << y;
+        middle(GameSwapperRect(frame), unit, x, y);
+        EXPECT_EQ(image.Pixel(x, y) != hiddenImage.Pixel(x, y), c.swapper) << "swapper at " << x << "," << y;
     }
 }
 

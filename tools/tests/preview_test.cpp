@@ -9,7 +9,10 @@
 #include <cstring>
 #include <string>
 
+#include <windows.h>
+
 #include "hostsim/hostsim.h"
+#include "tools/preview_output.h"
 #include "tools/preview_render.h"
 #include "tools/preview_scenario.h"
 #include "tools/preview_stage.h"
@@ -103,14 +106,94 @@ TEST(ScenarioTest, ReadsEveryKindOfKeyAndRejectsTypos) {
     }
 }
 
-TEST(ScenarioTest, EveryBuiltInScenarioParsesUnderItsOwnName) {
+TEST(ScenarioTest, EveryBuiltInScenarioParsesUnderItsOwnNameAndComment) {
     ASSERT_EQ(BuiltInScenarioNames().size(), 5u);
+    std::vector<std::string> comments;
     for (const std::string& name : BuiltInScenarioNames()) {
-        const ScenarioParse parse = ParseScenario(BuiltInScenarioText(name));
+        const std::string text = BuiltInScenarioText(name);
+        const ScenarioParse parse = ParseScenario(text);
         ASSERT_TRUE(parse.ok) << name << ": " << parse.error;
         EXPECT_EQ(parse.scenario.name, name);
+        // Its first line is its own comment: the one comment line of the text.
+        const std::string first = text.substr(0, text.find('\n'));
+        EXPECT_EQ(first.rfind("; ", 0), 0u) << name << ": " << first;
+        EXPECT_EQ(text.find("\n;"), std::string::npos) << name;
+        EXPECT_EQ(std::find(comments.begin(), comments.end(), first), comments.end()) << name << " repeats " << first;
+        comments.push_back(first);
     }
     EXPECT_EQ(BuiltInScenarioText("nosuch"), "");
+}
+
+TEST(ScenarioTest, ScreenSizesAreTwoWholeNumbersWithinTheLimits) {
+    const struct {
+        const char* text;
+        int width, height;  // 0: refused
+        const char* error;  // the start of the error
+    } cases[] = {
+        {"1280x720", 1280, 720, ""},
+        {"2560X1440", 2560, 1440, ""},
+        {"16x16", 16, 16, ""},
+        {"7680x4320", 7680, 4320, ""},
+        {"7681x4320", 0, 0, "size 7681x4320 is out of range"},
+        {"7680x4321", 0, 0, "size 7680x4321 is out of range"},
+        {"15x720", 0, 0, "size 15x720 is out of range"},
+        {"1280x720x", 0, 0, "bad size 1280x720x"},
+        {"1280x720 ", 0, 0, "bad size"},
+        {" 1280x720", 0, 0, "bad size"},
+        {"+1280x720", 0, 0, "bad size"},
+        {"1280x-720", 0, 0, "bad size"},
+        {"0x500x720", 0, 0, "bad size"},
+        {"1280*720", 0, 0, "bad size"},
+        {"1280x", 0, 0, "bad size"},
+        {"", 0, 0, "bad size"},
+        {"99999999999x720", 0, 0, "bad size"},
+    };
+    for (const auto& c : cases) {
+        int w = -1, h = -1;
+        std::string error;
+        const bool ok = ParseScreenSize(c.text, kLargestExtraWidth, kLargestExtraHeight, w, h, error);
+        EXPECT_EQ(ok, c.width != 0) << c.text;
+        if (ok) {
+            EXPECT_EQ(w, c.width) << c.text;
+            EXPECT_EQ(h, c.height) << c.text;
+            EXPECT_EQ(error, "");
+        } else {
+            EXPECT_EQ(w, -1) << c.text;
+            EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << ": " << error;
+            // Every refusal names the limits.
+            EXPECT_NE(error.find("sizes run from 16x16 to 7680x4320"), std::string::npos) << error;
+        }
+    }
+    // A scenario's screen keeps its own limits, and takes the upper-case X too.
+    EXPECT_EQ(ParseScenario("[Scenario]\nScreen=1600X1200\n").scenario.screenWidth, 1600);
+    EXPECT_FALSE(ParseScenario("[Scenario]\nScreen=1280x720p\n").ok);
+}
+
+TEST(PreviewOutputTest, EveryMissingFolderLevelIsMadeAndAFileInTheWayIsNamed) {
+    const std::string root = sim::NewTempFolder();
+    sim::WriteFile(root + "\\file", "x");
+    const struct {
+        std::string path;
+        bool ok;
+        std::string error;
+    } cases[] = {
+        {root + "\\a\\b\\c", true, ""},
+        {root + "/d/e\\f", true, ""},
+        {root + "\\g\\h\\", true, ""},
+        {root + "\\a\\b", true, ""},  // there already
+        {root + "\\file\\x\\y", false, "cannot make the folder " + root + "\\file (a file of that name is there)"},
+        {root + "\\file", false, "cannot make the folder " + root + "\\file (a file of that name is there)"},
+        {"", false, "no folder named"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(MakeFolders(c.path, error), c.ok) << c.path;
+        EXPECT_EQ(error, c.error) << c.path;
+        if (c.ok) {
+            const DWORD attributes = GetFileAttributesA(c.path.c_str());
+            EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) << c.path;
+        }
+    }
 }
 
 TEST(PreviewGeometryTest, OneSpriteWidthUnitIsAspectFactorTimesNineSixteenthsOfTheWidth) {
@@ -134,6 +217,7 @@ TEST_F(PreviewTest, AnUntexturedSpriteCoversItsRectangleInScreenUnitsAtEveryAspe
         });
         RenderOptions noGuides;
         noGuides.guides = false;
+        noGuides.labels = false;
         const Image image = RenderFrame(frame, font, noTextures, noGuides);
         ASSERT_EQ(image.width, width);
         const int left = static_cast<int>(std::lround(0.25 * width)), right = left + 144;  // 0.2 x 720
@@ -170,6 +254,7 @@ TEST_F(PreviewTest, TheHostsWeaponSpriteShowsAsAPlaceholderOrAsTheTexturesPng) {
     // Placeholder: a solid outline, a lighter translucent fill inside, the backdrop outside.
     RenderOptions noGuides;
     noGuides.guides = false;
+    noGuides.labels = false;
     const Image placeholder = RenderFrame(frame, font, noTextures, noGuides);
     const uint32_t outline = Rgb(placeholder.Pixel(left, top + 10));
     EXPECT_EQ(Rgb(placeholder.Pixel(right - 1, top + 10)), outline);
@@ -180,16 +265,13 @@ TEST_F(PreviewTest, TheHostsWeaponSpriteShowsAsAPlaceholderOrAsTheTexturesPng) {
                                        font, noTextures, noGuides);
     EXPECT_NE(fill, Rgb(backdrop.Pixel(left + 4, bottom - 4)));
     EXPECT_EQ(Rgb(placeholder.Pixel(left - 2, top)), Rgb(backdrop.Pixel(left - 2, top)));
-    // The name is written in the top-left corner, lighter than the fill, and leaves the
-    // middle (where the plug-in centres its texts and icons) to them.
-    auto inkIn = [&](int x0, int y0, int x1, int y1) {
-        int ink = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) ink += (placeholder.Pixel(x, y) & 0xFF) > (fill & 0xFF) + 40;
-        return ink;
-    };
-    EXPECT_GT(inkIn(left + 3, top + 3, (left + right) / 2, top + 16), 20);
-    EXPECT_EQ(inkIn(left + 3, top + 17, right - 3, bottom - 3), 0);
+    // Inside the outline nothing but the fill: the name is in the piece's callout, where
+    // no piece covers it, and the middle stays free for the plug-in's texts and icons.
+    // (The backdrop under the translucent fill changes from row to row.)
+    int other = 0;
+    for (int y = top + 3; y < bottom - 3; ++y)
+        for (int x = left + 3; x < right - 3; ++x) other += placeholder.Pixel(x, y) != placeholder.Pixel(left + 3, y);
+    EXPECT_EQ(other, 0);
 
     // The texture's PNG: a 2x2 picture, each quarter multiplied by the sprite's tint.
     const std::string folder = sim::NewTempFolder();
@@ -224,6 +306,7 @@ TEST_F(PreviewTest, TheHostsTextMeasureMatchesTheDrawnText) {
     EXPECT_GT(measured, 0.1f);  // a 54-pixel high text of 12 characters
     RenderOptions noGuides;
     noGuides.guides = false;
+    noGuides.labels = false;
     const Image image = RenderFrame(frame, font, noTextures, noGuides);
     int inkLeft = image.width, inkRight = -1, inkTop = image.height, inkBottom = -1;
     for (int y = 0; y < image.height; ++y)
@@ -273,6 +356,7 @@ TEST_F(PreviewTest, SpritesAndTextsOutsideAnyScreenAreLeftOut) {
     };
     RenderOptions noGuides;
     noGuides.guides = false;
+    noGuides.labels = false;
     const Image backdrop = RenderFrame(Record(320, 180, [] {}), font, noTextures, noGuides);
     for (const auto& c : cases) {
         const StagedFrame frame = Record(320, 180, [&] {
@@ -318,6 +402,94 @@ TEST_F(PreviewTest, TheContactSheetPutsTheImagesSideBySide) {
     EXPECT_EQ(sheet.height, 30 + 50 + 16);
     EXPECT_EQ(sheet.Pixel(16, 30), 0xFF0000FFu);
     EXPECT_EQ(sheet.Pixel(16 + 40 + 16, 30 + 49), 0xFF00FF00u);
+}
+
+// A frame of the host alone with one sprite drawn outside any run of sprites, textured
+// with `texture` (none when empty).
+StagedFrame OneSprite(int width, int height, float x, float y, float w, float h, const char* texture) {
+    return Record(width, height, [&] {
+        void* t = texture[0] != '\0' ? sim::NewTexture(texture) : nullptr;
+        HostFunction<DrawSpriteFn>(sim::map::kDrawSprite)(x, y, w, h, 255, 255, 255, 255, t, 0, 0, 0);
+    });
+}
+
+RenderOptions Bare() {
+    RenderOptions options;
+    options.guides = false;
+    options.labels = false;
+    return options;
+}
+
+TEST_F(PreviewTest, ATexturePngThatCannotBeReadIsNamedOnceAndDrawnAsItsPlaceholder) {
+    const std::string folder = sim::NewTempFolder();
+    sim::WriteFile(folder + "\\mansneak.png", "not a picture");
+    const Image good(4, 4, 0xFF00FF00u);
+    ASSERT_TRUE(WritePng(folder + "\\manrun.png", good));
+    const struct {
+        const char* texture;
+        bool placeholder;  // drawn as without any texture folder
+    } cases[] = {{"mansneak", true}, {"manrun", false}, {"mandrop", true}, {"mansneak", true}};
+    TextureFolder textures(folder);
+    for (const auto& c : cases) {
+        const StagedFrame frame = OneSprite(320, 180, 0.25f, 0.25f, 0.5f, 0.5f, c.texture);
+        const Image withFolder = RenderFrame(frame, font, textures, Bare());
+        const Image without = RenderFrame(frame, font, noTextures, Bare());
+        EXPECT_EQ(withFolder.rgba == without.rgba, c.placeholder) << c.texture;
+    }
+    // The unreadable file once, however often drawn; the absent one not at all.
+    ASSERT_EQ(textures.unreadable().size(), 1u);
+    EXPECT_EQ(textures.unreadable()[0].rfind("mansneak.png (", 0), 0u) << textures.unreadable()[0];
+}
+
+TEST_F(PreviewTest, TheBackgroundIsScaledToEachSizeUnderThePieces) {
+    Image background(2, 2);
+    const uint32_t colours[4] = {0xFF0000C0u, 0xFF00C000u, 0xFFC00000u, 0xFFC0C0C0u};
+    for (int i = 0; i < 4; ++i) std::memcpy(&background.rgba[i * 4], &colours[i], 4);
+    RenderOptions options = Bare();
+    options.background = &background;
+    for (const int width : {1280, 960, 1707}) {
+        const Image image = RenderFrame(OneSprite(width, 720, 0.1f, 0.1f, 0.05f, 0.05f, ""), font, noTextures, options);
+        const int half = (width + 1) / 2;  // the first column of the picture's right half
+        const struct {
+            int x, y;
+            uint32_t colour;
+        } points[] = {
+            {0, 0, colours[0]},           {half - 1, 359, colours[0]}, {half, 0, colours[1]},
+            {width - 1, 359, colours[1]}, {0, 360, colours[2]},        {half - 1, 719, colours[2]},
+            {half, 360, colours[3]},      {width - 1, 719, colours[3]},
+            {static_cast<int>(0.1f * width) + 2, 80, 0xFFFFFFFFu},  // the white sprite on top
+        };
+        for (const auto& p : points) EXPECT_EQ(image.Pixel(p.x, p.y), p.colour) << width << " at " << p.x << "," << p.y;
+    }
+}
+
+TEST_F(PreviewTest, PiecesOffTheScreenOrWithoutSizeAreReported) {
+    const float nan = NAN;
+    const struct {
+        float x, y, w, h;
+        const char* report;
+    } cases[] = {
+        {0.4f, 0.4f, 0.1f, 0.1f, ""},
+        {0.0f, 0.0f, 1.0f / 0.5625f, 1.0f, ""},  // the whole screen, exactly
+        {1.5f, 0.4f, 0.1f, 0.1f, "1 piece off-screen: stance icon (mansneak, outside the screen)"},
+        {0.4f, -0.3f, 0.1f, 0.2f, "1 piece off-screen: stance icon (mansneak, outside the screen)"},
+        {0.4f, 0.4f, 0.0f, 0.1f, "1 piece off-screen: stance icon (mansneak, size 0 or below)"},
+        {0.4f, 0.4f, 0.1f, -0.1f, "1 piece off-screen: stance icon (mansneak, size 0 or below)"},
+        {nan, 0.4f, 0.1f, 0.1f, "1 piece off-screen: stance icon (mansneak, not a number)"},
+        {0.95f, 0.4f, 0.2f, 0.1f, "1 piece off-screen: stance icon (mansneak, cut at the screen's edge)"},
+    };
+    for (const auto& c : cases) {
+        const StagedFrame frame = OneSprite(1280, 720, c.x, c.y, c.w, c.h, "mansneak");
+        EXPECT_EQ(OffScreenReport(FramePieces(frame, font, true), 1280, 720), c.report) << c.x << " " << c.y;
+    }
+    // Several at once, texts among them; the guides are not pieces of the plug-in.
+    const StagedFrame frame = Record(1280, 720, [] {
+        sim::RadarRect() = {5.0f, 5.0f, 0.1f, 0.1f};
+        HostFunction<DrawSpriteFn>(sim::map::kDrawSprite)(2.0f, 0.5f, 0.1f, 0.1f, 255, 0, 0, 255, nullptr, 0, 0, 0);
+        HostFunction<PrintFn>(sim::map::kPrintText)("12/48", 0.5f, 1.5f, 1.0f, 1.0f, 0, 1);
+    });
+    EXPECT_EQ(OffScreenReport(FramePieces(frame, font, true), 1280, 720),
+              "2 pieces off-screen: untextured sprite (outside the screen), text (12/48, outside the screen)");
 }
 
 }  // namespace

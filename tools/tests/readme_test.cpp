@@ -1,10 +1,13 @@
 // The README's table of keys and defaults is the settings table's: regenerate it with
-// "hud_check --keys" when a key changes.
+// "hud_check --keys" when a key changes. Its description of scenario files names every
+// key the scenario reader takes, under its own section.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 
+#include "tools/preview_scenario.h"
 #include "tools/settings_check.h"
 
 namespace {
@@ -16,21 +19,46 @@ std::string WithoutCarriageReturns(std::string s) {
     return out;
 }
 
-TEST(ReadmeTest, TheKeyTableIsTheSettingsTable) {
-    FILE* f = std::fopen(HUD_README, "rb");
-    ASSERT_NE(f, nullptr) << HUD_README;
+std::string Readme() {
     std::string text;
+    FILE* f = std::fopen(HUD_README, "rb");
+    if (f == nullptr) return text;
     char chunk[4096];
     size_t n;
     while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0) text.append(chunk, n);
     std::fclose(f);
-    text = WithoutCarriageReturns(text);
+    return WithoutCarriageReturns(text);
+}
+
+TEST(ReadmeTest, TheKeyTableIsTheSettingsTable) {
+    const std::string text = Readme();
+    ASSERT_FALSE(text.empty()) << HUD_README;
     const std::string begin = "<!-- keys begin -->\n", end = "<!-- keys end -->";
     const size_t from = text.find(begin), to = text.find(end);
     ASSERT_NE(from, std::string::npos);
     ASSERT_NE(to, std::string::npos);
     ASSERT_LT(from, to);
     EXPECT_EQ(text.substr(from + begin.size(), to - from - begin.size()), SettingsKeyTable());
+}
+
+TEST(ReadmeTest, EveryScenarioKeyIsDescribedInItsSection) {
+    std::string text = Readme();
+    const std::string begin = "<!-- scenario keys begin -->", end = "<!-- scenario keys end -->";
+    const size_t from = text.find(begin), to = text.find(end);
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    std::string block = text.substr(from, to - from);
+    for (char& c : block) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const auto& key : ScenarioKeys()) {
+        // The section's heading "`[player]`", then "`health=" before the next heading.
+        const size_t section = block.find("`[" + key.first + "]`");
+        ASSERT_NE(section, std::string::npos) << key.first;
+        const size_t next = block.find("\n`[", section + 1);
+        const std::string part = block.substr(section, next == std::string::npos ? std::string::npos : next - section);
+        if (!key.second.empty()) {
+            EXPECT_NE(part.find("`" + key.second + "="), std::string::npos) << key.first << " " << key.second;
+        }
+    }
 }
 
 }  // namespace

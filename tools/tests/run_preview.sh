@@ -2,8 +2,8 @@
 # Runs the shipped preview program as a player would and checks what it leaves behind:
 # for a built-in scenario, three PNG files and a contact sheet, each a PNG as wide as
 # its aspect ratio says; for a scenario file with a typo or a settings file that is not
-# there, exit status 2 and no files; with --vision, the same files under names that say
-# the vision, and for a vision it does not know, exit status 2.
+# there, exit status 2 and no files; then the options' values, each with its status and
+# message; with --vision, the same files under names that say the vision.
 # Arguments: the wine-run wrapper, hud_preview.exe, the plug-in, a settings file.
 set -eu
 run=$1 preview=$2 plugin=$3 ini=$4
@@ -31,6 +31,34 @@ grep -q "unknown key Heath" "$out/err" || { echo "no error message:"; cat "$out/
 status=0
 "$run" "$preview" --plugin "$plugin" --ini "$out/absent.ini" --builtin armed --out "$out/noini" 2>"$out/err" || status=$?
 [ "$status" -eq 2 ] && grep -q "cannot read the settings file" "$out/err" || { echo "a missing --ini gave status $status"; exit 1; }
+# Each case: the status, a text the output must hold (the one line on stderr for a
+# refusal), and the options; the images of a refused run are not listed as written.
+mkdir "$out/textures"
+printf 'not a picture' >"$out/textures/wpnbox.png"
+: >"$out/file"
+while IFS='|' read -r expected text options; do
+  eval "set -- $options"
+  status=0
+  "$run" "$preview" --plugin "$plugin" --ini "$ini" --builtin armed "$@" >"$out/log" 2>"$out/err" || status=$?
+  [ "$status" -eq "$expected" ] || { echo "$options: status $status, expected $expected"; cat "$out/err"; exit 1; }
+  grep -qF -- "$text" "$out/log" "$out/err" || { echo "$options: no \"$text\""; cat "$out/log" "$out/err"; exit 1; }
+  if [ "$expected" -ne 0 ]; then
+    [ "$(grep -c . "$out/err")" -eq 1 ] || { echo "$options: not one message"; cat "$out/err"; exit 1; }
+    ! grep -q '\.png: ' "$out/log" || { echo "$options: images listed"; cat "$out/log"; exit 1; }
+  fi
+done <<CASES
+0|deep/a/b/c/armed-800x600.png: |--size 800X600 --out "$out/deep/a/b/c"
+2|--size: size 7681x4320 is out of range: sizes run from 16x16 to 7680x4320|--size 7681x4320 --out "$out/x"
+2|--size: bad size 800x600x: WIDTHxHEIGHT|--size 800x600x --out "$out/x"
+2|no texture folder|--textures "$out/nosuch" --out "$out/x"
+2|cannot read the background|--background "$out/nosuch.png" --out "$out/x"
+2|cannot make the folder|--out "$out/file/x"
+0|(960x720)|--background "$out/png/armed-4x3.png" --out "$out/bg"
+0|cannot read the texture wpnbox.png|--textures "$out/textures" --out "$out/tex"
+CASES
+[ -f "$out/deep/a/b/c/armed-sheet.png" ] || { echo "nothing written to a new deep folder"; exit 1; }
+[ ! -e "$out/x" ] || { echo "files were written for refused options"; exit 1; }
+[ "$(grep -c "cannot read the texture" "$out/err")" -eq 1 ] || { echo "the unreadable texture not named once"; cat "$out/err"; exit 1; }
 "$run" "$preview" --plugin "$plugin" --ini "$ini" --builtin lowhealth --vision deutan --out "$out/deutan" >"$out/log"
 for view in 16x9 4x3 21x9 sheet; do
   file="$out/deutan/lowhealth-$view-deutan.png"

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
+
+#include <windows.h>
 
 #include "hostsim/hostsim.h"
 #include "settings/hud_settings.h"
@@ -67,7 +70,7 @@ const IniCase kCases[] = {
      {}},
     // Sections and keys the plug-in never reads.
     {"key typo", "[Weapon]\r\nBoxWitdh=0.3\r\n", {"unknown key Weapon.BoxWitdh"}},
-    {"section typo", "[Weapn]\r\nEnabled=1\r\n", {"unknown section Weapn."}},
+    {"section typo", "[Weapn]\r\nEnabled=1\r\n", {"no known section .", "unknown section Weapn."}},
     {"key of another section", "[Bars]\r\nHideSwapper=0\r\n", {"unknown key Bars.HideSwapper"}},
     {"letter case and comments are the profile service's",
      "; BoxWitdh=1\r\n[weapon]\r\nboxwidth=0.3\r\n;Enabled=yes\r\n[ICON]\r\nGAP=0.01\r\n", {}},
@@ -98,7 +101,7 @@ const IniCase kCases[] = {
     {"thresholds out of range", "[Bars]\r\nHealthMid=1.5\r\nHealthLow=-0.1\r\n",
      {"range Bars.HealthMid", "range Bars.HealthLow"}},
     {"opacities out of range", "[Weapon]\r\nOpacity=2\r\n[Icon]\r\nOpacity=-1\r\n[Bars]\r\nOpacity=1.01\r\n",
-     {"range Bars.Opacity", "range Weapon.Opacity", "range Icon.Opacity"}},
+     {"range Weapon.Opacity", "range Icon.Opacity", "range Bars.Opacity"}},
     {"opacity as a percentage", "[Bars]\r\nOpacity=50%\r\n", {"number Bars.Opacity", "range Bars.Opacity"}},
     {"thresholds out of order", "[Bars]\r\nHealthMid=0.3\r\nHealthLow=0.4\r\n", {"threshold order Bars.HealthLow"}},
     {"mid below the default low", "[Bars]\r\nHealthMid=0.2\r\n", {"threshold order Bars.HealthLow"}},
@@ -114,6 +117,134 @@ TEST(SettingsCheckTest, EachSettingsTextGivesExactlyItsWarnings) {
         ASSERT_TRUE(check.readable) << c.what << ": " << check.error;
         EXPECT_EQ(Findings(check), c.findings) << c.what;
     }
+}
+
+// "kind @line" of every finding, in the order given (line 0: the file as a whole).
+std::vector<std::string> FindingLines(const SettingsCheck& check) {
+    std::vector<std::string> out;
+    for (const SettingFinding& f : check.findings)
+        out.push_back(std::string(SettingWarningName(f.kind)) + " @" + std::to_string(f.line));
+    return out;
+}
+
+std::string Utf16Le(const std::string& ascii) {
+    std::string out;
+    for (char c : ascii) out += std::string(1, c) + '\0';
+    return out;
+}
+
+// One file per warning: the warning, and the line it is given for.
+const IniCase kLineCases[] = {
+    // Encodings.
+    {"UTF-8 text without a mark", "[Weapon]\r\nEnabled=1\r\n[Names]\r\nPISTOL=Gr\xC3\xB6\xC3\x9F" "e\r\n",
+     {"utf-8 text @4"}},
+    {"ANSI text is what the plug-in reads", "[Names]\r\nPISTOL=Gr\xF6\xDF" "e\r\n", {}},
+    {"UTF-8 mark before the first section", "\xEF\xBB\xBF[Weapon]\r\nEnabled=1\r\n", {"utf-8 mark @1"}},
+    {"UTF-8 mark before a comment line", "\xEF\xBB\xBF; HUD\r\n[Names]\r\nPISTOL=Gr\xC3\xB6\xC3\x9F" "e\r\n", {}},
+    {"UTF-16 without its mark", Utf16Le("[Weapon]\r\nEnabled=0\r\n"), {"utf-16 @1"}},
+    {"UTF-16 with its mark", "\xFF\xFE" + Utf16Le("[Weapon]\r\nBoxWitdh=0\r\n"), {"unknown key @2"}},
+    // File structure.
+    {"no section the plug-in reads", "; nothing but a comment\r\n[Weapn]\r\n", {"no known section @0", "unknown section @2"}},
+    {"an empty file", "", {"no known section @0"}},
+    {"a key before any section", "Enabled=0\r\n[Weapon]\r\nEnabled=1\r\n", {"key outside section @1"}},
+    {"a line without '='", "[Weapon]\r\nBoxWidth 0.3\r\n", {"no equals @2"}},
+    {"lines end in LF alone", "[Weapon]\n\n; x\nBoxWitdh=1\n", {"unknown key @4"}},
+    {"repeats are given where they repeat", "[Weapon]\r\nEnabled=1\r\nEnabled=0\r\n[Bars]\r\n[weapon]\r\n",
+     {"repeated key @3", "repeated section @5"}},
+    // Values.
+    {"';' after a text", "[Weapon]\r\nFont=font3 ; bigger\r\n", {"comment in value @2"}},
+    {"'//' after a number", "[Weapon]\r\nEnabled=1\r\nBoxWidth=0.3 // wider\r\n", {"comment in value @3"}},
+    {"a size of zero", "[Weapon]\r\nBoxWidth=0\r\n", {"size not positive @2"}},
+    {"a height below zero", "[Icon]\r\nHeight=-0.1\r\n", {"size not positive @2"}},
+    {"a scale of minus zero", "[Weapon]\r\nZarnIconScale=-0\r\n", {"size not positive @2"}},
+    {"a bar width of zero", "[Bars]\r\nWidth=0.0\r\n", {"size not positive @2"}},
+    {"a position below -1", "[Icon]\r\nY=-1.5\r\n", {"off screen @2"}},
+    {"a position above 2", "[Bars]\r\nX=2.5\r\n", {"off screen @2"}},
+    {"a margin above 2", "[Weapon]\r\nRightMargin=3\r\n", {"off screen @2"}},
+    {"the screen's edges and the meaningful negatives",
+     "[Icon]\r\nY=-1\r\nGap=-5\r\n[Bars]\r\nX=-5\r\nY=-100\r\nY=2\r\nGap=-1\r\n[Weapon]\r\nRightMargin=-3\r\nNameGap=-9\r\n"
+     "TextCentre=-4\r\nAmmoGap=7\r\n[Icon]\r\n",
+     {"repeated key @7", "repeated section @14"}},
+};
+
+TEST(SettingsCheckTest, EachFaultyFileGetsItsWarningOnItsLine) {
+    for (const IniCase& c : kLineCases) {
+        const SettingsCheck check = CheckText(c.text);
+        ASSERT_TRUE(check.readable) << c.what << ": " << check.error;
+        EXPECT_EQ(FindingLines(check), c.findings) << c.what;
+    }
+}
+
+TEST(SettingsCheckTest, TheMessagesSayWhatToDo) {
+    struct Case {
+        std::string text;
+        const char* part;  // in the first warning's message
+    };
+    const Case cases[] = {
+        {"[Weapon]\r\nBoxWidth 0.3\r\n", "no '=' on this line"},
+        {"[Weapon]\r\nFont=font3 ; bigger\r\n", "\"font3 ; bigger\" is all value"},
+        {"[Weapon]\r\nBoxWidth=0.3 ; wider\r\n", "the number is read as 0.3"},
+        {"[Weapon]\r\nEnabled=1e3\r\n", "\"1e3\" is read as 1"},
+        {"[Bars]\r\nX=-.5x\r\n", "is read as -0.5"},
+        {"[Names]\r\nPISTOL=Gr\xC3\xB6\xC3\x9F" "e\r\n", "save the file as ANSI"},
+        {"\xEF\xBB\xBF[Weapon]\r\n", "put a comment line first"},
+    };
+    for (const Case& c : cases) {
+        const SettingsCheck check = CheckText(c.text);
+        ASSERT_FALSE(check.findings.empty()) << c.part;
+        EXPECT_NE(check.findings[0].message.find(c.part), std::string::npos) << check.findings[0].message;
+    }
+}
+
+TEST(SettingsCheckTest, AFolderInPlaceOfTheFileIsSaidToBeOne) {
+    const std::string folder = sim::NewTempFolder() + "\\hud.ini";
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    const SettingsCheck check = CheckSettingsFile(folder);
+    ASSERT_TRUE(check.readable) << check.error;
+    EXPECT_EQ(FindingLines(check), std::vector<std::string>{"folder @0"});
+    EXPECT_NE(FormatSettingsReport(folder, check).find("is a folder"), std::string::npos);
+    for (const SettingRow& r : check.rows) EXPECT_TRUE(r.isDefault) << r.key;
+}
+
+TEST(SettingsCheckTest, TheReportPutsTheSummaryFirstThenTheWarningsThenTheTable) {
+    const SettingsCheck check = CheckText("[Weapon]\r\nBoxWitdh=0.3\r\nEnabled=yes\r\nBoxWidth=0.24\r\nBoxHeight=0.1\r\n");
+    const std::string report = FormatSettingsReport("hud.ini", check);
+    EXPECT_EQ(report.substr(0, report.find('\n')), "Settings file hud.ini: 2 warnings.");
+    const size_t typo = report.find("  line 2: [Weapon] BoxWitdh: ");
+    const size_t flag = report.find("  line 3: [Weapon] Enabled: ");
+    const size_t table = report.find("[Icon]\n");
+    EXPECT_LT(typo, flag) << report;
+    EXPECT_LT(flag, table) << report;
+    EXPECT_NE(table, std::string::npos) << report;
+    // Equal to the default, or one float step from it: "= default"; anything else shows it.
+    EXPECT_TRUE(Row(check, "Weapon", "BoxWidth").isDefault);
+    EXPECT_TRUE(Row(check, "Weapon", "NameWidth").isDefault);
+    EXPECT_FALSE(Row(check, "Weapon", "BoxHeight").isDefault);
+    EXPECT_FALSE(Row(check, "Weapon", "Enabled").isDefault);
+    EXPECT_EQ(Row(check, "Weapon", "Enabled").line, 3);
+    const size_t boxHeight = report.find("  BoxHeight ");
+    EXPECT_EQ(report.substr(report.find('\n', boxHeight) - 4, 4), "0.09") << report;
+    const size_t boxWidth = report.find("  BoxWidth ");
+    EXPECT_EQ(report.substr(report.find('\n', boxWidth) - 9, 9), "= default") << report;
+}
+
+TEST(SettingsCheckTest, TheCheckerWaitsForEnterOnlyWhenStartedFromExplorer) {
+    struct Case {
+        bool noPause;
+        unsigned long consoleProcesses;
+        bool inputIsConsole;
+        bool waits;
+    };
+    const Case cases[] = {
+        {false, 1, true, true},    // Explorer, or a drop onto the program: its own console
+        {true, 1, true, false},    // --no-pause
+        {false, 2, true, false},   // started from a command prompt, which shares the console
+        {false, 1, false, false},  // input piped or redirected
+        {false, 0, true, false},   // no console at all
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShouldWaitBeforeClosing(c.noPause, c.consoleProcesses, c.inputIsConsole), c.waits)
+            << c.noPause << " " << c.consoleProcesses << " " << c.inputIsConsole;
 }
 
 TEST(SettingsCheckTest, SuggestionsNameTheNearestKnownKeyOrSection) {
@@ -171,6 +302,43 @@ TEST(SettingsCheckTest, TheShippedSettingsFileGivesNoWarnings) {
     EXPECT_NE(report.find("No warnings"), std::string::npos) << report;
 }
 
+// The shipped file ends with commented examples of the per-weapon sections: with their
+// ';' removed they are entries the checker accepts and the profile service reads.
+TEST(SettingsCheckTest, TheShippedPerWeaponExamplesWorkOnceUncommented) {
+    FILE* f = std::fopen(HUD_DIST_INI, "rb");
+    ASSERT_NE(f, nullptr);
+    std::string text, uncommented;
+    char chunk[4096];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0) text.append(chunk, n);
+    std::fclose(f);
+    int examples = 0;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        std::string line = text.substr(start, end - start + 1);
+        start = end + 1;
+        const bool example = line.size() > 2 && line[0] == ';' && line[1] != ' ';
+        if (example) {
+            line.erase(0, 1);
+            ++examples;
+        }
+        uncommented += line;
+    }
+    EXPECT_EQ(examples, 6) << "[Names], [Icons], [VrelKeys] and one entry each";
+    const std::string path = sim::NewTempFolder() + "\\hud.ini";
+    sim::WriteFile(path, uncommented);
+    const SettingsCheck check = CheckSettingsFile(path);
+    EXPECT_EQ(Findings(check), std::vector<std::string>{});
+    for (const char* section : {"Names", "Icons", "VrelKeys"}) {
+        char value[64] = "";
+        char keys[256] = "";
+        GetPrivateProfileStringA(section, nullptr, "", keys, sizeof(keys), path.c_str());
+        ASSERT_NE(keys[0], '\0') << section;
+        GetPrivateProfileStringA(section, keys, "", value, sizeof(value), path.c_str());
+        EXPECT_NE(value[0], '\0') << section << " " << keys;
+    }
+}
+
 TEST(SettingsCheckTest, AMissingFileIsAnErrorNotAReport) {
     const SettingsCheck check = CheckSettingsFile(sim::NewTempFolder() + "\\absent.ini");
     EXPECT_FALSE(check.readable);
@@ -190,9 +358,11 @@ TEST(SettingsCheckTest, ReplacedValuesAreNamedWithWhatIsUsedInstead) {
         const char* used;     // the row's value used
         const char* message;  // part of the finding
     } cases[] = {
-        {"[Bars]\r\nHealthHighColour=1,2,300\r\n", "HealthHighColour", "64,200,64", "64,200,64 is used instead"},
+        {"[Bars]\r\nHealthHighColour=1,2,300\r\n", "HealthHighColour", "64,200,64",
+         "\"1,2,300\" is not a colour (three whole numbers 0 to 255, separated by commas): the palette's colour "
+         "is used instead (64,200,64 with Palette=0, 86,180,233 with Palette=1)"},
         {"[Bars]\r\nPalette=1\r\nHealthHighColour=blue\r\n", "HealthHighColour", "86,180,233",
-         "86,180,233 is used instead"},
+         "86,180,233 with Palette=1"},
         {"[Bars]\r\nHealthMid=1.5\r\n", "HealthMid", "0.5", "the default, 0.5, is used instead"},
         {"[Bars]\r\nOpacity=2\r\n", "Opacity", "1", "clamped to 1"},
         {"[Bars]\r\nHealthMid=0.3\r\nHealthLow=0.4\r\n", "HealthLow", "0.25",

@@ -1,0 +1,605 @@
+#include "settings/setting_rules.h"
+
+#include "settings/bar_palette.h"
+#include "settings/setting_colour.h"
+#include "settings/setting_number.h"
+
+namespace {
+
+// ---- Small text routines of our own: the plug-in links no C runtime.
+
+// Bounded, which also keeps the compiler from turning the loop into a call of strlen.
+uint32_t TextLength(const char* text) {
+    constexpr uint32_t kLongest = 0xFFFFFFu;
+    uint32_t n = 0;
+    while (n < kLongest && text[n] != '\0') ++n;
+    return n;
+}
+
+char LowerLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Appends to a caller's fixed buffer, always zero-terminated, cutting what does not fit.
+struct MessageWriter {
+    char* out;
+    uint32_t capacity;
+    uint32_t length;
+
+    MessageWriter(char* buffer, uint32_t size) : out(buffer), capacity(size), length(0) {
+        if (capacity > 0) out[0] = '\0';
+    }
+    void Char(char c) {
+        if (length + 1 >= capacity) return;
+        out[length++] = c;
+        out[length] = '\0';
+    }
+    void Text(const char* text) {
+        for (; *text != '\0'; ++text) Char(*text);
+    }
+    void Text(const char* text, uint32_t count) {
+        for (uint32_t i = 0; i < count && text[i] != '\0'; ++i) Char(text[i]);
+    }
+    void Quoted(const char* text, uint32_t count = 0xFFFFFFFFu) {
+        Char('"');
+        Text(text, count);
+        Char('"');
+    }
+    void Unsigned(uint32_t value) {
+        char digits[10];
+        int n = 0;
+        do {
+            digits[n++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        while (n > 0) Char(digits[--n]);
+    }
+    // A fraction of 0..1 as players write it: up to four decimals, no trailing zeros.
+    void Fraction(float value) {
+        if (!(value >= 0.0f && value <= 1.0f)) return;
+        uint32_t tenThousandths = static_cast<uint32_t>(value * 10000.0f + 0.5f);
+        Unsigned(tenThousandths / 10000);
+        tenThousandths %= 10000;
+        if (tenThousandths == 0) return;
+        Char('.');
+        for (uint32_t place = 1000; tenThousandths != 0; place /= 10) {
+            Char(static_cast<char>('0' + tenThousandths / place));
+            tenThousandths %= place;
+        }
+    }
+    void Colour(const SettingColour& c) {
+        Unsigned(c.red);
+        Char(',');
+        Unsigned(c.green);
+        Char(',');
+        Unsigned(c.blue);
+    }
+    void Integer(int32_t value) {
+        if (value < 0) {
+            Char('-');
+            Unsigned(0u - static_cast<uint32_t>(value));
+        } else {
+            Unsigned(static_cast<uint32_t>(value));
+        }
+    }
+};
+
+// The first 31 characters of a number text: all the loader reads.
+struct NumberText {
+    char text[kSettingNumberTextLimit + 1];
+    uint32_t rawLength;
+    double value;
+    uint32_t taken;  // characters the parser took as the number
+    bool plain;      // reads as what it looks like
+};
+
+NumberText ReadNumberText(const char* raw) {
+    NumberText n;
+    n.rawLength = TextLength(raw);
+    uint32_t i = 0;
+    for (; i < kSettingNumberTextLimit && raw[i] != '\0'; ++i) n.text[i] = raw[i];
+    n.text[i] = '\0';
+    const char* end = n.text;
+    n.value = ParseSettingNumber(n.text, &end);
+    n.taken = static_cast<uint32_t>(end - n.text);
+    bool hasDigit = false;
+    for (uint32_t k = 0; k < n.taken; ++k) hasDigit = hasDigit || IsDigit(n.text[k]);
+    // "5." reads as 5, which is what it looks like; leading spaces are skipped, but a
+    // value that starts with them looks like something else to most readers.
+    const bool restEmpty = *end == '\0' || (end[0] == '.' && end[1] == '\0');
+    n.plain = hasDigit && restEmpty && n.text[0] != ' ';
+    return n;
+}
+
+// Where a ';' or "//" stands in the value, or -1.
+int32_t CommentMark(const char* raw) {
+    for (int32_t i = 0; raw[i] != '\0'; ++i)
+        if (raw[i] == ';' || (raw[i] == '/' && raw[i + 1] == '/')) return i;
+    return -1;
+}
+
+// How a number text is read, as players would write it: the whole number for a
+// whole-number key, the part of the text the parser took for a float key ("1e3" -> 1).
+void WriteReadAs(MessageWriter& w, const SettingKey& key, const NumberText& n) {
+    if (key.kind == SettingKind::Integer) {
+        w.Integer(SettingNumberToInteger(n.value));
+        return;
+    }
+    uint32_t from = 0;
+    while (n.text[from] == ' ') ++from;
+    uint32_t to = n.taken;
+    if (to > from && n.text[to - 1] == '.') --to;
+    bool hasDigit = false;
+    for (uint32_t k = from; k < to; ++k) hasDigit = hasDigit || IsDigit(n.text[k]);
+    const bool negative = from < to && n.text[from] == '-';
+    if (negative) {
+        w.Char('-');
+        ++from;
+    }
+    if (!hasDigit) {
+        w.Char('0');
+        return;
+    }
+    if (n.text[from] == '.') w.Char('0');
+    w.Text(n.text + from, to - from);
+}
+
+// Sizes and scales: zero or below draws nothing sensible. Positions: far off the screen
+// below -1 or above 2; three of them give negative values a meaning of their own.
+enum class ValueRange : uint8_t { Any, Positive, Position, PositionOrNegative };
+struct RangedKey {
+    const char* section;
+    const char* key;
+    ValueRange range;
+};
+const RangedKey kRangedKeys[] = {
+    {"Icon", "Height", ValueRange::Positive},
+    {"Icon", "Y", ValueRange::Position},
+    {"Bars", "X", ValueRange::PositionOrNegative},
+    {"Bars", "Y", ValueRange::PositionOrNegative},
+    {"Bars", "Width", ValueRange::Positive},
+    {"Bars", "Height", ValueRange::Positive},
+    {"Weapon", "BoxWidth", ValueRange::Positive},
+    {"Weapon", "BoxHeight", ValueRange::Positive},
+    {"Weapon", "IconHeight", ValueRange::Positive},
+    {"Weapon", "WideIconHeight", ValueRange::Positive},
+    {"Weapon", "RightMargin", ValueRange::PositionOrNegative},
+    {"Weapon", "NameWidth", ValueRange::Positive},
+    {"Weapon", "NameHeight", ValueRange::Positive},
+    {"Weapon", "AmmoWidth", ValueRange::Positive},
+    {"Weapon", "AmmoHeight", ValueRange::Positive},
+    {"Weapon", "NameTextScale", ValueRange::Positive},
+    {"Weapon", "AmmoTextScale", ValueRange::Positive},
+    {"Weapon", "ZarnIconScale", ValueRange::Positive},
+};
+
+ValueRange RangeOf(const SettingKey& key) {
+    for (const RangedKey& r : kRangedKeys)
+        if (SettingNamesEqual(r.section, key.section) && SettingNamesEqual(r.key, key.key)) return r.range;
+    return ValueRange::Any;
+}
+
+struct WeaponSection {
+    const char* name;
+    uint32_t capacity;  // of the value's buffer, terminating zero included
+    const char* what;
+};
+const WeaponSection kWeaponSections[] = {
+    {"VrelKeys", kVrelKeyCapacity, "text key"},
+    {"Names", kDisplayNameCapacity, "display name"},
+    {"Icons", kTextureNameCapacity, "icon texture name"},
+};
+const char* const kStartupSections[] = {"Icon", "Bars", "Weapon", "Context"};
+
+const WeaponSection* FindWeaponSection(const char* section) {
+    for (const WeaponSection& w : kWeaponSections)
+        if (SettingNamesEqual(w.name, section)) return &w;
+    return nullptr;
+}
+
+// A name is near enough for a suggestion within a third of its length, and 2 at least.
+bool NearEnough(const char* name, uint32_t distance) {
+    const uint32_t third = TextLength(name) / 3;
+    return distance <= (third > 2 ? third : 2);
+}
+
+// "State01" or "State14": a Context key that looks like a state's key. `*state` receives
+// the state number when it is one of 0 to 13, else -1.
+bool IsContextStateKey(const char* key, int32_t* state) {
+    const char prefix[] = "state";
+    for (int i = 0; i < 5; ++i)
+        if (LowerLetter(key[i]) != prefix[i]) return false;
+    const char* digits = key + 5;
+    if (*digits == '\0') return false;
+    uint32_t number = 0;
+    bool large = false;
+    for (const char* p = digits; *p != '\0'; ++p) {
+        if (!IsDigit(*p)) return false;
+        number = number * 10 + static_cast<uint32_t>(*p - '0');
+        large = large || number >= static_cast<uint32_t>(kContextStateCount);
+    }
+    *state = large ? -1 : static_cast<int32_t>(number);
+    return true;
+}
+
+}  // namespace
+
+const char* SettingRuleName(SettingRule rule) {
+    switch (rule) {
+        case SettingRule::None: return "none";
+        case SettingRule::NumberCut: return "number cut";
+        case SettingRule::InlineComment: return "comment in value";
+        case SettingRule::NumberText: return "number";
+        case SettingRule::IntegerCut: return "whole number";
+        case SettingRule::NotPositive: return "size not positive";
+        case SettingRule::OffScreen: return "off screen";
+        case SettingRule::TextCut: return "text cut";
+        case SettingRule::BadColour: return "colour";
+        case SettingRule::OutOfRange: return "range";
+        case SettingRule::WeaponKeyLong: return "long weapon key";
+        case SettingRule::UnknownSection: return "unknown section";
+        case SettingRule::UnknownKey: return "unknown key";
+        case SettingRule::OtherSectionKey: return "unknown key";
+        case SettingRule::ContextKey: return "context key";
+    }
+    return "";
+}
+
+bool SettingNamesEqual(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        if (LowerLetter(*a) != LowerLetter(*b)) return false;
+        if (*a == '\0') return true;
+    }
+}
+
+namespace {
+
+bool IsPaletteKey(const SettingKey& key) {
+    return SettingNamesEqual(key.section, "Bars") && SettingNamesEqual(key.key, "Palette");
+}
+
+// The palette's colour for a colour key, or null for any other key.
+const SettingColour* PaletteColour(const BarPalette& palette, const SettingKey& key) {
+    const uint32_t offset = key.offset;
+    if (offset == offsetof(HudSettingsRecord, Bars.HealthHighColour)) return &palette.high;
+    if (offset == offsetof(HudSettingsRecord, Bars.HealthMidColour)) return &palette.mid;
+    if (offset == offsetof(HudSettingsRecord, Bars.HealthLowColour)) return &palette.low;
+    if (offset == offsetof(HudSettingsRecord, Bars.SecondColour)) return &palette.second;
+    return nullptr;
+}
+
+// A float key's initial value (the field is a float of the record).
+float InitialFloat(const SettingKey& key) {
+    return *reinterpret_cast<const float*>(reinterpret_cast<const char*>(&kHudSettingsInitial) + key.offset);
+}
+
+}  // namespace
+
+const SettingKey* FindSettingKey(const char* section, const char* key) {
+    for (uint32_t i = 0; i < kSettingKeyCount; ++i)
+        if (SettingNamesEqual(kSettingKeys[i].section, section) && SettingNamesEqual(kSettingKeys[i].key, key))
+            return &kSettingKeys[i];
+    return nullptr;
+}
+
+bool IsStartupSection(const char* section) {
+    for (const char* s : kStartupSections)
+        if (SettingNamesEqual(s, section)) return true;
+    return false;
+}
+
+uint32_t WeaponSectionCapacity(const char* section) {
+    const WeaponSection* w = FindWeaponSection(section);
+    return w == nullptr ? 0 : w->capacity;
+}
+
+uint32_t CheckSettingValue(const SettingKey& key, const char* raw) {
+    if (raw[0] == '\0') return 0;
+    const uint32_t comment = CommentMark(raw) >= 0 ? SettingRuleBit(SettingRule::InlineComment) : 0;
+    if (key.kind == SettingKind::Colour) {
+        // As the loader reads it: the first 31 characters.
+        const NumberText n = ReadNumberText(raw);
+        SettingColour colour;
+        return comment | (ParseSettingColour(n.text, &colour) ? 0 : SettingRuleBit(SettingRule::BadColour));
+    }
+    if (key.kind == SettingKind::Text) {
+        const uint32_t cut = TextLength(raw) > key.textCapacity - 1 ? SettingRuleBit(SettingRule::TextCut) : 0;
+        return comment | cut;
+    }
+    const NumberText n = ReadNumberText(raw);
+    uint32_t found = comment;
+    if (n.rawLength > kSettingNumberTextLimit) found |= SettingRuleBit(SettingRule::NumberCut);
+    // A comment explains the odd reading better ("0.3 ; wider" reads as 0.3), and the
+    // rules below then look at the number that was read.
+    if (!n.plain && comment == 0) {
+        // A key that replaces or clamps what it cannot take says so too ("50%" is read
+        // as 50, and an opacity of 50 is clamped to 1).
+        if (key.kind == SettingKind::Float) {
+            const float value = static_cast<float>(n.value);
+            if (SettingFloatInRange(key, value) != value) found |= SettingRuleBit(SettingRule::OutOfRange);
+        }
+        return found | SettingRuleBit(SettingRule::NumberText);
+    }
+    if (key.kind == SettingKind::Integer) {
+        const int32_t integer = SettingNumberToInteger(n.value);
+        if (static_cast<double>(integer) != n.value) found |= SettingRuleBit(SettingRule::IntegerCut);
+        if (IsPaletteKey(key) && !(integer >= 0 && integer < kBarPaletteCount))
+            found |= SettingRuleBit(SettingRule::OutOfRange);
+        return found;
+    }
+    const float value = static_cast<float>(n.value);
+    if (SettingFloatInRange(key, value) != value) found |= SettingRuleBit(SettingRule::OutOfRange);
+    switch (RangeOf(key)) {
+        case ValueRange::Any: break;
+        case ValueRange::Positive:
+            if (!(value > 0.0f)) found |= SettingRuleBit(SettingRule::NotPositive);
+            break;
+        case ValueRange::Position:
+            if (value < -1.0f || value > 2.0f) found |= SettingRuleBit(SettingRule::OffScreen);
+            break;
+        case ValueRange::PositionOrNegative:
+            if (value > 2.0f) found |= SettingRuleBit(SettingRule::OffScreen);
+            break;
+    }
+    return found;
+}
+
+uint32_t CheckWeaponEntry(const char* section, const char* key, const char* value) {
+    const WeaponSection* w = FindWeaponSection(section);
+    if (w == nullptr) return 0;
+    uint32_t found = 0;
+    if (TextLength(key) > kWeaponKeyLimit) found |= SettingRuleBit(SettingRule::WeaponKeyLong);
+    if (TextLength(value) > w->capacity - 1) found |= SettingRuleBit(SettingRule::TextCut);
+    return found;
+}
+
+SettingRule CheckSettingName(const char* section, const char* key, const char** nearest) {
+    const char* best = nullptr;
+    SettingRule rule = SettingRule::None;
+    if (FindWeaponSection(section) != nullptr) {
+        // Any key of a per-weapon section is a weapon name.
+    } else if (!IsStartupSection(section)) {
+        rule = SettingRule::UnknownSection;
+        uint32_t bestDistance = 0xFFFFFFFFu;
+        auto consider = [&](const char* name) {
+            const uint32_t d = SettingNameDistance(section, name);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = name;
+            }
+        };
+        for (const char* s : kStartupSections) consider(s);
+        for (const WeaponSection& w : kWeaponSections) consider(w.name);
+        if (!NearEnough(section, bestDistance)) best = nullptr;
+    } else if (key != nullptr && FindSettingKey(section, key) == nullptr) {
+        int32_t state = -1;
+        if (SettingNamesEqual(section, "Context") && IsContextStateKey(key, &state)) {
+            rule = SettingRule::ContextKey;
+            if (state >= 0) {
+                for (uint32_t i = 0; i < kSettingKeyCount && best == nullptr; ++i) {
+                    const SettingKey& k = kSettingKeys[i];
+                    int32_t n = -1;
+                    if (SettingNamesEqual(k.section, "Context") && IsContextStateKey(k.key, &n) && n == state)
+                        best = k.key;
+                }
+            }
+        } else {
+            for (uint32_t i = 0; i < kSettingKeyCount && best == nullptr; ++i)
+                if (SettingNamesEqual(kSettingKeys[i].key, key)) best = kSettingKeys[i].section;
+            if (best != nullptr) {
+                rule = SettingRule::OtherSectionKey;
+            } else {
+                rule = SettingRule::UnknownKey;
+                uint32_t bestDistance = 0xFFFFFFFFu;
+                for (uint32_t i = 0; i < kSettingKeyCount; ++i) {
+                    if (!SettingNamesEqual(kSettingKeys[i].section, section)) continue;
+                    const uint32_t d = SettingNameDistance(key, kSettingKeys[i].key);
+                    if (d < bestDistance) {
+                        bestDistance = d;
+                        best = kSettingKeys[i].key;
+                    }
+                }
+                if (!NearEnough(key, bestDistance)) best = nullptr;
+            }
+        }
+    }
+    if (nearest != nullptr) *nearest = best;
+    return rule;
+}
+
+uint32_t DescribeSettingValue(SettingRule rule, const SettingKey& key, const char* raw, char* out,
+                              uint32_t capacity) {
+    MessageWriter w(out, capacity);
+    const NumberText n = ReadNumberText(raw);
+    switch (rule) {
+        case SettingRule::NumberCut:
+            w.Text("the value has ");
+            w.Unsigned(n.rawLength);
+            w.Text(" characters; only the first 31 are read: ");
+            w.Quoted(n.text);
+            break;
+        case SettingRule::InlineComment:
+            w.Quoted(raw);
+            w.Text(" is all value: a ';' or '//' after a value is part of it, not a comment");
+            if (key.kind != SettingKind::Text) {
+                w.Text(", and the number is read as ");
+                WriteReadAs(w, key, n);
+            }
+            w.Text("; put comments on a line of their own, starting with ';'");
+            break;
+        case SettingRule::NumberText:
+            w.Quoted(n.text);
+            w.Text(" is read as ");
+            WriteReadAs(w, key, n);
+            w.Text(": numbers are plain decimals (digits, an optional leading '-' and one '.')");
+            if (n.text[n.taken] != '\0') {
+                w.Text("; reading stops at ");
+                w.Quoted(n.text + n.taken);
+            }
+            break;
+        case SettingRule::IntegerCut: {
+            const int32_t integer = SettingNumberToInteger(n.value);
+            w.Quoted(n.text);
+            w.Text(" is used as ");
+            w.Integer(integer);
+            w.Text(": this key takes whole numbers");
+            w.Text(integer == INT32_MIN ? " (the value is out of range)" : ", the fraction is dropped");
+            break;
+        }
+        case SettingRule::NotPositive:
+            w.Quoted(n.text);
+            w.Text(" is zero or below: a size or scale must be above 0, or nothing sensible is drawn");
+            break;
+        case SettingRule::OffScreen:
+            w.Quoted(n.text);
+            w.Text(" is far outside the screen: positions are fractions of it, 0 to 1");
+            if (RangeOf(key) == ValueRange::PositionOrNegative) w.Text(" (or negative for the automatic place)");
+            break;
+        case SettingRule::TextCut:
+            w.Quoted(raw);
+            w.Text(" has ");
+            w.Unsigned(TextLength(raw));
+            w.Text(" characters; the plug-in uses the first ");
+            w.Unsigned(key.textCapacity - 1);
+            w.Text(": ");
+            w.Quoted(raw, key.textCapacity - 1);
+            break;
+        case SettingRule::BadColour: {
+            w.Quoted(n.text);
+            w.Text(" is not a colour (three whole numbers 0 to 255, separated by commas): the palette's colour is "
+                   "used instead (");
+            for (int32_t p = 0; p < kBarPaletteCount; ++p) {
+                const SettingColour* colour = PaletteColour(kBarPalettes[p], key);
+                if (colour == nullptr) break;
+                if (p > 0) w.Text(", ");
+                w.Colour(*colour);
+                w.Text(" with Palette=");
+                w.Integer(p);
+            }
+            w.Char(')');
+            break;
+        }
+        case SettingRule::OutOfRange: {
+            w.Quoted(n.text);
+            if (IsPaletteKey(key)) {
+                w.Text(" names no palette (0 classic, 1 colour-blind safe): the classic palette, 0, is used instead");
+                break;
+            }
+            const float used = SettingFloatInRange(key, static_cast<float>(n.value));
+            w.Text(" is outside 0 to 1: ");
+            if (key.range == SettingRange::UnitOrInitial) {
+                w.Text("the default, ");
+                w.Fraction(InitialFloat(key));
+                w.Text(", is used instead");
+            } else {
+                w.Text("it is clamped to ");
+                w.Fraction(used);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return w.length;
+}
+
+bool DescribeBarThresholds(const HudSettingsRecord::BarsSection& bars, char* out, uint32_t capacity) {
+    MessageWriter w(out, capacity);
+    const BarLook look = ResolveBarLook(bars);
+    if (look.thresholdsKept) return false;
+    w.Text("HealthLow ");
+    w.Fraction(bars.HealthLow);
+    w.Text(" is above HealthMid ");
+    w.Fraction(bars.HealthMid);
+    w.Text(": both keep their defaults, HealthMid ");
+    w.Fraction(look.healthMid);
+    w.Text(" and HealthLow ");
+    w.Fraction(look.healthLow);
+    return true;
+}
+
+uint32_t DescribeWeaponEntry(SettingRule rule, const char* section, const char* key, const char* value,
+                             char* out, uint32_t capacity) {
+    MessageWriter w(out, capacity);
+    const WeaponSection* ws = FindWeaponSection(section);
+    if (ws == nullptr) return 0;
+    if (rule == SettingRule::WeaponKeyLong) {
+        w.Text("the key has ");
+        w.Unsigned(TextLength(key));
+        w.Text(" characters; a weapon name longer than 47 is looked up again in every frame");
+    } else if (rule == SettingRule::TextCut) {
+        w.Text("the ");
+        w.Text(ws->what);
+        w.Text(" has ");
+        w.Unsigned(TextLength(value));
+        w.Text(" characters; the plug-in uses the first ");
+        w.Unsigned(ws->capacity - 1);
+        w.Text(": ");
+        w.Quoted(value, ws->capacity - 1);
+    }
+    return w.length;
+}
+
+uint32_t DescribeSettingName(SettingRule rule, const char* section, const char* key, const char* nearest,
+                             char* out, uint32_t capacity) {
+    (void)section;
+    MessageWriter w(out, capacity);
+    switch (rule) {
+        case SettingRule::UnknownSection:
+            w.Text("the plug-in never reads this section");
+            if (nearest != nullptr) {
+                w.Text("; did you mean [");
+                w.Text(nearest);
+                w.Text("]?");
+            }
+            break;
+        case SettingRule::UnknownKey:
+            w.Text("the plug-in never reads this key");
+            if (nearest != nullptr) {
+                w.Text("; did you mean ");
+                w.Text(nearest);
+                w.Text("?");
+            }
+            break;
+        case SettingRule::OtherSectionKey:
+            w.Text("the plug-in never reads this key in this section; it belongs in [");
+            w.Text(nearest != nullptr ? nearest : "?");
+            w.Text("]");
+            break;
+        case SettingRule::ContextKey:
+            w.Text("never read: ");
+            if (nearest == nullptr) {
+                w.Text("the context states are 0 to 13");
+            } else {
+                w.Text("state numbers are written without leading zeros (");
+                w.Text(nearest);
+                w.Text(")");
+            }
+            break;
+        default:
+            (void)key;
+            break;
+    }
+    return w.length;
+}
+
+uint32_t SettingNameDistance(const char* a, const char* b) {
+    constexpr uint32_t kLongest = 63;
+    const uint32_t m = TextLength(a), n = TextLength(b);
+    if (m > kLongest || n > kLongest) return 0xFFFFu;
+    uint32_t row[kLongest + 1];
+    for (uint32_t j = 0; j <= n; ++j) row[j] = j;
+    for (uint32_t i = 1; i <= m; ++i) {
+        uint32_t diagonal = row[0];
+        row[0] = i;
+        for (uint32_t j = 1; j <= n; ++j) {
+            const uint32_t above = row[j];
+            uint32_t best = diagonal + (LowerLetter(a[i - 1]) == LowerLetter(b[j - 1]) ? 0 : 1);
+            if (row[j] + 1 < best) best = row[j] + 1;
+            if (row[j - 1] + 1 < best) best = row[j - 1] + 1;
+            row[j] = best;
+            diagonal = above;
+        }
+    }
+    return row[n];
+}

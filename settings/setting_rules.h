@@ -1,0 +1,91 @@
+// The rules for single values and names of the settings file: where a key's text means
+// something else than it looks like, where a text will be cut, and which known name lies
+// nearest to a section or key that is never read. Pure byte code on zero-terminated
+// texts, without heap and without the C runtime, so that the plug-in itself can use it as
+// well as the settings checker. Rules about the whole file (line numbers, encodings,
+// repeats) are the checker's.
+//
+// Use: for a key of the settings table and its raw value text (as the profile service
+// returns it, or as much of it as the caller read), CheckSettingValue gives the set of
+// rules that apply; DescribeSettingValue writes one of them out for players. Names work
+// the same way through CheckSettingName and DescribeSettingName.
+#pragma once
+
+#include <cstdint>
+
+#include "settings/hud_settings.h"
+
+enum class SettingRule : uint8_t {
+    None,
+    // A key's value.
+    NumberCut,        // a number text longer than the 31 characters the loader reads
+    InlineComment,    // a ';' or "//" after a value: it is part of the value, not a comment
+    NumberText,       // a number text that the parser reads differently from how it looks
+    IntegerCut,       // a whole-number key written with a fraction, or out of range
+    NotPositive,      // a size or scale of zero or below
+    OffScreen,        // a position below -1 or above 2
+    TextCut,          // a text longer than its buffer holds
+    WeaponKeyLong,    // a per-weapon key longer than the lookups remember
+    BadColour,        // a colour that is not three numbers 0..255: the default is used
+    OutOfRange,       // a threshold or palette outside what the key takes (the default is
+                      // used), or an opacity outside 0..1 (clamped)
+    // A section's or key's name.
+    UnknownSection,   // a section the plug-in never reads
+    UnknownKey,       // a key the plug-in never reads in this section
+    OtherSectionKey,  // a key the plug-in reads, but in another section
+    ContextKey,       // a Context key with leading zeros or a state above 13
+};
+
+// The bit of a rule in the sets that the Check functions return.
+constexpr uint32_t SettingRuleBit(SettingRule rule) { return 1u << static_cast<uint32_t>(rule); }
+
+// A short name of the rule for lists ("number", "text cut", "unknown key").
+const char* SettingRuleName(SettingRule rule);
+
+// The longest number text the loader reads (its buffer holds 32 bytes).
+constexpr uint32_t kSettingNumberTextLimit = 31;
+// The lookups of the per-weapon sections remember the last weapon name in 48 bytes: a
+// longer key is looked up again in every frame.
+constexpr uint32_t kWeaponKeyLimit = 47;
+
+// Letter case does not matter in section and key names (ASCII letters).
+bool SettingNamesEqual(const char* a, const char* b);
+// The key of the settings table with this section and key name, or null.
+const SettingKey* FindSettingKey(const char* section, const char* key);
+// A section whose keys the plug-in reads at start-up: Icon, Bars, Weapon, Context.
+bool IsStartupSection(const char* section);
+// The value buffer of a per-weapon section (Names, Icons, VrelKeys) in bytes, the
+// terminating zero included; 0 for any other section.
+uint32_t WeaponSectionCapacity(const char* section);
+
+// The rules that apply to `raw` as the value of `key`, as a set of SettingRuleBit:
+// NumberCut, InlineComment, NumberText, IntegerCut, NotPositive, OffScreen, TextCut,
+// BadColour, OutOfRange.
+// An empty value gives none.
+uint32_t CheckSettingValue(const SettingKey& key, const char* raw);
+// The same for an entry of a per-weapon section: TextCut, WeaponKeyLong.
+uint32_t CheckWeaponEntry(const char* section, const char* key, const char* value);
+// Whether a section (with key null) or a key of a section is read by the plug-in:
+// None, UnknownSection, UnknownKey, OtherSectionKey or ContextKey. `*nearest` (when not
+// null) receives the known name the player most likely meant, or null: the nearest
+// section for UnknownSection, the nearest key of the section for UnknownKey, the section
+// the key belongs in for OtherSectionKey, the state's key written plainly for ContextKey.
+// Keys of the per-weapon sections are weapon names: any key is read.
+SettingRule CheckSettingName(const char* section, const char* key, const char** nearest);
+
+// Messages for players, written into `out` (zero-terminated, cut to `capacity` - 1
+// characters); the result is the number of characters written. The message names
+// neither the section nor the key: the caller puts them in front.
+uint32_t DescribeSettingValue(SettingRule rule, const SettingKey& key, const char* raw, char* out,
+                              uint32_t capacity);
+uint32_t DescribeWeaponEntry(SettingRule rule, const char* section, const char* key, const char* value,
+                             char* out, uint32_t capacity);
+// HealthLow above HealthMid, as loaded: both are replaced by their defaults. Writes the
+// message (as DescribeSettingValue does) and answers true; false when they are in order.
+bool DescribeBarThresholds(const HudSettingsRecord::BarsSection& bars, char* out, uint32_t capacity);
+uint32_t DescribeSettingName(SettingRule rule, const char* section, const char* key, const char* nearest,
+                             char* out, uint32_t capacity);
+
+// The case-insensitive edit distance of two names (for the suggestions); names longer
+// than 63 characters are never near anything and give a large distance.
+uint32_t SettingNameDistance(const char* a, const char* b);

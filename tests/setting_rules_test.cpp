@@ -1,0 +1,184 @@
+// The per-value and per-name rules of the settings file, through their plain interface:
+// the section, the key and the raw text in, the rules and the nearest name out, the
+// message in a caller's fixed buffer.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "settings/setting_rules.h"
+
+namespace {
+
+uint32_t Bits(std::initializer_list<SettingRule> rules) {
+    uint32_t bits = 0;
+    for (SettingRule r : rules) bits |= SettingRuleBit(r);
+    return bits;
+}
+
+TEST(SettingRulesTest, EachValueGivesExactlyItsRules) {
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* raw;
+        uint32_t rules;
+    };
+    const std::string long32 = "0.30000000000000000000000000001x";
+    const Case cases[] = {
+        {"Icon", "Enabled", "true", Bits({SettingRule::NumberText})},
+        {"icon", "enabled", "1", 0},
+        {"Weapon", "Enabled", "", 0},
+        {"Weapon", "Enabled", "0.9", Bits({SettingRule::IntegerCut})},
+        {"Weapon", "BoxWidth", "5.", 0},
+        {"Weapon", "BoxWidth", " 0.3", Bits({SettingRule::NumberText})},
+        {"Weapon", "BoxWidth", long32.c_str(), Bits({SettingRule::NumberCut})},
+        {"Weapon", "BoxWidth", "0.3 ; wider", Bits({SettingRule::InlineComment})},
+        {"Weapon", "BoxWidth", "0 ; off", Bits({SettingRule::InlineComment, SettingRule::NotPositive})},
+        {"Weapon", "BoxWidth", "abc", Bits({SettingRule::NumberText})},
+        {"Weapon", "AmmoTextScale", "-2", Bits({SettingRule::NotPositive})},
+        {"Weapon", "NameGap", "-2", 0},
+        {"Weapon", "TextCentre", "9", 0},
+        {"Icon", "Y", "2.0001", Bits({SettingRule::OffScreen})},
+        {"Icon", "Y", "-1", 0},
+        {"Bars", "Y", "-7", 0},
+        {"Bars", "Y", "7", Bits({SettingRule::OffScreen})},
+        {"Weapon", "Font", "abcdefghijklmno", 0},
+        {"Weapon", "Font", "abcdefghijklmnop", Bits({SettingRule::TextCut})},
+        {"Weapon", "Font", "font3 // big", Bits({SettingRule::InlineComment})},
+        {"Context", "State3", "a;b", Bits({SettingRule::InlineComment})},
+        {"Bars", "HealthHighColour", " 1 , 2 , 3 ", 0},
+        {"Bars", "HealthHighColour", "1,2,256", Bits({SettingRule::BadColour})},
+        {"Bars", "SecondColour", "1,2,3 ; blue", Bits({SettingRule::InlineComment, SettingRule::BadColour})},
+        {"Bars", "HealthMid", "1", 0},
+        {"Bars", "HealthMid", "1.0001", Bits({SettingRule::OutOfRange})},
+        {"Bars", "HealthLow", "-0.1", Bits({SettingRule::OutOfRange})},
+        {"Bars", "Opacity", "0", 0},
+        {"Weapon", "Opacity", "2", Bits({SettingRule::OutOfRange})},
+        {"Icon", "Opacity", "50%", Bits({SettingRule::NumberText, SettingRule::OutOfRange})},
+        {"Bars", "Palette", "1", 0},
+        {"Bars", "Palette", "2", Bits({SettingRule::OutOfRange})},
+        {"Bars", "Palette", "-1", Bits({SettingRule::OutOfRange})},
+    };
+    for (const Case& c : cases) {
+        const SettingKey* key = FindSettingKey(c.section, c.key);
+        ASSERT_NE(key, nullptr) << c.section << "." << c.key;
+        EXPECT_EQ(CheckSettingValue(*key, c.raw), c.rules) << c.section << "." << c.key << "=" << c.raw;
+    }
+}
+
+TEST(SettingRulesTest, NamesGiveTheirRuleAndTheNearestKnownName) {
+    struct Case {
+        const char* section;
+        const char* key;  // null: the section alone
+        SettingRule rule;
+        const char* nearest;  // null: none
+    };
+    const Case cases[] = {
+        {"Weapon", "BoxWidth", SettingRule::None, nullptr},
+        {"WEAPON", nullptr, SettingRule::None, nullptr},
+        {"Names", "anything_at_all", SettingRule::None, nullptr},
+        {"Weapn", nullptr, SettingRule::UnknownSection, "Weapon"},
+        {"Icns", "x", SettingRule::UnknownSection, "Icons"},
+        {"Graphics", nullptr, SettingRule::UnknownSection, nullptr},
+        {"Weapon", "BoxWitdh", SettingRule::UnknownKey, "BoxWidth"},
+        {"Weapon", "Zzzzzzzz", SettingRule::UnknownKey, nullptr},
+        {"Bars", "HideSwapper", SettingRule::OtherSectionKey, "Weapon"},
+        {"Context", "State01", SettingRule::ContextKey, "State1"},
+        {"Context", "state0010", SettingRule::ContextKey, "State10"},
+        {"Context", "State14", SettingRule::ContextKey, nullptr},
+        {"Context", "State99999999999", SettingRule::ContextKey, nullptr},
+        {"Context", "State13", SettingRule::None, nullptr},
+    };
+    for (const Case& c : cases) {
+        const char* nearest = "untouched";
+        EXPECT_EQ(CheckSettingName(c.section, c.key, &nearest), c.rule) << c.section << " " << (c.key ? c.key : "");
+        EXPECT_EQ(std::string(nearest ? nearest : "(none)"), std::string(c.nearest ? c.nearest : "(none)"))
+            << c.section << " " << (c.key ? c.key : "");
+    }
+}
+
+TEST(SettingRulesTest, MessagesFitTheCallersBufferAndEndInZero) {
+    const SettingKey& enabled = *FindSettingKey("Icon", "Enabled");
+    char full[256];
+    const uint32_t length = DescribeSettingValue(SettingRule::NumberText, enabled, "true", full, sizeof(full));
+    EXPECT_EQ(std::string(full), "\"true\" is read as 0: numbers are plain decimals (digits, an optional leading "
+                                 "'-' and one '.'); reading stops at \"true\"");
+    EXPECT_EQ(length, std::string(full).size());
+    char small[12];
+    std::memset(small, 'x', sizeof(small));
+    EXPECT_EQ(DescribeSettingValue(SettingRule::NumberText, enabled, "true", small, sizeof(small)), 11u);
+    EXPECT_EQ(std::string(small), std::string(full, 11));
+    char none[1] = {'x'};
+    EXPECT_EQ(DescribeSettingName(SettingRule::UnknownKey, "Weapon", "BoxWitdh", "BoxWidth", none, 1), 0u);
+    EXPECT_EQ(none[0], '\0');
+
+    const SettingKey& font = *FindSettingKey("Weapon", "Font");
+    DescribeSettingValue(SettingRule::TextCut, font, "abcdefghijklmnopq", full, sizeof(full));
+    EXPECT_EQ(std::string(full), "\"abcdefghijklmnopq\" has 17 characters; the plug-in uses the first 15: "
+                                 "\"abcdefghijklmno\"");
+    DescribeSettingValue(SettingRule::IntegerCut, *FindSettingKey("Weapon", "WideClass"), "-3000000000", full,
+                         sizeof(full));
+    EXPECT_EQ(std::string(full), "\"-3000000000\" is used as -2147483648: this key takes whole numbers (the value "
+                                 "is out of range)");
+    DescribeSettingName(SettingRule::UnknownKey, "Weapon", "BoxWitdh", "BoxWidth", full, sizeof(full));
+    EXPECT_EQ(std::string(full), "the plug-in never reads this key; did you mean BoxWidth?");
+}
+
+TEST(SettingRulesTest, PerWeaponEntriesAreCutAtTheirSectionsBuffers) {
+    struct Case {
+        const char* section;
+        uint32_t valueLength;
+        uint32_t keyLength;
+        uint32_t rules;
+    };
+    const Case cases[] = {
+        {"Names", 39, 47, 0},
+        {"names", 40, 47, Bits({SettingRule::TextCut})},
+        {"Icons", 23, 48, Bits({SettingRule::WeaponKeyLong})},
+        {"Icons", 24, 1, Bits({SettingRule::TextCut})},
+        {"VrelKeys", 15, 1, 0},
+        {"VrelKeys", 16, 60, Bits({SettingRule::TextCut, SettingRule::WeaponKeyLong})},
+        {"Weapon", 99, 99, 0},  // not a per-weapon section
+    };
+    for (const Case& c : cases) {
+        const std::string value(c.valueLength, 'v'), key(c.keyLength, 'k');
+        EXPECT_EQ(CheckWeaponEntry(c.section, key.c_str(), value.c_str()), c.rules)
+            << c.section << " " << c.valueLength << " " << c.keyLength;
+    }
+}
+
+TEST(SettingRulesTest, ReplacedValuesNameWhatTheBarsUseInstead) {
+    struct Case {
+        const char* key;
+        const char* raw;
+        SettingRule rule;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"HealthMid", "1.5", SettingRule::OutOfRange, "\"1.5\" is outside 0 to 1: the default, 0.5, is used instead"},
+        {"HealthLow", "-3", SettingRule::OutOfRange, "\"-3\" is outside 0 to 1: the default, 0.25, is used instead"},
+        {"Opacity", "1.25", SettingRule::OutOfRange, "\"1.25\" is outside 0 to 1: it is clamped to 1"},
+        {"Opacity", "-0.5", SettingRule::OutOfRange, "\"-0.5\" is outside 0 to 1: it is clamped to 0"},
+        {"Palette", "3", SettingRule::OutOfRange,
+         "\"3\" names no palette (0 classic, 1 colour-blind safe): the classic palette, 0, is used instead"},
+        {"HealthLowColour", "red", SettingRule::BadColour,
+         "\"red\" is not a colour (three whole numbers 0 to 255, separated by commas): the palette's colour is used "
+         "instead (224,48,48 with Palette=0, 213,94,0 with Palette=1)"},
+    };
+    char message[256];
+    for (const Case& c : cases) {
+        DescribeSettingValue(c.rule, *FindSettingKey("Bars", c.key), c.raw, message, sizeof(message));
+        EXPECT_EQ(std::string(message), c.message);
+    }
+    HudSettingsRecord::BarsSection bars = kHudSettingsInitial.Bars;
+    EXPECT_FALSE(DescribeBarThresholds(bars, message, sizeof(message)));
+    bars.HealthMid = 0.375f;
+    bars.HealthLow = 0.6f;
+    ASSERT_TRUE(DescribeBarThresholds(bars, message, sizeof(message)));
+    EXPECT_EQ(std::string(message),
+              "HealthLow 0.6 is above HealthMid 0.375: both keep their defaults, HealthMid 0.5 and HealthLow 0.25");
+    bars.HealthLow = bars.HealthMid;
+    EXPECT_FALSE(DescribeBarThresholds(bars, message, sizeof(message))) << "equal thresholds are in order";
+}
+
+}  // namespace
