@@ -1,5 +1,5 @@
-// The weapon box's byte-level text routines, one group per value of the input's first
-// byte, each checked against what its output must be: terminated within its buffer, and
+// The weapon box's byte-level text routines and the bounded text routines beside them,
+// one group per value of the input's first byte, each checked against what its output must be: terminated within its buffer, and
 // equal to an independent reading of the input. Every input and output lives in a heap
 // block of exactly the size the routine may use, so that a read or write one byte too far
 // is a finding.
@@ -205,14 +205,144 @@ void CheckVariantName(const uint8_t* data, size_t size) {
                "variant name \"%s\" is not \"wpn_\" and the font name's start", out.chars());
 }
 
-const char* const kGroupNames[7] = {"narrow", "key-equality", "match", "clean", "copy", "ammo", "variant-name"};
-uint64_t groupRuns[7] = {};
+// ---------------------------------------------------------------------------------------
+// BoundedLength, BoundedEqual, BoundedCopy: the first byte picks the routine and the low
+// bits of the limits, the rest is split into texts. A text lies in a block of exactly the
+// bytes the routine may read of it: up to its zero or up to the limit.
+
+// A text of at most `limit` characters: the input's bytes, padded with 'x' to the limit
+// when they hold no zero, cut after the zero or at the limit.
+std::vector<uint8_t> TextUpTo(const uint8_t* data, size_t size, size_t limit) {
+    std::vector<uint8_t> text(data, data + size);
+    const void* zero = text.empty() ? nullptr : std::memchr(text.data(), 0, text.size());
+    if (zero == nullptr && text.size() < limit) text.resize(limit, 'x');
+    size_t keep = zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - text.data()) + 1 : text.size();
+    if (keep > limit) keep = limit;
+    text.resize(keep);
+    return text;
+}
+
+void CheckBounded(const uint8_t* data, size_t size) {
+    if (size < 2) return;
+    const unsigned routine = data[0] % 3;
+    const size_t limit = data[1];  // 0 to 255
+    data += 2, size -= 2;
+    const size_t split = size / 2;
+    const std::vector<uint8_t> a = TextUpTo(data, split, limit);
+    Block blockA(a.size());
+    if (!a.empty()) std::memcpy(blockA.bytes, a.data(), a.size());
+    // The text's characters before its zero or its limit.
+    const size_t lengthA = a.empty() || a.back() != 0 ? a.size() : a.size() - 1;
+    if (routine == 0) {
+        const size_t length = BoundedLength(blockA.chars(), limit);
+        FUZZ_CHECK(length == lengthA, "length %zu with limit %zu, expected %zu", length, limit, lengthA);
+        return;
+    }
+    if (routine == 1) {
+        const std::vector<uint8_t> b = TextUpTo(data + split, size - split, limit);
+        Block blockB(b.size());
+        if (!b.empty()) std::memcpy(blockB.bytes, b.data(), b.size());
+        const size_t lengthB = b.empty() || b.back() != 0 ? b.size() : b.size() - 1;
+        const bool expected = lengthA == lengthB && (lengthA == 0 || std::memcmp(a.data(), b.data(), lengthA) == 0);
+        const bool equal = BoundedEqual(blockA.chars(), blockB.chars(), limit);
+        FUZZ_CHECK(equal == expected, "texts of %zu and %zu characters, limit %zu: equal %d, expected %d", lengthA,
+                   lengthB, limit, equal, expected);
+        return;
+    }
+    const size_t capacity = 1 + (size > 0 ? data[size - 1] % 64 : 0);
+    Block out(capacity);
+    const size_t written = BoundedCopy(out.chars(), capacity, blockA.chars(), limit);
+    const size_t expected = lengthA < capacity - 1 ? lengthA : capacity - 1;
+    const size_t length = TerminatedLength(out.chars(), out.size, "bounded copy");
+    FUZZ_CHECK(written == expected && length == expected, "copied %zu (length %zu) into %zu, expected %zu", written,
+               length, capacity, expected);
+    FUZZ_CHECK(expected == 0 || std::memcmp(out.bytes, a.data(), expected) == 0, "copy differs from its source");
+}
+
+// ---------------------------------------------------------------------------------------
+// MeasureText: a text of 8-bit or 16-bit units at the start of a block that holds exactly
+// the readable memory, which is handed out in pieces: a first piece, then one more each
+// time the extent is asked to grow, until the pieces run out.
+
+struct Pieces {
+    uintptr_t bounds[8];  // the ends of the readable pieces, in order
+    size_t count;
+    size_t asked;  // extend calls so far
+};
+Pieces pieces;
+
+uintptr_t NextPiece(uintptr_t end) {
+    FUZZ_CHECK(pieces.asked < pieces.count, "asked to grow again after readable memory ended");
+    FUZZ_CHECK(end == pieces.bounds[pieces.asked], "asked to grow from an end it was not given");
+    ++pieces.asked;
+    return pieces.asked < pieces.count ? pieces.bounds[pieces.asked] : end;
+}
+
+void CheckMeasure(const uint8_t* data, size_t size) {
+    if (size < 3) return;
+    const bool wide = data[0] & 1;
+    const size_t unit = wide ? 2 : 1;
+    // A limit of 0 to 255 units, or 256 (the internal name's search) for 0xFF.
+    const size_t limit = data[1] == 0xFF ? 256 : data[1];
+    const size_t pieceCount = 1 + data[2] % 8;
+    data += 3, size -= 3;
+    size_t sizes[8];
+    size_t total = 0;
+    for (size_t i = 0; i < pieceCount; ++i) {
+        sizes[i] = i < size ? 1 + data[i] % 64 : 1;
+        total += sizes[i];
+    }
+    const size_t skip = pieceCount < size ? pieceCount : size;
+    data += skip, size -= skip;
+    Block memory(total);
+    std::memset(memory.bytes, 'y', total);
+    if (size > 0) std::memcpy(memory.bytes, data, size < total ? size : total);
+    pieces = {};
+    pieces.count = pieceCount;
+    uintptr_t end = reinterpret_cast<uintptr_t>(memory.bytes);
+    for (size_t i = 0; i < pieceCount; ++i) pieces.bounds[i] = end += sizes[i];
+    ReadableExtent extent = {pieces.bounds[0], NextPiece};
+
+    const MeasuredText m = wide ? MeasureText(reinterpret_cast<const uint16_t*>(memory.bytes), limit, extent)
+                                : MeasureText(memory.chars(), limit, extent);
+
+    // An independent reading: the first zero unit within the limit among the whole units
+    // of the readable memory.
+    const size_t units = total / unit;
+    size_t zeroAt = 0;
+    auto unitAt = [&](size_t i) {
+        uint16_t u = memory.bytes[i * unit];
+        if (wide) u = static_cast<uint16_t>(u | memory.bytes[i * unit + 1] << 8);
+        return u;
+    };
+    while (zeroAt < units && zeroAt < limit && unitAt(zeroAt) != 0) ++zeroAt;
+    TextEnd expected;
+    size_t needed;  // bytes that had to be read
+    if (zeroAt < units && zeroAt < limit) expected = TextEnd::Zero, needed = (zeroAt + 1) * unit;
+    else if (zeroAt == limit) expected = TextEnd::Limit, needed = limit * unit;
+    else expected = TextEnd::Unreadable, needed = total + 1;
+    FUZZ_CHECK(m.end == expected && m.length == zeroAt, "%s text, limit %zu, %zu bytes in %zu pieces: end %d length %zu, expected %d %zu",
+               wide ? "16-bit" : "8-bit", limit, total, pieceCount, static_cast<int>(m.end), m.length,
+               static_cast<int>(expected), zeroAt);
+    // Grown only as far as the text went: each piece asked for was needed.
+    size_t piecesNeeded = 0;
+    while (piecesNeeded < pieceCount && pieces.bounds[piecesNeeded] - reinterpret_cast<uintptr_t>(memory.bytes) < needed)
+        ++piecesNeeded;
+    FUZZ_CHECK(pieces.asked == piecesNeeded, "the extent grew %zu times, %zu were needed", pieces.asked, piecesNeeded);
+    FUZZ_CHECK(extent.end == pieces.bounds[piecesNeeded < pieceCount ? piecesNeeded : pieceCount - 1],
+               "the extent ends where no piece ends");
+}
+
+const char* const kGroupNames[9] = {"narrow", "key-equality", "match",   "clean",  "copy",
+                                    "ammo",   "variant-name", "bounded", "measure"};
+constexpr int kGroups = 9;
+uint64_t groupRuns[kGroups] = {};
 
 // How many inputs each group was given, printed when the run ends, so that a long run
 // shows that every group had its share.
 void PrintGroupRuns() {
     std::fprintf(stderr, "weapon_text group executions:");
-    for (int g = 0; g < 7; ++g) std::fprintf(stderr, " %s %llu", kGroupNames[g], static_cast<unsigned long long>(groupRuns[g]));
+    for (int g = 0; g < kGroups; ++g) std::fprintf(stderr, " %s %llu", kGroupNames[g], static_cast<unsigned long long>(groupRuns[g]));
     std::fputc('\n', stderr);
 }
 const int kPrintAtExit = std::atexit(PrintGroupRuns);
@@ -227,8 +357,8 @@ void FuzzOneInput(const uint8_t* data, size_t size, const char* text) {
     }
     const uint8_t* rest = data + 1;
     const size_t restSize = size - 1;
-    ++groupRuns[data[0] % 7];
-    switch (data[0] % 7) {
+    ++groupRuns[data[0] % kGroups];
+    switch (data[0] % kGroups) {
         case 0: CheckNarrow(rest, restSize); break;
         case 1: CheckKeyEquality(rest, restSize); break;
         case 2: CheckMatch(rest, restSize); break;
@@ -236,5 +366,7 @@ void FuzzOneInput(const uint8_t* data, size_t size, const char* text) {
         case 4: CheckCopy(rest, restSize, text + 1); break;
         case 5: CheckAmmo(rest, restSize); break;
         case 6: CheckVariantName(rest, restSize); break;
+        case 7: CheckBounded(rest, restSize); break;
+        case 8: CheckMeasure(rest, restSize); break;
     }
 }

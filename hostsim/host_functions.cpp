@@ -228,6 +228,20 @@ void* Unreadable() {
     return page;
 }
 
+const char* HostStringAtReadableEnd(const std::string& text, bool terminated) {
+    const uint32_t bytes = static_cast<uint32_t>(text.size() + (terminated ? 1 : 0));
+    char* p = static_cast<char*>(ReadableOnly(bytes));
+    std::memcpy(p, text.data(), bytes);  // the zero of c_str() when terminated
+    return p;
+}
+
+const wchar_t* HostWideStringAtReadableEnd(const std::wstring& text, bool terminated) {
+    const uint32_t bytes = static_cast<uint32_t>((text.size() + (terminated ? 1 : 0)) * 2);
+    wchar_t* p = static_cast<wchar_t*>(ReadableOnly(bytes));
+    std::memcpy(p, text.c_str(), bytes);
+    return p;
+}
+
 const char* HostString(const std::string& text) {
     char* p = static_cast<char*>(Allocate(static_cast<uint32_t>(text.size() + 1)));
     std::memcpy(p, text.c_str(), text.size() + 1);

@@ -61,6 +61,11 @@ inline void* SmallPointer() { return reinterpret_cast<void*>(static_cast<uintptr
 // 8-bit and UTF-16 host texts in host memory.
 const char* HostString(const std::string& text);
 const wchar_t* HostWideString(const std::wstring& text);
+// The same, placed so that they end exactly where readable memory ends: their last unit
+// (their zero when `terminated`, else their last character) is followed by a page that
+// cannot be read.
+const char* HostStringAtReadableEnd(const std::string& text, bool terminated);
+const wchar_t* HostWideStringAtReadableEnd(const std::wstring& text, bool terminated);
 
 // ---------------------------------------------------------------------------------------
 // Host objects with the game's field offsets.
@@ -280,6 +285,11 @@ struct SettingsAccess {
 // (emptied before the process attach).
 LoadedPlugin LoadPluginCountingSettingsAccess(const char* iniText);
 SettingsAccess& PluginSettingsAccess();
+// Loads a fresh copy the same way, with its import of IsBadReadPtr (its readability test
+// of host pointers) counted into PluginReadTests(), set to 0 before the process attach,
+// and passed on to Windows.
+LoadedPlugin LoadPluginCountingReadTests(const char* iniText);
+uint32_t& PluginReadTests();
 // A fresh folder under the test run's temporary folder.
 std::string NewTempFolder();
 void WriteFile(const std::string& path, const std::string& contents);

@@ -1,8 +1,9 @@
 // The plug-in in a hostile host: a seeded generator changes the host's state at random
 // before every frame (pointers null, small, unreadable, too short or usable at every level
 // the plug-in tests; NaN, infinities and huge values in the host's rectangles and meters;
-// slot numbers and font slots out of range; empty, long and non-Latin host texts; the hooks
-// entered in any order and number), and every frame is checked for what the plug-in
+// slot numbers and font slots out of range; empty, long and non-Latin host texts; host
+// texts and internal names that end exactly where readable memory ends, with and without
+// their zero; the hooks entered in any order and number), and every frame is checked for what the plug-in
 // promises the host: no fault, the host's font table and text style as the host left them,
 // at most one fallback box, only the host's own textures drawn, no text longer than its
 // buffer, and no size or text scale of the plug-in's own that is NaN or infinite.
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <set>
@@ -39,6 +41,11 @@ const char* const kSoakIni =
     "[VrelKeys]\ngrenade=VKGREN\nshotgun(ct)=VKSHOT\n"
     "[Names]\ncolt=Colt Python\nglock_torch=\n"
     "[Icons]\ncolt=iconcolt\nsickle__=iconsickle\nmolotov=iconmissing\n";
+
+// The narrowing's cap of host texts, and the bytes in which an internal name's zero is
+// searched for.
+constexpr uint32_t kWeaponTextUnits = 39;
+constexpr uint32_t kInternalNameBytes = 256;
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 const float kHostileFloats[] = {
@@ -90,10 +97,20 @@ public:
         shortInsane_ = sim::ReadableOnly(200);
         shortObject_ = sim::ReadableOnly(10);
         shortWeapon_ = sim::ReadableOnly(300);
+        // Pages of readable memory followed by one that is not; their texts are written
+        // anew before every frame so that they end where the readable memory ends.
+        for (int i = 0; i < kEdgePages; ++i) {
+            textPageEnds_[i] = static_cast<uint8_t*>(sim::ReadableOnly(kPage)) + kPage;
+            namePageEnds_[i] = static_cast<uint8_t*>(sim::ReadableOnly(kPage)) + kPage;
+        }
     }
 
     // Changes the host's state for the next frame.
     void Shake() {
+        for (int i = 0; i < kEdgePages; ++i) {
+            edgeTexts_[i] = WriteEdgeText(textPageEnds_[i]);
+            edgeNames_[i] = WriteEdgeName(namePageEnds_[i]);
+        }
         sim::PlayerGlobal() = Chance(8) ? nullptr : players_[Below(2)].base;
         for (sim::Player& p : players_) ShakePlayer(p);
         for (size_t i = 0; i < weapons_.size(); ++i) ShakeWeapon(i);
@@ -166,6 +183,12 @@ private:
     void* shortObject_ = nullptr;
     void* shortWeapon_ = nullptr;
     std::set<uint32_t> handedOut_;
+    static constexpr int kEdgePages = 4;
+    static constexpr uint32_t kPage = 4096;
+    uint8_t* textPageEnds_[kEdgePages] = {};
+    uint8_t* namePageEnds_[kEdgePages] = {};
+    const wchar_t* edgeTexts_[kEdgePages] = {};
+    const char* edgeNames_[kEdgePages] = {};
 
     uint32_t Below(uint32_t n) { return random_() % n; }
     bool Chance(uint32_t oneIn) { return Below(oneIn) == 0; }
@@ -218,8 +241,10 @@ private:
         sim::Weapon& w = weapons_[i];
         sim::SetWeaponType(w.base, Chance(3) ? 16 : static_cast<int32_t>(Below(5)) - 1);
         w.info() = Tested(infos_[i]);
-        sim::Field<const char*>(infos_[i], sim::map::weapon_info::kInternalName) = static_cast<const char*>(
-            Pick({nullptr, sim::SmallPointer(), sim::Unreadable(), From(internalNames_), From(internalNames_)}));
+        sim::Field<const char*>(infos_[i], sim::map::weapon_info::kInternalName) =
+            Chance(3) ? edgeNames_[Below(kEdgePages)]
+                      : static_cast<const char*>(Pick({nullptr, sim::SmallPointer(), sim::Unreadable(),
+                                                       From(internalNames_), From(internalNames_)}));
         sim::Field<uint16_t>(infos_[i], sim::map::weapon_info::kHasName) = Chance(5) ? 0 : static_cast<uint16_t>(random_() | 1);
         w.ammo() = Tested(ammos_[i]);
         sim::Field<int32_t>(ammos_[i], sim::map::ammo::kBeforeSlash) = Chance(2) ? kHostileIntegers[Below(10)] : static_cast<int32_t>(random_());
@@ -228,10 +253,63 @@ private:
     }
 
     // Host texts: readable to their zero (empty, short, 45 and 1,000 units, units above
-    // 255), or not readable at all.
+    // 255), ending where readable memory ends, or not readable at all.
     const wchar_t* HostText() {
         if (Chance(4)) return static_cast<const wchar_t*>(Pick({nullptr, sim::SmallPointer(), sim::Unreadable()}));
+        if (Chance(3)) return edgeTexts_[Below(kEdgePages)];
         return From(hostTexts_);
+    }
+
+    // A length for a text at the end of readable memory: around a limit of the plug-in's
+    // (`limit` - 1 to `limit` + 1) or anything up to `longest`.
+    uint32_t EdgeLength(uint32_t limit, uint32_t longest) {
+        if (Chance(2)) return limit - 1 + Below(3);
+        return Below(longest + 1);
+    }
+
+    // A UTF-16 text whose last unit (its zero, or its last character) is the last readable
+    // one: 38 to 40 units or up to 60, or one of the text keys echoed, Latin and other units.
+    const wchar_t* WriteEdgeText(uint8_t* end) {
+        static const char* const keys[] = {"GLCKSI", "GLKTRCH", "GRNADE", "MLTOV", "VKGREN", "VKSHOT"};
+        const bool terminated = Chance(2);
+        std::wstring text;
+        if (Chance(4)) {
+            const char* key = keys[Below(6)];
+            for (const char* k = key; *k != '\0'; ++k) text += static_cast<wchar_t>(*k);
+        } else {
+            const uint32_t length = EdgeLength(kWeaponTextUnits, 60);
+            for (uint32_t i = 0; i < length; ++i) {
+                const uint32_t kind = Below(8);
+                const uint32_t letter = Below(26);
+                text += static_cast<wchar_t>(kind == 0 ? 0x100 + letter * 37 : kind == 1 ? 0xC0 + letter : 'a' + letter);
+            }
+        }
+        if (terminated) text += L'\0';
+        wchar_t* start = reinterpret_cast<wchar_t*>(end) - text.size();
+        std::memcpy(start, text.data(), text.size() * 2);
+        return start;
+    }
+
+    // An 8-bit internal name whose last byte (its zero, or its last character) is the last
+    // readable one: 255 to 257 bytes with the zero, up to 300, or a special weapon's name.
+    const char* WriteEdgeName(uint8_t* end) {
+        static const char* const names[] = {"glock_silenced", "grenade", "colt", "sickle__", "C_"};
+        const bool terminated = Chance(2);
+        std::string name;
+        if (Chance(4)) {
+            name = names[Below(5)];
+        } else {
+            const uint32_t length = EdgeLength(kInternalNameBytes - 1, 300);
+            for (uint32_t i = 0; i < length; ++i) {
+                const uint32_t kind = Below(8);
+                const uint32_t value = Below(255);
+                name += static_cast<char>(kind == 0 ? 1 + value : kind == 1 ? '_' : 'a' + value % 26);
+            }
+        }
+        if (terminated) name += '\0';
+        char* start = reinterpret_cast<char*>(end) - name.size();
+        std::memcpy(start, name.data(), name.size());
+        return start;
     }
 
     void* SpriteTexture() {

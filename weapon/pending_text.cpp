@@ -1,7 +1,5 @@
 #include "weapon/pending_text.h"
 
-#include <cstring>
-
 #include "settings/hud_settings.h"
 #include "core/hud_core.h"
 #include "core/texture_cache.h"
@@ -37,7 +35,7 @@ int32_t ResolveWeaponFont() {
         const HostTexture* font = HostFontTable()[index];
         if (!IsUsableFontTexture(font)) continue;
         // The name lies within the tested bytes; a name that fills them is compared no further.
-        if (std::strncmp(font->name, wanted, sizeof(font->name)) == 0) {
+        if (BoundedEqual(font->name, wanted, sizeof(font->name))) {
             WeaponFontNumber = k;
             return k;
         }

@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <cstring>
-
 #include "settings/load_settings.h"
 #include "core/hud_core.h"
 #include "weapon/box_triggers.h"
@@ -34,28 +32,75 @@ constexpr uint32_t kWeaponInfoReadable = sizeof(HostWeaponInfo);
 constexpr uint32_t kInternalNameReadable = 2;
 // A narrowed text never holds more units than this.
 constexpr size_t kNarrowedUnits = kWeaponTextCapacity - 1;
+// The zero of an internal name is searched for in this many bytes at most; a name that
+// does not end within them is no name.
+constexpr size_t kInternalNameSearch = 256;
+// Readability is a property of whole pages: once a byte of a page has been found
+// readable, all of that page is.
+constexpr uintptr_t kPageSize = 4096;
 
 bool UpperCaseNames() { return HudSettings.Weapon.UpperCaseNames != 0; }
 
 const uint16_t* Units(const wchar_t* text) { return reinterpret_cast<const uint16_t*>(text); }
 
+// The end of the page that holds `address`.
+uintptr_t PageEndAfter(uintptr_t address) { return (address | (kPageSize - 1)) + 1; }
+
+// One more page of host memory, tested when a text goes on into it.
+uintptr_t ExtendIntoNextPage(uintptr_t end) {
+    if (end == 0 || end + kPageSize < end) return end;  // the address space ends here
+    return IsBadReadPtr(reinterpret_cast<const void*>(end), kPageSize) == 0 ? end + kPageSize : end;
+}
+
+// Measures a host text of `pointer`, usable for `readable` bytes, through as many further
+// pages as it goes on into, never past `limit` units. Unusable: TextEnd::Unreadable.
+template <typename Unit>
+MeasuredText MeasureHostText(const Unit* pointer, uint32_t readable, size_t limit) {
+    if (!IsUsableHostPointer(pointer, readable)) return {0, TextEnd::Unreadable};
+    ReadableExtent extent = {PageEndAfter(reinterpret_cast<uintptr_t>(pointer) + readable - 1), ExtendIntoNextPage};
+    return MeasureText(pointer, limit, extent);
+}
+
+// A host text whose readable memory ends before its zero and before the narrowing's cap
+// is as unusable as an unreadable pointer; one that reaches the cap is cut there.
+struct HostText {
+    const uint16_t* units;
+    size_t length;  // 39 at most
+    bool usable;
+    bool terminated;  // its zero was read
+};
+
+HostText ReadHostText(const wchar_t* text) {
+    const MeasuredText m = MeasureHostText(Units(text), kHostTextReadable, kNarrowedUnits);
+    return {Units(text), m.length, m.end != TextEnd::Unreadable, m.end == TextEnd::Zero};
+}
+
 // Narrows a host text into `destination` when it is usable and not empty.
-bool NarrowUsableHostText(const wchar_t* text, char* destination) {
-    return IsUsableHostPointer(text, kHostTextReadable) &&
-           NarrowHostText(Units(text), kNarrowedUnits, UpperCaseNames(), destination);
+bool NarrowUsableHostText(const wchar_t* pointer, char* destination) {
+    const HostText text = ReadHostText(pointer);
+    return text.usable && NarrowHostText(text.units, text.length, UpperCaseNames(), destination);
+}
+
+// The internal name with its length, or null when it is not usable: not readable to a
+// zero within the first 256 bytes.
+const char* ReadInternalName(const char* pointer, size_t* length) {
+    const MeasuredText m = MeasureHostText(pointer, kInternalNameReadable, kInternalNameSearch);
+    if (m.end != TextEnd::Zero) return nullptr;
+    *length = m.length;
+    return pointer;
 }
 
 void ReadWeaponSection(const char* section, const char* key, char* value, uint32_t capacity) {
     GetPrivateProfileStringA(section, key, "", value, capacity, SettingsPath);
 }
 
-// The first 47 characters of the internal name, as the caches keep it.
-void CopyCacheKey(const char* name, char* key) {
-    std::strncpy(key, name, kWeaponKeyCapacity - 1);
-    key[kWeaponKeyCapacity - 1] = '\0';
-}
+// The first 47 characters of the internal name, as the caches keep it. The names and keys
+// here are all terminated within kInternalNameSearch bytes.
+void CopyCacheKey(const char* name, char* key) { BoundedCopy(key, kWeaponKeyCapacity, name, kInternalNameSearch); }
 
-bool IsCachedName(const char* name, const char* key) { return name[0] != '\0' && std::strcmp(name, key) == 0; }
+bool IsCachedName(const char* name, const char* key) {
+    return name[0] != '\0' && BoundedEqual(name, key, kWeaponKeyCapacity);
+}
 
 SettingsFileIdentity ReadSettingsFileIdentity() {
     SettingsFileIdentity identity = {};
@@ -91,17 +136,17 @@ void ForgetWeaponSectionsWhenEdited() {
 
 // Section VrelKeys for the internal name, kept with the name it was read for. A name that
 // does not fit the key (or is empty) is read at every drawing, as it cannot be told apart.
-void ReadVrelKey(const char* name) {
+void ReadVrelKey(const char* name, size_t nameLength) {
     if (IsCachedName(name, VrelKeyCacheKey)) return;
     ReadWeaponSection("VrelKeys", name, VrelKeyValue, kVrelKeyCapacity);
-    if (std::strlen(name) < kWeaponKeyCapacity) CopyCacheKey(name, VrelKeyCacheKey);
+    if (nameLength < kWeaponKeyCapacity) CopyCacheKey(name, VrelKeyCacheKey);
     else VrelKeyCacheKey[0] = '\0';
 }
 
 // The host's text for a text key, or the row's fallback name; false when there is neither.
-bool ResolveKeyText(const char* name) {
-    ReadVrelKey(name);
-    const SpecialWeapon* row = name[0] != '\0' ? MatchSpecialWeapon(name, std::strlen(name)) : nullptr;
+bool ResolveKeyText(const char* name, size_t nameLength) {
+    ReadVrelKey(name, nameLength);
+    const SpecialWeapon* row = nameLength != 0 ? MatchSpecialWeapon(name, nameLength) : nullptr;
     const char* key = nullptr;
     const char* fallback = nullptr;
     if (VrelKeyValue[0] != '\0') {
@@ -112,12 +157,15 @@ bool ResolveKeyText(const char* name) {
     } else {
         return false;
     }
-    const wchar_t* text = HostLookupText(key);
-    const size_t keyLength = std::strlen(key);
-    // The host answers a key it does not hold with nothing, an empty text or the key itself.
-    const bool missing = !IsUsableHostPointer(text, kHostTextReadable) || Units(text)[0] == 0 ||
-                         HostTextEqualsKey(Units(text), keyLength + 1, key, keyLength);
-    if (!missing) return NarrowHostText(Units(text), kNarrowedUnits, UpperCaseNames(), WeaponKeyText);
+    const HostText text = ReadHostText(HostLookupText(key));
+    const size_t keyLength = BoundedLength(key, kVrelKeyCapacity);
+    // The host answers a key it does not hold with nothing, an empty text or the key
+    // itself. The echo is looked for only in the units read, its zero included: a text
+    // that would have to be read further is unusable already (the keys are shorter than
+    // the cap).
+    const bool missing = !text.usable || text.length == 0 ||
+                         HostTextEqualsKey(text.units, text.length + (text.terminated ? 1 : 0), key, keyLength);
+    if (!missing) return NarrowHostText(text.units, text.length, UpperCaseNames(), WeaponKeyText);
     if (fallback == nullptr) return false;
     CopyWeaponText(fallback, UpperCaseNames(), WeaponKeyText);
     return true;
@@ -153,19 +201,20 @@ const char* ResolveWeaponName(WeaponWalkOutcome outcome, HostWeapon* weapon, Wea
     const bool hasTypeName = NarrowUsableHostText(HostWeaponTypeName(HostWeaponType(weapon)), WeaponTypeText);
 
     const HostWeaponInfo* info = weapon->info;
-    if (!IsUsableHostPointer(info, kWeaponInfoReadable) || info->hasName == 0 ||
-        !IsUsableHostPointer(info->internalName, kInternalNameReadable))
-        return hasTypeName ? WeaponTypeText : nullptr;
-    const char* name = info->internalName;
+    size_t nameLength = 0;
+    const char* name = nullptr;
+    if (IsUsableHostPointer(info, kWeaponInfoReadable) && info->hasName != 0)
+        name = ReadInternalName(info->internalName, &nameLength);
+    if (name == nullptr) return hasTypeName ? WeaponTypeText : nullptr;
 
     ForgetWeaponSectionsWhenEdited();
-    const bool hasKeyText = ResolveKeyText(name);
+    const bool hasKeyText = ResolveKeyText(name, nameLength);
 
     if (!IsCachedName(name, NamesCacheKey)) {
         CopyCacheKey(name, NamesCacheKey);
         ReadWeaponSection("Names", NamesCacheKey, NamesCacheValue, kDisplayNameCapacity);
         NamesCacheHit = NamesCacheValue[0] != '\0' ? 1 : 0;
-        if (NamesCacheHit == 0) CleanWeaponName(name, std::strlen(NamesCacheKey), NamesCacheValue);
+        if (NamesCacheHit == 0) CleanWeaponName(name, BoundedLength(NamesCacheKey, kWeaponKeyCapacity), NamesCacheValue);
     }
 
     const char* displayName = NamesCacheValue;  // the Names value, or the cleaned internal name

@@ -25,7 +25,61 @@ uint32_t WriteDecimal(int32_t count, char* out) {
     return n;
 }
 
+// The units of `text` that lie wholly below `end`.
+template <typename Unit>
+size_t UnitsBelow(const Unit* text, uintptr_t end) {
+    const uintptr_t start = reinterpret_cast<uintptr_t>(text);
+    return end > start ? (end - start) / sizeof(Unit) : 0;
+}
+
+template <typename Unit>
+MeasuredText MeasureUnits(const Unit* text, size_t limit, ReadableExtent& extent) {
+    size_t n = 0;
+    for (;;) {
+        size_t readable = UnitsBelow(text, extent.end);
+        if (readable > limit) readable = limit;
+        for (; n < readable; ++n)
+            if (text[n] == 0) return {n, TextEnd::Zero};
+        if (n == limit) return {n, TextEnd::Limit};
+        const uintptr_t before = extent.end;
+        extent.end = extent.extend(before);
+        if (extent.end <= before) {
+            extent.end = before;
+            return {n, TextEnd::Unreadable};
+        }
+    }
+}
+
 }  // namespace
+
+size_t BoundedLength(const char* text, size_t limit) {
+    size_t n = 0;
+    while (n < limit && text[n] != '\0') ++n;
+    return n;
+}
+
+bool BoundedEqual(const char* a, const char* b, size_t limit) {
+    for (size_t i = 0; i < limit; ++i) {
+        if (a[i] != b[i]) return false;
+        if (a[i] == '\0') return true;
+    }
+    return true;
+}
+
+size_t BoundedCopy(char* destination, size_t capacity, const char* source, size_t sourceLimit) {
+    size_t n = 0;
+    for (; n + 1 < capacity && n < sourceLimit && source[n] != '\0'; ++n) destination[n] = source[n];
+    destination[n] = '\0';
+    return n;
+}
+
+MeasuredText MeasureText(const char* text, size_t limit, ReadableExtent& extent) {
+    return MeasureUnits(text, limit, extent);
+}
+
+MeasuredText MeasureText(const uint16_t* text, size_t limit, ReadableExtent& extent) {
+    return MeasureUnits(text, limit, extent);
+}
 
 const SpecialWeapon SpecialWeaponTable[kSpecialWeaponCount] = {
     {"glock_silenced", "GLCKSI", "Silenced Handgun"},
@@ -68,8 +122,7 @@ void CopyWeaponText(const char* text, bool upperCase, char* destination) {
 
 const SpecialWeapon* MatchSpecialWeapon(const char* name, size_t length) {
     for (const SpecialWeapon& row : SpecialWeaponTable) {
-        size_t matchLength = 0;
-        while (row.match[matchLength] != '\0') ++matchLength;
+        const size_t matchLength = BoundedLength(row.match, kWeaponTextCapacity);
         for (size_t start = 0; start + matchLength <= length; ++start) {
             size_t i = 0;
             while (i < matchLength && SameLetterIgnoringAsciiCase(name[start + i], row.match[i])) ++i;

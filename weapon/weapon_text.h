@@ -7,6 +7,53 @@
 #include <cstddef>
 #include <cstdint>
 
+// ---------------------------------------------------------------------------------------
+// Bounded text routines: the plug-in's own length, comparison and copy, which read no
+// byte past the limit they are given, and the measuring of a host text in memory known to
+// be readable. They take the place of the C runtime's string functions on every host
+// text and name, and need no runtime of their own.
+
+// The number of characters of `text` before its zero, reading at most `limit` of them;
+// `limit` when no zero lies among them.
+size_t BoundedLength(const char* text, size_t limit);
+
+// Whether two texts are equal up to their zeros, comparing at most `limit` characters
+// (texts equal in their first `limit` characters count as equal). Reads no character of
+// either past its zero or past `limit`.
+bool BoundedEqual(const char* a, const char* b, size_t limit);
+
+// Copies `source` up to its zero, reading at most `sourceLimit` characters, into
+// `destination` of `capacity` (at least 1), cut to capacity - 1 characters and
+// terminated. Returns the number of characters written.
+size_t BoundedCopy(char* destination, size_t capacity, const char* source, size_t sourceLimit);
+
+// Host memory known to be readable, from a text's start up to `end` (not included), and
+// the way to learn more: when a text goes on up to `end`, `extend` is asked about the
+// memory from `end` on and answers the new end, or `end` itself when that memory cannot
+// be read. It is asked only then, once per piece, never per character.
+struct ReadableExtent {
+    uintptr_t end;
+    uintptr_t (*extend)(uintptr_t end);
+};
+
+// How the measuring of a text ended.
+enum class TextEnd : uint8_t {
+    Zero,        // at its zero, which was read
+    Limit,       // after `limit` units, all read, none of them zero
+    Unreadable,  // where readable memory ends, before its zero and before `limit`
+};
+struct MeasuredText {
+    size_t length;  // units read before the end, the zero not counted
+    TextEnd end;
+};
+
+// Measures a text of 8-bit or of 16-bit units at most `limit` units long, reading only
+// units that lie wholly below `extent.end` as `extent` grows. `extent.end` must not lie
+// below `text`.
+MeasuredText MeasureText(const char* text, size_t limit, ReadableExtent& extent);
+MeasuredText MeasureText(const uint16_t* text, size_t limit, ReadableExtent& extent);
+
+// ---------------------------------------------------------------------------------------
 // Display names and the host texts narrowed for them: 39 characters and a zero.
 constexpr uint32_t kWeaponTextCapacity = 40;
 // The ammunition text: ten digits, a slash, ten digits and a zero fit.
