@@ -248,17 +248,15 @@ bool WithinOneFloatStep(float a, float b) {
 }
 
 bool UsesDefault(const HudSettingsRecord& record, const SettingKey& key) {
+    // The bars draw with a resolved colour or threshold: that one is compared.
+    std::string bars;
+    if (BarsUsedText(record, key, bars)) return bars == DefaultText(key);
     switch (key.kind) {
         case SettingKind::Float:
             return WithinOneFloatStep(FieldOf<float>(record, key), FieldOf<float>(kHudSettingsInitial, key));
         case SettingKind::Integer: return FieldOf<int32_t>(record, key) == key.integerDefault;
         case SettingKind::Text: return TextOf(record, key) == key.textDefault;
-        case SettingKind::Colour: {
-            // The colour drawn is the one of the default palette.
-            std::string used;
-            BarsUsedText(record, key, used);
-            return used == ColourText(FieldOf<SettingColour>(kHudSettingsInitial, key));
-        }
+        case SettingKind::Colour: break;  // always drawn as the bars resolve it, above
     }
     return false;
 }

@@ -379,6 +379,12 @@ TEST(SettingsCheckTest, ReplacedValuesAreNamedWithWhatIsUsedInstead) {
     const SettingsCheck safe = CheckText("[Bars]\r\nPalette=1\r\nSecondColour=1,2,3\r\n");
     EXPECT_EQ(Row(safe, "Bars", "HealthLowColour").used, "213,94,0");
     EXPECT_EQ(Row(safe, "Bars", "SecondColour").used, "1,2,3");
+    EXPECT_FALSE(Row(safe, "Bars", "HealthLowColour").isDefault);
+    // Thresholds out of order are drawn as the defaults, and shown as such.
+    const SettingsCheck order = CheckText("[Bars]\r\nHealthMid=0.3\r\nHealthLow=0.4\r\n");
+    EXPECT_TRUE(Row(order, "Bars", "HealthMid").isDefault);
+    EXPECT_TRUE(Row(order, "Bars", "HealthLow").isDefault);
+    EXPECT_FALSE(Row(CheckText("[Bars]\r\nHealthMid=0.6\r\n"), "Bars", "HealthMid").isDefault);
 }
 
 }  // namespace
