@@ -167,76 +167,93 @@ inline Fn HostFunctionAt(uintptr_t address) {
     return reinterpret_cast<Fn>(address);
 }
 
+constexpr uintptr_t kHostDrawSpriteAddress = 0x60AE30;
 inline void HostDrawSprite(float x, float y, float w, float h, int32_t r, int32_t g, int32_t b,
                            int32_t a, HostTexture* texture, int32_t i1, int32_t i2, int32_t i3) {
     using Fn = void(HOST_CDECL*)(float, float, float, float, int32_t, int32_t, int32_t, int32_t,
                                  HostTexture*, int32_t, int32_t, int32_t);
-    HostFunctionAt<Fn>(0x60AE30)(x, y, w, h, r, g, b, a, texture, i1, i2, i3);
+    HostFunctionAt<Fn>(kHostDrawSpriteAddress)(x, y, w, h, r, g, b, a, texture, i1, i2, i3);
 }
-constexpr uintptr_t kHostDrawSpriteAddress = 0x60AE30;
 
-inline void HostHudDraw(HostHud* hud) {
-    HostFunctionAt<void(HOST_FASTCALL*)(HostHud*, void*)>(0x556BF0)(hud, nullptr);
-}
 constexpr uintptr_t kHostHudDrawAddress = 0x556BF0;
+inline void HostHudDraw(HostHud* hud) {
+    HostFunctionAt<void(HOST_FASTCALL*)(HostHud*, void*)>(kHostHudDrawAddress)(hud, nullptr);
+}
 
+constexpr uintptr_t kHostHudActiveAddress = 0x55AD50;
 inline uint8_t HostHudActive(HostHud* hud) {
-    return HostFunctionAt<uint8_t(HOST_FASTCALL*)(HostHud*, void*)>(0x55AD50)(hud, nullptr);
+    using Fn = uint8_t(HOST_FASTCALL*)(HostHud*, void*);
+    return HostFunctionAt<Fn>(kHostHudActiveAddress)(hud, nullptr);
 }
 
-inline void HostWeaponHudDraw(HostHud* hud) {
-    HostFunctionAt<void(HOST_FASTCALL*)(HostHud*, void*)>(0x55BC80)(hud, nullptr);
-}
 constexpr uintptr_t kHostWeaponHudDrawAddress = 0x55BC80;
-
-inline int32_t HostMovementWalking(HostMovement* movement) {
-    return HostFunctionAt<int32_t(HOST_FASTCALL*)(HostMovement*, void*)>(0x420320)(movement, nullptr);
+inline void HostWeaponHudDraw(HostHud* hud) {
+    HostFunctionAt<void(HOST_FASTCALL*)(HostHud*, void*)>(kHostWeaponHudDrawAddress)(hud, nullptr);
 }
 
+constexpr uintptr_t kHostMovementWalkingAddress = 0x420320;
+inline int32_t HostMovementWalking(HostMovement* movement) {
+    using Fn = int32_t(HOST_FASTCALL*)(HostMovement*, void*);
+    return HostFunctionAt<Fn>(kHostMovementWalkingAddress)(movement, nullptr);
+}
+
+constexpr uintptr_t kHostWeaponTypeAddress = 0x526960;
 inline int32_t HostWeaponType(HostWeapon* weapon) {
-    return HostFunctionAt<int32_t(HOST_FASTCALL*)(HostWeapon*, void*)>(0x526960)(weapon, nullptr);
+    using Fn = int32_t(HOST_FASTCALL*)(HostWeapon*, void*);
+    return HostFunctionAt<Fn>(kHostWeaponTypeAddress)(weapon, nullptr);
 }
 constexpr int32_t kHostNoWeaponType = 16;
 
+constexpr uintptr_t kHostWeaponTypeNameAddress = 0x5248D0;
 inline const wchar_t* HostWeaponTypeName(int32_t code) {
-    return HostFunctionAt<const wchar_t*(HOST_CDECL*)(int32_t)>(0x5248D0)(code);
+    return HostFunctionAt<const wchar_t*(HOST_CDECL*)(int32_t)>(kHostWeaponTypeNameAddress)(code);
 }
 
+constexpr uintptr_t kHostLookupTextAddress = 0x56B730;
 inline const wchar_t* HostLookupText(const char* key) {
     using Fn = const wchar_t*(HOST_FASTCALL*)(HostTextTableObject*, void*, const char*, int32_t);
-    return HostFunctionAt<Fn>(0x56B730)(HostTextTable(), nullptr, key, 0);
+    return HostFunctionAt<Fn>(kHostLookupTextAddress)(HostTextTable(), nullptr, key, 0);
 }
 
+constexpr uintptr_t kHostAmmoKindAddress = 0x603490;
 inline int32_t HostAmmoKind(HostAmmo* ammo) {
-    return HostFunctionAt<int32_t(HOST_FASTCALL*)(HostAmmo*, void*)>(0x603490)(ammo, nullptr);
+    return HostFunctionAt<int32_t(HOST_FASTCALL*)(HostAmmo*, void*)>(kHostAmmoKindAddress)(ammo, nullptr);
 }
 
+constexpr uintptr_t kHostFindTextureAddress = 0x5CA510;
 inline HostTexture* HostFindTexture(HostTextureDictionary* dictionary, const char* name) {
     using Fn = HostTexture*(HOST_FASTCALL*)(HostTextureDictionary*, void*, const char*);
-    return HostFunctionAt<Fn>(0x5CA510)(dictionary, nullptr, name);
+    return HostFunctionAt<Fn>(kHostFindTextureAddress)(dictionary, nullptr, name);
 }
 
-inline void HostBeginSprites() { HostFunctionAt<void(HOST_CDECL*)()>(0x6094C0)(); }
-inline void HostEndSprites() { HostFunctionAt<void(HOST_CDECL*)()>(0x6094F0)(); }
+constexpr uintptr_t kHostBeginSpritesAddress = 0x6094C0;
+inline void HostBeginSprites() { HostFunctionAt<void(HOST_CDECL*)()>(kHostBeginSpritesAddress)(); }
 constexpr uintptr_t kHostEndSpritesAddress = 0x6094F0;
+inline void HostEndSprites() { HostFunctionAt<void(HOST_CDECL*)()>(kHostEndSpritesAddress)(); }
 
+constexpr uintptr_t kHostSetBlendModeAddress = 0x609480;
 inline void HostSetBlendMode(int32_t source, int32_t destination) {
-    HostFunctionAt<void(HOST_CDECL*)(int32_t, int32_t)>(0x609480)(source, destination);
+    using Fn = void(HOST_CDECL*)(int32_t, int32_t);
+    HostFunctionAt<Fn>(kHostSetBlendModeAddress)(source, destination);
 }
 
+constexpr uintptr_t kHostMeasureTextAddress = 0x5440E0;
 inline float HostMeasureText(const char* text, float scale, int32_t font) {
     using Fn = float(HOST_CDECL*)(const char*, float, int32_t, int32_t);
-    return HostFunctionAt<Fn>(0x5440E0)(text, scale, font, 0);
+    return HostFunctionAt<Fn>(kHostMeasureTextAddress)(text, scale, font, 0);
 }
 
+constexpr uintptr_t kHostSetTextColourAddress = 0x53F490;
 inline void HostSetTextColour(int32_t r, int32_t g, int32_t b, int32_t a) {
-    HostFunctionAt<void(HOST_CDECL*)(int32_t, int32_t, int32_t, int32_t)>(0x53F490)(r, g, b, a);
+    using Fn = void(HOST_CDECL*)(int32_t, int32_t, int32_t, int32_t);
+    HostFunctionAt<Fn>(kHostSetTextColourAddress)(r, g, b, a);
 }
 
+constexpr uintptr_t kHostPrintTextAddress = 0x5443A0;
 inline void HostPrintText(const char* text, float x, float y, float scale, float secondScale,
                           int32_t font) {
     using Fn = void(HOST_CDECL*)(const char*, float, float, float, float, int32_t, int32_t);
-    HostFunctionAt<Fn>(0x5443A0)(text, x, y, scale, secondScale, 0, font);
+    HostFunctionAt<Fn>(kHostPrintTextAddress)(text, x, y, scale, secondScale, 0, font);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -266,3 +283,26 @@ constexpr uintptr_t kHostSlotColourTable = 0x65AF1C;
 constexpr uint8_t kOpcodeCallRel32 = 0xE8;
 constexpr uint8_t kOpcodePushImm32 = 0x68;
 constexpr uint8_t kOpcodeRet = 0xC3;
+// The displacements those two calls hold in the accepted build: a call's target is its
+// address + 5 + displacement.
+constexpr uint32_t kExpectedSpriteCallDisplacement = 0xAF443;
+constexpr uint32_t kExpectedEndSpritesCallDisplacement = 0xADAFB;
+static_assert(kWeaponSpriteCallSite + 5 + kExpectedSpriteCallDisplacement == kHostDrawSpriteAddress,
+              "the weapon sprite call reaches HostDrawSprite");
+static_assert(kWeaponEndSpritesCallSite + 5 + kExpectedEndSpritesCallDisplacement == kHostEndSpritesAddress,
+              "the second call reaches HostEndSprites");
+
+// The build's signature: the values the attach step reads before it touches anything, and
+// that the settings checker reads from an executable file (`--exe`). `width` is 1 or 4
+// bytes, little-endian.
+struct HostBuildSignatureValue {
+    uintptr_t address;
+    uint32_t width;
+    uint32_t value;
+    const char* what;  // for the checker's report
+};
+constexpr HostBuildSignatureValue kHostBuildSignature[] = {
+    {kHudSlotHudDraw, 4, kHostHudDrawAddress, "the HUD table slot of the game's HUD draw routine"},
+    {kHudSlotReturnOnly, 4, kHostReturnOnlyRoutine, "a further HUD table slot, holding a routine that only returns"},
+    {kHostReturnOnlyRoutine, 1, kOpcodeRet, "the first byte of that routine (ret)"},
+};

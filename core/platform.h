@@ -16,3 +16,18 @@
 #define HOST_STDCALL __attribute__((stdcall))
 #define HUD_NOINLINE __attribute__((noinline))
 #endif
+
+// The plug-in's own memcpy and memset (core/memory_routines.cpp), which stand in for the C
+// runtime's in the DLL: GCC's loop distribution and clang's idiom recognition would turn
+// their loops back into calls of themselves, and MSVC must be told that it may define
+// them although they are intrinsics.
+#if defined(_MSC_VER)
+#define HUD_MEMORY_ROUTINE
+#define HUD_DEFINES_MEMORY_ROUTINES __pragma(function(memcpy, memset))
+#elif defined(__clang__)
+#define HUD_MEMORY_ROUTINE __attribute__((no_builtin("memcpy", "memset")))
+#define HUD_DEFINES_MEMORY_ROUTINES
+#else
+#define HUD_MEMORY_ROUTINE __attribute__((optimize("no-tree-loop-distribute-patterns")))
+#define HUD_DEFINES_MEMORY_ROUTINES
+#endif

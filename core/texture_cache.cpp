@@ -1,10 +1,24 @@
 #include "core/texture_cache.h"
 
-#include <cstring>
-
 #include "core/hud_core.h"
+#include "core/hud_log.h"
+#include "core/text_routines.h"
 
 TextureCacheRecord TextureCache = {};
+
+namespace {
+
+// "texture <name>: <what>", when the log is open.
+void LogTexture(const char* name, const char* what) {
+    if (!HudLogOpen()) return;
+    HudLogLine line;
+    LogBegin(line, "texture ");
+    LogText(line, name);
+    LogText(line, what);
+    WriteLogLine(line);
+}
+
+}  // namespace
 
 HostTexture* SearchHostDictionaries(const char* name) {
     HostTextureDictionary** dictionaries = HostTextureDictionaries();
@@ -20,19 +34,22 @@ HostTexture* FindHudTexture(const char* name) {
     if (name[0] == '\0') return nullptr;
     for (int32_t i = 0; i < TextureCache.count; ++i) {
         TextureCacheEntry& entry = TextureCache.entries[i];
-        // In full: a name longer than an entry never equals the entry's cut copy.
-        if (std::strcmp(entry.name, name) != 0) continue;
+        // An entry ends within its capacity, so a name longer than an entry never equals
+        // the entry's cut copy.
+        if (!BoundedEqual(entry.name, name, kTextureCacheNameCapacity)) continue;
         if (entry.texture != nullptr) return entry.texture;
         if ((FrameCounter & 0xFF) != 0) return nullptr;
         entry.texture = SearchHostDictionaries(name);
+        if (entry.texture != nullptr) LogTexture(name, ": found on a later search");
         return entry.texture;
     }
     if (TextureCache.count < kTextureCacheEntries) {
         TextureCacheEntry& entry = TextureCache.entries[TextureCache.count];
-        std::strncpy(entry.name, name, kTextureCacheNameCapacity - 1);
-        entry.name[kTextureCacheNameCapacity - 1] = '\0';
+        BoundedCopy(entry.name, kTextureCacheNameCapacity, name, kTextureCacheNameCapacity);
         entry.texture = SearchHostDictionaries(name);
         ++TextureCache.count;
+        // Once per entry: later misses of the name are answered from it.
+        if (entry.texture == nullptr) LogTexture(name, ": not found in the game's texture dictionaries");
         return entry.texture;
     }
     return SearchHostDictionaries(name);

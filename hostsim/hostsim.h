@@ -257,7 +257,18 @@ struct LoadedPlugin {
     void* module = nullptr;
     std::string path;  // the copy's Windows path
     std::string folder;
+    std::string logPath;  // where its load log is, by the settings file's rule with "log"
+    std::string Log() const;  // the log's text as it is now; empty when there is none
 };
+
+// The load log's path for a plug-in path: everything after the last '.' replaced by
+// "log", or ".log" appended when there is no '.'.
+std::string LogPathFor(const std::string& pluginPath);
+// Every load of this program whose log did not start with the plug-in's title and version
+// right after the load (by plug-in path), unless ExpectNoLog was called for it.
+const std::vector<std::string>& LoadsWithoutVersionedLog();
+// This load is meant to leave no log (Log=0, or a log that cannot be created).
+void ExpectNoLog(const LoadedPlugin& plugin);
 
 // Copies the built plug-in into a new folder as `fileName` and loads it there, with
 // `iniText` written beside it as `iniName` (the copy's name with "ini" for its extension
@@ -284,6 +295,14 @@ struct SettingsAccess {
 // GetPrivateProfileStringA and GetFileAttributesExA counted into PluginSettingsAccess()
 // (emptied before the process attach).
 LoadedPlugin LoadPluginCountingSettingsAccess(const char* iniText);
+// Loads a fresh copy the same way, with every function it imports from KERNEL32 counted by
+// name (each import slot goes through a small thunk that counts and jumps on). `frozenClock` makes its
+// GetTickCount answer a constant. Counting starts at zero before the process attach.
+// `folderBeside`, when not empty, is a folder made beside the copy before it is loaded.
+LoadedPlugin LoadPluginCountingImports(const char* iniText, bool frozenClock, const std::string& folderBeside = "");
+// The counts of that copy's calls, by function name (only functions called at least once).
+std::map<std::string, uint32_t> ImportCalls();
+void ResetImportCalls();
 SettingsAccess& PluginSettingsAccess();
 // Loads a fresh copy the same way, with its import of IsBadReadPtr (its readability test
 // of host pointers) counted into PluginReadTests(), set to 0 before the process attach,

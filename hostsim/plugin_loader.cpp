@@ -53,6 +53,42 @@ void WriteFile(const std::string& path, const std::string& contents) {
     CloseHandle(h);
 }
 
+std::string LogPathFor(const std::string& pluginPath) {
+    const size_t dot = pluginPath.find_last_of('.');
+    return dot == std::string::npos ? pluginPath + ".log" : pluginPath.substr(0, dot + 1) + "log";
+}
+
+std::string LoadedPlugin::Log() const {
+    std::string text;
+    FILE* f = std::fopen(logPath.c_str(), "rb");
+    if (f == nullptr) return text;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), f)) > 0;) text.append(buffer, n);
+    std::fclose(f);
+    return text;
+}
+
+namespace {
+
+std::vector<std::string> gLoadsWithoutVersionedLog;
+
+// Every load is followed by this: its log must exist and start with the title and version.
+void CheckLoadLog(LoadedPlugin& plugin) {
+    plugin.logPath = LogPathFor(plugin.path);
+    if (plugin.module == nullptr) return;
+    const std::string title = "HUD plug-in " HUD_VERSION ": ";
+    if (plugin.Log().compare(0, title.size(), title) != 0) gLoadsWithoutVersionedLog.push_back(plugin.path);
+}
+
+}  // namespace
+
+const std::vector<std::string>& LoadsWithoutVersionedLog() { return gLoadsWithoutVersionedLog; }
+
+void ExpectNoLog(const LoadedPlugin& plugin) {
+    auto& loads = gLoadsWithoutVersionedLog;
+    for (auto i = loads.begin(); i != loads.end();) i = *i == plugin.path ? loads.erase(i) : i + 1;
+}
+
 LoadedPlugin LoadPlugin(const char* iniText, const std::string& fileName, const std::string& iniName) {
     return LoadPluginCopy("hud.dll", iniText, fileName, iniName);
 }
@@ -79,6 +115,7 @@ LoadedPlugin LoadPluginCopy(const std::string& sourceDll, const char* iniText, c
     const std::string leaf = lastSeparator == std::string::npos ? fileName : fileName.substr(lastSeparator + 1);
     const std::string loadPath = leaf.find('.') == std::string::npos ? plugin.path + "." : plugin.path;
     plugin.module = LoadLibraryA(loadPath.c_str());
+    CheckLoadLog(plugin);
     return plugin;
 }
 
@@ -87,8 +124,12 @@ namespace {
 std::vector<uint32_t> gFailingProtectStarts;
 
 BOOL WINAPI FailingVirtualProtect(LPVOID address, SIZE_T size, DWORD protection, PDWORD old) {
-    for (uint32_t start : gFailingProtectStarts)
-        if (Address(address) == start) return FALSE;
+    for (uint32_t start : gFailingProtectStarts) {
+        if (Address(address) == start) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return FALSE;
+        }
+    }
     return VirtualProtect(address, size, protection, old);
 }
 
@@ -101,12 +142,48 @@ struct ImportReplacement {
     const void* function;
 };
 
+// The counting thunks: for import i, "inc dword [count i]; jmp dword [target i]" (FF 05,
+// FF 25 with absolute addresses), which leaves every register and the stack as they were,
+// so it fits any calling convention.
+constexpr size_t kMaxCountedImports = 256;
+struct CountedImport {
+    uint32_t count;
+    const void* target;
+};
+CountedImport gCountedImports[kMaxCountedImports];
+std::string gCountedNames[kMaxCountedImports];
+size_t gCountedImportCount = 0;
+uint8_t* gThunks = nullptr;
+
+const void* CountingThunk(const char* name, const void* target) {
+    if (gThunks == nullptr)
+        gThunks = static_cast<uint8_t*>(
+            VirtualAlloc(nullptr, kMaxCountedImports * 16, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE));
+    const size_t i = gCountedImportCount++;
+    gCountedImports[i] = {0, target};
+    gCountedNames[i] = name;
+    uint8_t* code = gThunks + i * 16;
+    const uint32_t countAddress = Address(&gCountedImports[i].count);
+    const uint32_t targetAddress = Address(&gCountedImports[i].target);
+    code[0] = 0xFF;
+    code[1] = 0x05;
+    std::memcpy(code + 2, &countAddress, 4);
+    code[6] = 0xFF;
+    code[7] = 0x25;
+    std::memcpy(code + 8, &targetAddress, 4);
+    return code;
+}
+
+DWORD WINAPI FrozenTickCount() { return 123456; }
+
 // Loads a fresh copy of the plug-in the way the loader would, but by hand: mapped without
 // its imports, its import table filled with the system's functions except the ones
 // replaced, then its entry point called for the process attach.
-LoadedPlugin LoadPluginWithImports(const char* iniText, std::initializer_list<ImportReplacement> replacements) {
+LoadedPlugin LoadPluginWithImports(const char* iniText, std::initializer_list<ImportReplacement> replacements,
+                                   bool countCalls = false, const std::string& folderBeside = "") {
     LoadedPlugin plugin;
     plugin.folder = NewTempFolder();
+    if (!folderBeside.empty()) CreateDirectoryA((plugin.folder + "\\" + folderBeside).c_str(), nullptr);
     plugin.path = plugin.folder + "\\hud.asi";
     CopyFileA((ProgramFolder() + "\\hud.dll").c_str(), plugin.path.c_str(), FALSE);
     if (iniText != nullptr) WriteFile(plugin.folder + "\\hud.ini", iniText);
@@ -130,6 +207,8 @@ LoadedPlugin LoadPluginWithImports(const char* iniText, std::initializer_list<Im
                 for (const ImportReplacement& r : replacements)
                     if (std::strcmp(name, r.name) == 0) function = r.function;
                 if (function == nullptr) function = reinterpret_cast<const void*>(GetProcAddress(library, name));
+                if (countCalls && _stricmp(reinterpret_cast<const char*>(base + d->Name), "KERNEL32.dll") == 0)
+                    function = CountingThunk(name, function);
             }
             DWORD old = 0;
             VirtualProtect(&slots->u1.Function, 4, PAGE_READWRITE, &old);
@@ -140,6 +219,7 @@ LoadedPlugin LoadPluginWithImports(const char* iniText, std::initializer_list<Im
     using Entry = BOOL(WINAPI*)(HINSTANCE, DWORD, LPVOID);
     reinterpret_cast<Entry>(base + nt->OptionalHeader.AddressOfEntryPoint)(module, DLL_PROCESS_ATTACH, nullptr);
     plugin.module = module;
+    CheckLoadLog(plugin);
     return plugin;
 }
 
@@ -164,6 +244,25 @@ BOOL WINAPI CountingGetFileAttributesExA(LPCSTR file, GET_FILEEX_INFO_LEVELS lev
 LoadedPlugin LoadPluginWithFailingProtect(const char* iniText, const std::vector<uint32_t>& failingStarts) {
     gFailingProtectStarts = failingStarts;
     return LoadPluginWithImports(iniText, {{"VirtualProtect", reinterpret_cast<const void*>(&FailingVirtualProtect)}});
+}
+
+LoadedPlugin LoadPluginCountingImports(const char* iniText, bool frozenClock, const std::string& folderBeside) {
+    gCountedImportCount = 0;
+    if (frozenClock)
+        return LoadPluginWithImports(iniText, {{"GetTickCount", reinterpret_cast<const void*>(&FrozenTickCount)}}, true,
+                                     folderBeside);
+    return LoadPluginWithImports(iniText, {}, true, folderBeside);
+}
+
+std::map<std::string, uint32_t> ImportCalls() {
+    std::map<std::string, uint32_t> calls;
+    for (size_t i = 0; i < gCountedImportCount; ++i)
+        if (gCountedImports[i].count != 0) calls[gCountedNames[i]] += gCountedImports[i].count;
+    return calls;
+}
+
+void ResetImportCalls() {
+    for (size_t i = 0; i < gCountedImportCount; ++i) gCountedImports[i].count = 0;
 }
 
 size_t SettingsAccess::ReadsOf(const std::string& section) const {

@@ -9,5 +9,9 @@ cmake --preset mingw -DHUD_DIST_DIR="$root/dist" >/dev/null
 cmake --build --preset mingw --target hud_bench >/dev/null
 build="$root/build/mingw"
 ./scripts/wine-server.sh start "$build"
-"$build/wine-run" "$build/bin/hud_bench.exe" "$@"
+status=0
+"$build/wine-run" "$build/bin/hud_bench.exe" "$@" || status=$?
 ./scripts/wine-server.sh stop "$build"
+# The program loads fresh copies of the plug-in, as the tests do; none is left behind.
+./tests/remove_plugin_copies.sh "$build"
+exit $status

@@ -12,6 +12,7 @@ constexpr HudSettingsRecord kHudSettingsInitial = {
      0.88f, 1.0f, 0.0258f, 1.35f, 1, 1, 1, 1, 1.0f},
     /* Context: every entry starts empty; the loader gives absent keys their defaults. */
     {},
+    /* Plugin */ {1},
 };
 
 HudSettingsRecord HudSettings = kHudSettingsInitial;
@@ -96,10 +97,12 @@ const SettingKey kSettingKeys[] = {
     CONTEXT_KEY(11, "manuse"),
     CONTEXT_KEY(12, ""),
     CONTEXT_KEY(13, "manuse"),
+    INTEGER_KEY(Plugin, Log, 1, "write the load log beside the plug-in (its name with .log) at every start: 1 yes, 0 no"),
 };
 
 const uint32_t kSettingKeyCount = sizeof(kSettingKeys) / sizeof(kSettingKeys[0]);
-static_assert(sizeof(kSettingKeys) / sizeof(kSettingKeys[0]) == 61, "every key of the settings file");
+static_assert(sizeof(kSettingKeys) / sizeof(kSettingKeys[0]) == 62, "every key of the settings file");
+const uint32_t kPluginLogKeyIndex = 61;
 
 float SettingFloatInRange(const SettingKey& key, float parsed) {
     switch (key.range) {

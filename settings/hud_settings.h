@@ -72,6 +72,9 @@ struct HudSettingsRecord {
     } Weapon;
     // Context.State0 to Context.State13: the stance icon texture per host context state.
     char ContextIcons[kContextStateCount][kTextureNameCapacity];
+    struct PluginSection {
+        int32_t Log;  // non-zero: the load log is written
+    } Plugin;
 };
 
 // The values every field holds before the settings file is read.
@@ -103,6 +106,8 @@ float SettingFloatInRange(const SettingKey& key, float parsed);
 
 extern const SettingKey kSettingKeys[];
 extern const uint32_t kSettingKeyCount;
+// The row of Plugin.Log, the one key read before the host build is checked.
+extern const uint32_t kPluginLogKeyIndex;
 
 // The per-weapon sections, keyed by the weapon's internal name and read while drawing.
 constexpr uint32_t kVrelKeyCapacity = 16;

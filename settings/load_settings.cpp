@@ -10,33 +10,39 @@
 
 char SettingsPath[kSettingsPathLimit + 4];
 
-void LoadHudSettings() {
-    for (uint32_t i = 0; i < kSettingKeyCount; ++i) {
-        const SettingKey& key = kSettingKeys[i];
-        char* field = reinterpret_cast<char*>(&HudSettings) + key.offset;
-        if (key.kind == SettingKind::Text) {
-            // A key present with an empty value gives the empty text, not the default.
-            GetPrivateProfileStringA(key.section, key.key, key.textDefault, field, key.textCapacity,
-                                     SettingsPath);
-            continue;
-        }
-        char value[32];
-        GetPrivateProfileStringA(key.section, key.key, "", value, sizeof(value), SettingsPath);
-        if (key.kind == SettingKind::Colour) {
-            // Absent, empty or not three numbers 0..255: the initial colour, not written,
-            // so that the palette gives it.
-            SettingColour colour;
-            if (!ParseSettingColour(value, &colour))
-                std::memcpy(&colour, reinterpret_cast<const char*>(&kHudSettingsInitial) + key.offset, sizeof(colour));
-            std::memcpy(field, &colour, sizeof(colour));
-        } else if (key.kind == SettingKind::Float) {
-            if (value[0] == '\0') continue;  // keeps its initial value
-            const float number = SettingFloatInRange(key, static_cast<float>(ParseSettingNumber(value)));
-            std::memcpy(field, &number, sizeof(number));
-        } else {
-            const int32_t number =
-                value[0] == '\0' ? key.integerDefault : SettingNumberToInteger(ParseSettingNumber(value));
-            std::memcpy(field, &number, sizeof(number));
-        }
+namespace {
+
+void LoadSettingKey(const SettingKey& key) {
+    char* field = reinterpret_cast<char*>(&HudSettings) + key.offset;
+    if (key.kind == SettingKind::Text) {
+        // A key present with an empty value gives the empty text, not the default.
+        GetPrivateProfileStringA(key.section, key.key, key.textDefault, field, key.textCapacity, SettingsPath);
+        return;
+    }
+    char value[32];
+    GetPrivateProfileStringA(key.section, key.key, "", value, sizeof(value), SettingsPath);
+    if (key.kind == SettingKind::Colour) {
+        // Absent, empty or not three numbers 0..255: the initial colour, not written, so
+        // that the palette gives it.
+        SettingColour colour;
+        if (!ParseSettingColour(value, &colour))
+            std::memcpy(&colour, reinterpret_cast<const char*>(&kHudSettingsInitial) + key.offset, sizeof(colour));
+        std::memcpy(field, &colour, sizeof(colour));
+    } else if (key.kind == SettingKind::Float) {
+        if (value[0] == '\0') return;  // keeps its initial value
+        const float number = SettingFloatInRange(key, static_cast<float>(ParseSettingNumber(value)));
+        std::memcpy(field, &number, sizeof(number));
+    } else {
+        const int32_t number =
+            value[0] == '\0' ? key.integerDefault : SettingNumberToInteger(ParseSettingNumber(value));
+        std::memcpy(field, &number, sizeof(number));
     }
 }
+
+}  // namespace
+
+void LoadHudSettings() {
+    for (uint32_t i = 0; i < kSettingKeyCount; ++i) LoadSettingKey(kSettingKeys[i]);
+}
+
+void LoadLogSetting() { LoadSettingKey(kSettingKeys[kPluginLogKeyIndex]); }

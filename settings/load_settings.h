@@ -9,3 +9,7 @@ extern char SettingsPath[kSettingsPathLimit + 4];
 
 // Reads every key of the settings table from SettingsPath into HudSettings.
 void LoadHudSettings();
+
+// Reads Plugin.Log alone, as LoadHudSettings reads it: whether the load log is written is
+// known before the host build is checked.
+void LoadLogSetting();

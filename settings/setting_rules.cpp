@@ -2,19 +2,14 @@
 
 #include "settings/bar_palette.h"
 #include "settings/setting_colour.h"
+#include "core/text_routines.h"
 #include "settings/setting_number.h"
 
 namespace {
 
 // ---- Small text routines of our own: the plug-in links no C runtime.
 
-// Bounded, which also keeps the compiler from turning the loop into a call of strlen.
-uint32_t TextLength(const char* text) {
-    constexpr uint32_t kLongest = 0xFFFFFFu;
-    uint32_t n = 0;
-    while (n < kLongest && text[n] != '\0') ++n;
-    return n;
-}
+uint32_t TextLength(const char* text) { return static_cast<uint32_t>(BoundedLength(text, 0xFFFFFFu)); }
 
 char LowerLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -189,7 +184,7 @@ const WeaponSection kWeaponSections[] = {
     {"Names", kDisplayNameCapacity, "display name"},
     {"Icons", kTextureNameCapacity, "icon texture name"},
 };
-const char* const kStartupSections[] = {"Icon", "Bars", "Weapon", "Context"};
+const char* const kStartupSections[] = {"Icon", "Bars", "Weapon", "Context", "Plugin"};
 
 const WeaponSection* FindWeaponSection(const char* section) {
     for (const WeaponSection& w : kWeaponSections)

@@ -52,7 +52,7 @@ constexpr uint32_t kWeaponKeyLimit = 47;
 bool SettingNamesEqual(const char* a, const char* b);
 // The key of the settings table with this section and key name, or null.
 const SettingKey* FindSettingKey(const char* section, const char* key);
-// A section whose keys the plug-in reads at start-up: Icon, Bars, Weapon, Context.
+// A section whose keys the plug-in reads at start-up: Icon, Bars, Weapon, Context, Plugin.
 bool IsStartupSection(const char* section);
 // The value buffer of a per-weapon section (Names, Icons, VrelKeys) in bytes, the
 // terminating zero included; 0 for any other section.

@@ -2,8 +2,10 @@
 // plug-in's routines into the host. Nothing is undone later.
 #include <windows.h>
 
+#include "core/hud_log.h"
 #include "settings/hud_settings.h"
 #include "settings/load_settings.h"
+#include "settings/settings_findings.h"
 #include "core/host_interface.h"
 #include "shell/host_patch.h"
 #include "status/frame_hook.h"
@@ -24,26 +26,56 @@ uint32_t AddressOf(T* routineOrTable) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(routineOrTable));
 }
 
-// Values of the one accepted host build.
-constexpr uint32_t kExpectedSpriteCallDisplacement = 0xAF443;
-constexpr uint32_t kExpectedEndSpritesCallDisplacement = 0xADAFB;
-static_assert(kWeaponSpriteCallSite + 5 + kExpectedSpriteCallDisplacement == kHostDrawSpriteAddress,
-              "the weapon sprite call reaches HostDrawSprite");
-static_assert(kWeaponEndSpritesCallSite + 5 + kExpectedEndSpritesCallDisplacement ==
-                  kHostEndSpritesAddress,
-              "the second call reaches HostEndSprites");
+// A value the weapon routine must hold before any of it is changed.
+struct ExpectedHostValue {
+    uintptr_t address;
+    uint32_t bytes;  // 4: a 32-bit word, 1: a byte
+    uint32_t expected;
+};
+
+// What was found at a compared place: the byte or the word.
+uint32_t HostValue(uintptr_t address, uint32_t bytes) {
+    return bytes == 1 ? HostByte(address) : HostWord(address);
+}
+
+// "the byte at 0x4E1150 is 0x90, expected 0xC3" or "0x6648F0 holds 0x556BF1, expected 0x556BF0"
+void LogFoundValue(HudLogLine& line, uintptr_t address, uint32_t bytes, uint32_t found, uint32_t expected) {
+    if (bytes == 1) {
+        LogText(line, "the byte at ");
+        LogHex(line, static_cast<uint32_t>(address));
+        LogText(line, " is ");
+    } else {
+        LogHex(line, static_cast<uint32_t>(address));
+        LogText(line, " holds ");
+    }
+    LogHex(line, found);
+    LogText(line, ", expected ");
+    LogHex(line, expected);
+}
 
 bool HostBuildCheck() {
-    // Each location is confirmed readable first, so that a process without the host's
-    // image (another game, a tool) fails the check instead of faulting.
-    if (IsBadReadPtr(reinterpret_cast<void*>(kHudSlotHudDraw), 4) ||
-        HostWord(kHudSlotHudDraw) != kHostHudDrawAddress)
-        return false;
-    if (IsBadReadPtr(reinterpret_cast<void*>(kHudSlotReturnOnly), 4) ||
-        HostWord(kHudSlotReturnOnly) != kHostReturnOnlyRoutine)
-        return false;
-    return !IsBadReadPtr(reinterpret_cast<void*>(kHostReturnOnlyRoutine), 1) &&
-           HostByte(kHostReturnOnlyRoutine) == kOpcodeRet;
+    HudLogLine line;
+    for (const HostBuildSignatureValue& value : kHostBuildSignature) {
+        // Each location is confirmed readable first, so that a process without the host's
+        // image (another game, a tool) fails the check instead of faulting.
+        if (IsBadReadPtr(reinterpret_cast<void*>(value.address), value.width)) {
+            LogBegin(line, "game build: refused, the plug-in does nothing in this game: ");
+            LogHex(line, static_cast<uint32_t>(value.address));
+            LogText(line, " cannot be read");
+            WriteLogLine(line);
+            return false;
+        }
+        const uint32_t found = HostValue(value.address, value.width);
+        if (found != value.value) {
+            LogBegin(line, "game build: refused, the plug-in does nothing in this game: ");
+            LogFoundValue(line, value.address, value.width, found, value.value);
+            WriteLogLine(line);
+            return false;
+        }
+    }
+    LogBegin(line, "game build: accepted");
+    WriteLogLine(line);
+    return true;
 }
 
 void BuildSettingsPath(HMODULE module) {
@@ -60,17 +92,115 @@ void BuildSettingsPath(HMODULE module) {
     }
 }
 
+// The first lines of the log: who is loaded into what, and which settings file counts.
+void LogStart(HMODULE module) {
+    char modulePath[kSettingsPathLimit + 1];
+    const DWORD length = GetModuleFileNameA(module, modulePath, kSettingsPathLimit);
+    // Without its own path the plug-in knows no place for the log beside it.
+    if (length == 0) return;
+    modulePath[length] = '\0';
+    if (!OpenHudLog(modulePath)) return;
+    char gamePath[kSettingsPathLimit + 1];
+    gamePath[GetModuleFileNameA(nullptr, gamePath, kSettingsPathLimit)] = '\0';
+    HudLogLine line;
+    LogBegin(line, HUD_LOG_TITLE ": ");
+    LogPath(line, modulePath);
+    LogText(line, ", game ");
+    LogPath(line, gamePath);
+    WriteLogLine(line);
+    LogBegin(line, "settings file: ");
+    LogPath(line, SettingsPath);
+    const DWORD attributes = GetFileAttributesA(SettingsPath);
+    const bool found = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    LogText(line, found ? ", found" : ", not found: defaults used");
+    WriteLogLine(line);
+}
+
 HostPatchSite SlotSite(uintptr_t slot) { return {slot, 4, slot}; }
 // The 5-byte instruction's protection is lifted; its 4-byte operand after the opcode is written.
 HostPatchSite OperandSite(uintptr_t instruction) { return {instruction, 5, instruction + 1}; }
 
-bool WeaponGroupTest() {
-    return HostByte(kWeaponSpriteCallSite) == kOpcodeCallRel32 &&
-           HostWord(kWeaponSpriteCallSite + 1) == kExpectedSpriteCallDisplacement &&
-           HostByte(kSlotColourPushSite1) == kOpcodePushImm32 &&
-           HostWord(kSlotColourPushSite1 + 1) == kHostSlotColourTable &&
-           HostByte(kSlotColourPushSite2) == kOpcodePushImm32 &&
-           HostWord(kSlotColourPushSite2 + 1) == kHostSlotColourTable;
+// The six values the weapon routine must hold before any of it is changed, in the order
+// they are compared.
+constexpr ExpectedHostValue kWeaponGroupValues[] = {
+    {kWeaponSpriteCallSite, 1, kOpcodeCallRel32},          // E8: call rel32
+    {kWeaponSpriteCallSite + 1, 4, kExpectedSpriteCallDisplacement},
+    {kSlotColourPushSite1, 1, kOpcodePushImm32},           // 68: push imm32
+    {kSlotColourPushSite1 + 1, 4, kHostSlotColourTable},
+    {kSlotColourPushSite2, 1, kOpcodePushImm32},
+    {kSlotColourPushSite2 + 1, 4, kHostSlotColourTable},
+};
+
+// Whether all six hold; when not, `line` says which differ.
+bool WeaponGroupTest(HudLogLine& line) {
+    bool holds = true;
+    for (const ExpectedHostValue& value : kWeaponGroupValues) {
+        const uint32_t found = HostValue(value.address, value.bytes);
+        if (found == value.expected) continue;
+        LogText(line, holds ? ": " : "; ");
+        LogFoundValue(line, value.address, value.bytes, found, value.expected);
+        holds = false;
+    }
+    return holds;
+}
+
+// The patch list's names, by step, for the log.
+const char* const kPatchNames[9] = {
+    "",
+    "frame slot",
+    "hand icon slot",
+    "weapon HUD slot",
+    "swapper slot",
+    "weapon sprite call",
+    "end-of-sprites call",
+    "first slot colour push",
+    "second slot colour push",
+};
+
+void BeginPatchLine(HudLogLine& line, int step) {
+    LogBegin(line, "patch ");
+    LogDecimal(line, step);
+    LogText(line, " (");
+    LogText(line, kPatchNames[step]);
+    LogText(line, "): ");
+}
+
+void LogPatchOff(int step, const char* key, int32_t value) {
+    HudLogLine line;
+    BeginPatchLine(line, step);
+    LogText(line, "off by its setting, ");
+    LogText(line, key);
+    LogText(line, "=");
+    LogDecimal(line, value);
+    WriteLogLine(line);
+}
+
+void LogPatchNotTried(int step, const char* why) {
+    HudLogLine line;
+    BeginPatchLine(line, step);
+    LogText(line, "not tried: ");
+    LogText(line, why);
+    WriteLogLine(line);
+}
+
+// Makes one patch and logs its outcome; returns whether it was made.
+bool Patch(int step, const HostPatchSite& site, uint32_t expected, uint32_t value) {
+    const PatchResult result = PatchHostWord(site, expected, value);
+    HudLogLine line;
+    BeginPatchLine(line, step);
+    if (result.outcome == PatchOutcome::Made) {
+        LogText(line, "installed");
+    } else if (result.outcome == PatchOutcome::HeldOther) {
+        LogText(line, "skipped, ");
+        LogFoundValue(line, site.wordAddress, 4, result.found, expected);
+        LogText(line, "; another plug-in may have changed it");
+    } else {
+        LogText(line, "skipped, the memory protection could not be changed (error ");
+        LogUnsigned(line, result.error);
+        LogText(line, ")");
+    }
+    WriteLogLine(line);
+    return result.outcome == PatchOutcome::Made;
 }
 
 // Returns whether any patch was made.
@@ -79,35 +209,60 @@ bool InstallHooks() {
     bool patched = false;
 
     // 1. The per-frame driver, in HostHudDraw's slot (its value was checked with the build).
-    patched |= PatchHostWord(SlotSite(kHudSlotHudDraw), kHostHudDrawAddress, AddressOf(FrameHook));
+    patched |= Patch(1, SlotSite(kHudSlotHudDraw), kHostHudDrawAddress, AddressOf(FrameHook));
     // 2. The hand icon is hidden.
     if (settings.Icon.HideGameHand != 0)
-        patched |= PatchHostWord(SlotSite(kHudSlotHandDraw), kHostHandDrawAddress, AddressOf(HandHook));
+        patched |= Patch(2, SlotSite(kHudSlotHandDraw), kHostHandDrawAddress, AddressOf(HandHook));
+    else
+        LogPatchOff(2, "Icon.HideGameHand", settings.Icon.HideGameHand);
     // 3. The weapon HUD routine is run by WeaponHudHook, which adds the fallback after it.
     if (settings.Weapon.Enabled != 0)
-        patched |= PatchHostWord(SlotSite(kHudSlotWeaponHudDraw), kHostWeaponHudDrawAddress,
-                                 AddressOf(WeaponHudHook));
+        patched |= Patch(3, SlotSite(kHudSlotWeaponHudDraw), kHostWeaponHudDrawAddress, AddressOf(WeaponHudHook));
+    else
+        LogPatchOff(3, "Weapon.Enabled", settings.Weapon.Enabled);
     // 4. The swapper is hidden.
     if (settings.Weapon.HideSwapper != 0)
-        patched |= PatchHostWord(SlotSite(kHudSlotSwapperDraw), kHostSwapperDrawAddress,
-                                 AddressOf(SwapperHook));
+        patched |= Patch(4, SlotSite(kHudSlotSwapperDraw), kHostSwapperDrawAddress, AddressOf(SwapperHook));
+    else
+        LogPatchOff(4, "Weapon.HideSwapper", settings.Weapon.HideSwapper);
 
-    if (settings.Weapon.Enabled == 0 || !WeaponGroupTest()) return patched;
+    if (settings.Weapon.Enabled == 0) {
+        for (int step = 5; step <= 8; ++step) LogPatchOff(step, "Weapon.Enabled", settings.Weapon.Enabled);
+        return patched;
+    }
+    HudLogLine groupLine;
+    BeginPatchLine(groupLine, 5);
+    LogText(groupLine, "not tried: the weapon routine's test failed");
+    if (!WeaponGroupTest(groupLine)) {
+        WriteLogLine(groupLine);
+        for (int step = 6; step <= 8; ++step) LogPatchNotTried(step, "the weapon routine's test failed (patch 5)");
+        return patched;
+    }
 
     // 5. The weapon sprite call draws the weapon box instead. When this site cannot be
     //    written, nothing else in the routine is touched.
     const uint32_t boxDisplacement = CallDisplacement(kWeaponSpriteCallSite, AddressOf(DrawWeaponBox));
-    if (!PatchHostWord(OperandSite(kWeaponSpriteCallSite), kExpectedSpriteCallDisplacement,
-                       boxDisplacement))
+    if (!Patch(5, OperandSite(kWeaponSpriteCallSite), kExpectedSpriteCallDisplacement, boxDisplacement)) {
+        for (int step = 6; step <= 8; ++step) LogPatchNotTried(step, "patch 5 was not made, which ends the group");
         return patched;
+    }
     patched = true;
-    // 6. The call that closes the sprites also prints the box's texts.
-    if (HostByte(kWeaponEndSpritesCallSite) == kOpcodeCallRel32)
-        PatchHostWord(OperandSite(kWeaponEndSpritesCallSite), kExpectedEndSpritesCallDisplacement,
-                      CallDisplacement(kWeaponEndSpritesCallSite, AddressOf(FlushPendingTexts)));
+    // 6. The call that closes the sprites also prints the box's texts (E8: call rel32).
+    const uint8_t endSpritesOpcode = HostByte(kWeaponEndSpritesCallSite);
+    if (endSpritesOpcode == kOpcodeCallRel32) {
+        Patch(6, OperandSite(kWeaponEndSpritesCallSite), kExpectedEndSpritesCallDisplacement,
+              CallDisplacement(kWeaponEndSpritesCallSite, AddressOf(FlushPendingTexts)));
+    } else {
+        HudLogLine line;
+        BeginPatchLine(line, 6);
+        LogText(line, "skipped, ");
+        LogFoundValue(line, kWeaponEndSpritesCallSite, 1, endSpritesOpcode, kOpcodeCallRel32);
+        LogText(line, "; another plug-in may have changed it");
+        WriteLogLine(line);
+    }
     // 7, 8. Both pushes of the slot colour table point at the plug-in's own.
-    PatchHostWord(OperandSite(kSlotColourPushSite1), kHostSlotColourTable, AddressOf(SlotColourTable));
-    PatchHostWord(OperandSite(kSlotColourPushSite2), kHostSlotColourTable, AddressOf(SlotColourTable));
+    Patch(7, OperandSite(kSlotColourPushSite1), kHostSlotColourTable, AddressOf(SlotColourTable));
+    Patch(8, OperandSite(kSlotColourPushSite2), kHostSlotColourTable, AddressOf(SlotColourTable));
     return patched;
 }
 
@@ -123,9 +278,14 @@ void PinModule() {
 
 extern "C" BOOL WINAPI OnAttach(HINSTANCE module, DWORD reason, LPVOID) {
     if (reason != DLL_PROCESS_ATTACH) return TRUE;
-    if (!HostBuildCheck()) return TRUE;
+    // The settings path and the one key Plugin.Log come first, so that the log can say
+    // why a build was refused; neither changes anything in the game.
     BuildSettingsPath(module);
+    LoadLogSetting();
+    if (HudSettings.Plugin.Log != 0) LogStart(module);
+    if (!HostBuildCheck()) return TRUE;
     LoadHudSettings();
     if (InstallHooks()) PinModule();
+    LogSettingsFindings();
     return TRUE;
 }

@@ -11,10 +11,22 @@ struct HostPatchSite {
     uintptr_t wordAddress;
 };
 
+enum class PatchOutcome : uint8_t {
+    Made,
+    HeldOther,      // the word holds another value than expected: nothing written
+    ProtectFailed,  // the protection could not be lifted: nothing written
+};
+
+struct PatchResult {
+    PatchOutcome outcome;
+    uint32_t found;  // the word's value before the patch
+    uint32_t error;  // ProtectFailed: the system's error code
+};
+
 // Writes `value` over the word when it holds `expected`: protection to read-write-execute,
-// one 32-bit store, protection put back, instruction cache flushed. Returns false, having
-// written nothing, when the word holds something else or the protection cannot be lifted.
-bool PatchHostWord(const HostPatchSite& site, uint32_t expected, uint32_t value);
+// one 32-bit store, protection put back, instruction cache flushed. Writes nothing when the
+// word holds something else or the protection cannot be lifted, and says which it was.
+PatchResult PatchHostWord(const HostPatchSite& site, uint32_t expected, uint32_t value);
 
 // The 32-bit call displacement that makes the call at `callSite` reach `target`.
 uint32_t CallDisplacement(uintptr_t callSite, uintptr_t target);

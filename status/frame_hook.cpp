@@ -4,7 +4,7 @@
 #include "core/hud_core.h"
 #include "status/meter_bars.h"
 #include "status/stance_icon.h"
-#include "weapon/box_triggers.h"
+#include "weapon/box_handover.h"
 
 // Stands in for HostHudDraw: the host's routine, or the plug-in's health bar in its place,
 // then the second bar, the stance icon and the weapon box's per-frame chance.
@@ -29,5 +29,5 @@ void HOST_FASTCALL FrameHook(HostHud* hud, void*) {
     if (HostHudActive(hud) == 0) return;
     DrawSecondBar(player, rects.second);
     if (HudSettings.Icon.Enabled != 0) DrawStanceIcon(player);
-    if (HudSettings.Weapon.Enabled != 0 && HostHudHidden() == 0) WeaponBoxFallback(player, 2);
+    if (HudSettings.Weapon.Enabled != 0 && HostHudHidden() == 0) WeaponBoxFallback(player, kFallbackFromFrame);
 }

@@ -1,7 +1,10 @@
 // Attach: the build check, the settings path and the installation of every patch with
 // its gate and its comparison, all in the simulated host with real loads of the DLL.
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "tests/host_test.h"
 
@@ -55,6 +58,32 @@ std::string PatchesMade(const PatchWords& before = OriginalPatchWords()) {
 const IMAGE_NT_HEADERS32* Headers(void* module) {
     const uint8_t* base = static_cast<const uint8_t*>(module);
     return reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+}
+
+// The log's lines, without their line ends.
+std::vector<std::string> LogLines(const sim::LoadedPlugin& plugin) {
+    std::vector<std::string> lines;
+    const std::string text = plugin.Log();
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));  // an unfinished line: the test shows it
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& line : lines) all += line + "\n";
+    return all;
 }
 
 using AttachTest = HostTest;
@@ -121,6 +150,7 @@ struct BuildCase {
     uint32_t address;
     uint32_t value;
     bool byte;
+    const char* logLine;  // what the log says about it
 };
 
 void PrintTo(const BuildCase& c, std::ostream* os) { *os << c.name; }
@@ -136,16 +166,36 @@ TEST_P(RefusedBuildTest, LeavesEveryByteOfTheHostAndStaysLoadedButInert) {
     const sim::LoadedPlugin plugin = Load("[Icon]\nHideGameHand=1\n[Weapon]\nEnabled=1\nHideSwapper=1\n");
     EXPECT_NE(plugin.module, nullptr) << "the entry point answers TRUE";
     EXPECT_TRUE(sim::SnapshotImage() == before);
+    // The log is the only trace: its version line, the settings file, and the value that
+    // differs, with nothing after it.
+    const std::vector<std::string> lines = LogLines(plugin);
+    ASSERT_EQ(lines.size(), 3u) << Joined(lines);
+    EXPECT_EQ(lines[1], "settings file: " + plugin.folder + "\\hud.ini, found");
+    EXPECT_EQ(lines[2], std::string("game build: refused, the plug-in does nothing in this game: ") + c.logLine);
     // Nothing was patched, so nothing pins the module: it can be unloaded again.
     EXPECT_TRUE(FreeLibrary(static_cast<HMODULE>(plugin.module)));
     EXPECT_EQ(GetModuleHandleA(plugin.path.c_str()), nullptr);
 }
 
+TEST_P(RefusedBuildTest, WithLogOffLeavesNoTraceAtAll) {
+    const BuildCase& c = GetParam();
+    if (c.byte) sim::HostWrite8(c.address, static_cast<uint8_t>(c.value));
+    else sim::HostWrite32(c.address, c.value);
+    const std::vector<uint8_t> before = sim::SnapshotImage();
+    const sim::LoadedPlugin plugin = Load("[Plugin]\nLog=0\n[Weapon]\nEnabled=1\n");
+    sim::ExpectNoLog(plugin);
+    EXPECT_TRUE(sim::SnapshotImage() == before);
+    EXPECT_EQ(GetFileAttributesA(plugin.logPath.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EachCheckedValue, RefusedBuildTest,
-    ::testing::Values(BuildCase{"FrameSlot", sim::map::kSlotHudDraw, 0x556BF1, false},
-                      BuildCase{"ReturnOnlySlot", sim::map::kSlotReturnOnly, 0x4E1160, false},
-                      BuildCase{"ReturnInstruction", sim::map::kReturnOnly, 0x90, true}),
+    ::testing::Values(
+        BuildCase{"FrameSlot", sim::map::kSlotHudDraw, 0x556BF1, false, "0x6648F0 holds 0x556BF1, expected 0x556BF0"},
+        BuildCase{"ReturnOnlySlot", sim::map::kSlotReturnOnly, 0x4E1160, false,
+                  "0x6648FC holds 0x4E1160, expected 0x4E1150"},
+        BuildCase{"ReturnInstruction", sim::map::kReturnOnly, 0x90, true,
+                  "the byte at 0x4E1150 is 0x90, expected 0xC3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AttachTest, PatchedModuleIsPinnedForTheHost) {
@@ -162,6 +212,7 @@ struct GateCase {
     const char* ini;
     std::function<void()> hostBefore;  // another program's change to the host, before load
     const char* made;
+    std::vector<std::string> logLines;  // lines the log must hold, about what differs here
 };
 
 void PrintTo(const GateCase& c, std::ostream* os) { *os << c.name; }
@@ -172,8 +223,21 @@ TEST_P(GateTest, MakesExactlyThePatchesItsGatesAndTheHostAllow) {
     const GateCase& c = GetParam();
     if (c.hostBefore) c.hostBefore();
     const PatchWords before = ReadPatchWords();
-    Load(c.ini);
+    const sim::LoadedPlugin plugin = Load(c.ini);
     EXPECT_EQ(PatchesMade(before), c.made);
+    const std::vector<std::string> lines = LogLines(plugin);
+    // One line for each of the eight patches, each saying installed where one was made.
+    for (int step = 0; step < 8; ++step) {
+        const std::string prefix = "patch " + std::to_string(step + 1) + " (";
+        const auto line = std::find_if(lines.begin(), lines.end(),
+                                       [&](const std::string& l) { return l.compare(0, prefix.size(), prefix) == 0; });
+        ASSERT_NE(line, lines.end()) << Joined(lines);
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& l) { return l.compare(0, prefix.size(), prefix) == 0; }),
+                  1);
+        EXPECT_EQ(line->find("): installed") != std::string::npos, c.made[step] != '-') << *line;
+    }
+    for (const std::string& expected : c.logLines) EXPECT_TRUE(HasLine(lines, expected)) << expected << "\n" << Joined(lines);
     if (c.hostBefore) return;  // the changed host code is not meant to run
     // A frame runs through whatever mix of the plug-in's and the host's routines this left.
     sim::NewPlayer();
@@ -188,38 +252,77 @@ TEST_P(GateTest, MakesExactlyThePatchesItsGatesAndTheHostAllow) {
 INSTANTIATE_TEST_SUITE_P(
     Gates, GateTest,
     ::testing::Values(
-        GateCase{"Defaults", "", nullptr, "12345678"},
-        GateCase{"NoSettingsFile", nullptr, nullptr, "12345678"},
-        GateCase{"HandKept", "[Icon]\nHideGameHand=0\n", nullptr, "1-345678"},
-        GateCase{"SwapperKept", "[Weapon]\nHideSwapper=0\n", nullptr, "123-5678"},
-        GateCase{"WeaponBoxOff", "[Weapon]\nEnabled=0\n", nullptr, "12-4----"},
-        GateCase{"WeaponBoxOffSwapperKept", "[Weapon]\nEnabled=0\nHideSwapper=0\n", nullptr, "12------"},
-        GateCase{"NegativeFlagIsSet", "[Weapon]\nEnabled=-1\n", nullptr, "12345678"},
-        GateCase{"EnabledYesReadsAsZero", "[Weapon]\nEnabled=yes\n", nullptr, "12-4----"}),
+        GateCase{"Defaults", "", nullptr, "12345678", {"game build: accepted"}},
+        GateCase{"NoSettingsFile", nullptr, nullptr, "12345678", {}},
+        GateCase{"HandKept", "[Icon]\nHideGameHand=0\n", nullptr, "1-345678",
+                 {"patch 2 (hand icon slot): off by its setting, Icon.HideGameHand=0"}},
+        GateCase{"SwapperKept", "[Weapon]\nHideSwapper=0\n", nullptr, "123-5678",
+                 {"patch 4 (swapper slot): off by its setting, Weapon.HideSwapper=0"}},
+        GateCase{"WeaponBoxOff", "[Weapon]\nEnabled=0\n", nullptr, "12-4----",
+                 {"patch 3 (weapon HUD slot): off by its setting, Weapon.Enabled=0",
+                  "patch 5 (weapon sprite call): off by its setting, Weapon.Enabled=0",
+                  "patch 6 (end-of-sprites call): off by its setting, Weapon.Enabled=0",
+                  "patch 7 (first slot colour push): off by its setting, Weapon.Enabled=0",
+                  "patch 8 (second slot colour push): off by its setting, Weapon.Enabled=0"}},
+        GateCase{"WeaponBoxOffSwapperKept", "[Weapon]\nEnabled=0\nHideSwapper=0\n", nullptr, "12------",
+                 {"patch 4 (swapper slot): off by its setting, Weapon.HideSwapper=0"}},
+        GateCase{"NegativeFlagIsSet", "[Weapon]\nEnabled=-1\n", nullptr, "12345678", {}},
+        GateCase{"EnabledYesReadsAsZero", "[Weapon]\nEnabled=yes\n", nullptr, "12-4----",
+                 {"patch 3 (weapon HUD slot): off by its setting, Weapon.Enabled=0"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The log's lines when the weapon routine's test fails on `difference`.
+std::vector<std::string> Group(const std::string& difference) {
+    return {"patch 5 (weapon sprite call): not tried: the weapon routine's test failed: " + difference,
+            "patch 6 (end-of-sprites call): not tried: the weapon routine's test failed (patch 5)",
+            "patch 7 (first slot colour push): not tried: the weapon routine's test failed (patch 5)",
+            "patch 8 (second slot colour push): not tried: the weapon routine's test failed (patch 5)"};
+}
 
 // Another plug-in (or another build) already changed a place: that place and what depends
 // on it are left alone, everything else is still made.
 INSTANTIATE_TEST_SUITE_P(
     HostHoldsAnotherValue, GateTest,
     ::testing::Values(
-        GateCase{"HandSlot", "", [] { sim::HostWrite32(sim::map::kSlotHand, 0x556D11); }, "1-345678"},
-        GateCase{"WeaponHudSlot", "", [] { sim::HostWrite32(sim::map::kSlotWeaponHud, 0x12345678); }, "12-45678"},
-        GateCase{"SwapperSlot", "", [] { sim::HostWrite32(sim::map::kSlotSwapper, 0x555EB1); }, "123-5678"},
-        GateCase{"SpriteCallOpcode", "", [] { sim::HostWrite8(kSpriteCallSite, 0xE9); }, "1234----"},
-        GateCase{"SpriteCallDisplacement", "", [] { sim::HostWrite32(kSpriteCallSite + 1, 0x1000); }, "1234----"},
-        GateCase{"FirstPushOpcode", "", [] { sim::HostWrite8(kColourPushSite1, 0x90); }, "1234----"},
-        GateCase{"FirstPushOperand", "", [] { sim::HostWrite32(kColourPushSite1 + 1, 0x65AF20); }, "1234----"},
-        GateCase{"SecondPushOpcode", "", [] { sim::HostWrite8(kColourPushSite2, 0x90); }, "1234----"},
-        GateCase{"SecondPushOperand", "", [] { sim::HostWrite32(kColourPushSite2 + 1, 0x65AF20); }, "1234----"},
-        GateCase{"EndSpritesOpcode", "", [] { sim::HostWrite8(kEndSpritesCallSite, 0xE9); }, "12345-78"},
-        GateCase{"EndSpritesDisplacement", "", [] { sim::HostWrite32(kEndSpritesCallSite + 1, 0x1000); }, "12345-78"}),
+        GateCase{"HandSlot", "", [] { sim::HostWrite32(sim::map::kSlotHand, 0x556D11); }, "1-345678",
+                 {"patch 2 (hand icon slot): skipped, 0x664970 holds 0x556D11, expected 0x556D10; another plug-in may have changed it"}},
+        GateCase{"WeaponHudSlot", "", [] { sim::HostWrite32(sim::map::kSlotWeaponHud, 0x12345678); }, "12-45678",
+                 {"patch 3 (weapon HUD slot): skipped, 0x664F10 holds 0x12345678, expected 0x55BC80; another plug-in may have changed it"}},
+        GateCase{"SwapperSlot", "", [] { sim::HostWrite32(sim::map::kSlotSwapper, 0x555EB1); }, "123-5678",
+                 {"patch 4 (swapper slot): skipped, 0x664864 holds 0x555EB1, expected 0x555EB0; another plug-in may have changed it"}},
+        GateCase{"SpriteCallOpcode", "", [] { sim::HostWrite8(kSpriteCallSite, 0xE9); }, "1234----",
+                 Group("the byte at 0x55B9E8 is 0xE9, expected 0xE8")},
+        GateCase{"SpriteCallDisplacement", "", [] { sim::HostWrite32(kSpriteCallSite + 1, 0x1000); }, "1234----",
+                 Group("0x55B9E9 holds 0x1000, expected 0xAF443")},
+        GateCase{"FirstPushOpcode", "", [] { sim::HostWrite8(kColourPushSite1, 0x90); }, "1234----",
+                 Group("the byte at 0x55BAD4 is 0x90, expected 0x68")},
+        GateCase{"FirstPushOperand", "", [] { sim::HostWrite32(kColourPushSite1 + 1, 0x65AF20); }, "1234----",
+                 Group("0x55BAD5 holds 0x65AF20, expected 0x65AF1C")},
+        GateCase{"SecondPushOpcode", "", [] { sim::HostWrite8(kColourPushSite2, 0x90); }, "1234----",
+                 Group("the byte at 0x55BB7A is 0x90, expected 0x68")},
+        GateCase{"SecondPushOperand", "", [] { sim::HostWrite32(kColourPushSite2 + 1, 0x65AF20); }, "1234----",
+                 Group("0x55BB7B holds 0x65AF20, expected 0x65AF1C")},
+        GateCase{"EndSpritesOpcode", "", [] { sim::HostWrite8(kEndSpritesCallSite, 0xE9); }, "12345-78",
+                 {"patch 6 (end-of-sprites call): skipped, the byte at 0x55B9F0 is 0xE9, expected 0xE8; another plug-in may have changed it"}},
+        GateCase{"EndSpritesDisplacement", "", [] { sim::HostWrite32(kEndSpritesCallSite + 1, 0x1000); }, "12345-78",
+                 {"patch 6 (end-of-sprites call): skipped, 0x55B9F1 holds 0x1000, expected 0xADAFB; another plug-in may have changed it"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ProtectCase {
     const char* name;
     std::vector<uint32_t> failingStarts;  // ranges whose protection cannot be lifted
     const char* made;
+    std::vector<std::string> logLines;  // lines the log must hold
+};
+
+// "patch N (name): skipped, the memory protection could not be changed (error 5)"
+std::string ProtectLine(const char* patch) {
+    return std::string("patch ") + patch + "): skipped, the memory protection could not be changed (error 5)";
+}
+const char* const kGroupEnded[3] = {
+    "patch 6 (end-of-sprites call): not tried: patch 5 was not made, which ends the group",
+    "patch 7 (first slot colour push): not tried: patch 5 was not made, which ends the group",
+    "patch 8 (second slot colour push): not tried: patch 5 was not made, which ends the group",
 };
 
 void PrintTo(const ProtectCase& c, std::ostream* os) { *os << c.name; }
@@ -232,6 +335,8 @@ TEST_P(FailingProtectTest, LeavesThatPatchOutAndGoesOnAsFarAsItMay) {
     const sim::LoadedPlugin plugin = sim::LoadPluginWithFailingProtect("", c.failingStarts);
     ASSERT_NE(plugin.module, nullptr);
     EXPECT_EQ(PatchesMade(), c.made);
+    const std::vector<std::string> lines = LogLines(plugin);
+    for (const std::string& expected : c.logLines) EXPECT_TRUE(HasLine(lines, expected)) << expected << "\n" << Joined(lines);
     if (std::string(c.made) == "--------") {
         EXPECT_TRUE(sim::SnapshotImage() == before);
     }
@@ -240,20 +345,23 @@ TEST_P(FailingProtectTest, LeavesThatPatchOutAndGoesOnAsFarAsItMay) {
 INSTANTIATE_TEST_SUITE_P(
     Attach, FailingProtectTest,
     ::testing::Values(
-        ProtectCase{"None", {}, "12345678"},
-        ProtectCase{"FrameSlot", {sim::map::kSlotHudDraw}, "-2345678"},
-        ProtectCase{"HandSlot", {sim::map::kSlotHand}, "1-345678"},
-        ProtectCase{"WeaponHudSlot", {sim::map::kSlotWeaponHud}, "12-45678"},
-        ProtectCase{"SwapperSlot", {sim::map::kSlotSwapper}, "123-5678"},
+        ProtectCase{"None", {}, "12345678", {"patch 1 (frame slot): installed"}},
+        ProtectCase{"FrameSlot", {sim::map::kSlotHudDraw}, "-2345678", {ProtectLine("1 (frame slot")}},
+        ProtectCase{"HandSlot", {sim::map::kSlotHand}, "1-345678", {ProtectLine("2 (hand icon slot")}},
+        ProtectCase{"WeaponHudSlot", {sim::map::kSlotWeaponHud}, "12-45678", {ProtectLine("3 (weapon HUD slot")}},
+        ProtectCase{"SwapperSlot", {sim::map::kSlotSwapper}, "123-5678", {ProtectLine("4 (swapper slot")}},
         // The sprite call is the anchor of the routine's patches: without it none are made.
-        ProtectCase{"SpriteCall", {kSpriteCallSite}, "1234----"},
-        ProtectCase{"EndSpritesCall", {kEndSpritesCallSite}, "12345-78"},
-        ProtectCase{"FirstPush", {kColourPushSite1}, "123456-8"},
-        ProtectCase{"SecondPush", {kColourPushSite2}, "1234567-"},
+        ProtectCase{"SpriteCall", {kSpriteCallSite}, "1234----",
+                    {ProtectLine("5 (weapon sprite call"), kGroupEnded[0], kGroupEnded[1], kGroupEnded[2]}},
+        ProtectCase{"EndSpritesCall", {kEndSpritesCallSite}, "12345-78", {ProtectLine("6 (end-of-sprites call")}},
+        ProtectCase{"FirstPush", {kColourPushSite1}, "123456-8", {ProtectLine("7 (first slot colour push")}},
+        ProtectCase{"SecondPush", {kColourPushSite2}, "1234567-", {ProtectLine("8 (second slot colour push")}},
         ProtectCase{"Everything",
                     {sim::map::kSlotHudDraw, sim::map::kSlotHand, sim::map::kSlotWeaponHud, sim::map::kSlotSwapper,
                      kSpriteCallSite, kEndSpritesCallSite, kColourPushSite1, kColourPushSite2},
-                    "--------"}),
+                    "--------",
+                    {ProtectLine("1 (frame slot"), ProtectLine("4 (swapper slot"), ProtectLine("5 (weapon sprite call"),
+                     kGroupEnded[2]}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AttachTest, SecondCopyAtAnotherBasePatchesWithItsOwnAddresses) {

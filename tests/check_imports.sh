@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
-# Fails when the plug-in imports anything but system DLLs, or exports anything: a missing
-# runtime DLL is the commonest reason a plug-in does not load ("error 126").
+# Usage: check_imports.sh ALLOWED FILE...  (ALLOWED: DLL names separated by commas)
+# Fails when a file imports a DLL not in ALLOWED (compared without regard to case), or
+# exports anything: a missing runtime DLL is the commonest reason a plug-in does not load
+# ("error 126").
 set -eu
+allowedAsGiven=$1
+allowed=$(printf '%s' "$1" | tr '[:upper:]' '[:lower:]')
+shift
 status=0
 for dll in "$@"; do
   dump=$(i686-w64-mingw32-objdump -p "$dll")
   imports=$(printf '%s\n' "$dump" | sed -n 's/^[[:space:]]*DLL Name: //p')
   [ -n "$imports" ] || { echo "$dll: no import table found"; status=1; }
   for name in $imports; do
-    case "$(printf '%s' "$name" | tr '[:upper:]' '[:lower:]')" in
-      kernel32.dll|msvcrt.dll) ;;
-      *) echo "$dll imports $name, which is not a system DLL"; status=1 ;;
+    lower=$(printf '%s' "$name" | tr '[:upper:]' '[:lower:]')
+    case ",$allowed," in
+      *",$lower,"*) ;;
+      *) echo "$dll imports $name, which is not one of: $allowedAsGiven"; status=1 ;;
     esac
   done
   # The linker leaves an empty export directory; any entry in it is an export.

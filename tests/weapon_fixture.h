@@ -9,6 +9,7 @@
 #include "core/hud_core.h"
 #include "tests/host_test.h"
 #include "weapon/box_triggers.h"
+#include "weapon/frame_markers.h"
 #include "weapon/pending_text.h"
 #include "core/texture_cache.h"
 #include "weapon/weapon_names.h"

@@ -85,13 +85,9 @@ bool ExecutableCheck::supported() const {
 
 ExecutableCheck CheckExecutableBytes(const std::vector<uint8_t>& data) {
     ExecutableCheck check;
-    check.values = {
-        {static_cast<uint32_t>(kHudSlotHudDraw), 4, static_cast<uint32_t>(kHostHudDrawAddress),
-         "the HUD table slot of the game's HUD draw routine", false, 0, ""},
-        {static_cast<uint32_t>(kHudSlotReturnOnly), 4, static_cast<uint32_t>(kHostReturnOnlyRoutine),
-         "a further HUD table slot, holding a routine that only returns", false, 0, ""},
-        {static_cast<uint32_t>(kHostReturnOnlyRoutine), 1, kOpcodeRet, "the first byte of that routine (ret)", false, 0, ""},
-    };
+    for (const HostBuildSignatureValue& expected : kHostBuildSignature)
+        check.values.push_back({static_cast<uint32_t>(expected.address), expected.width, expected.value,
+                                expected.what, false, 0, ""});
     const Bytes file{data};
     uint32_t magic = 0, peOffset = 0, signature = 0;
     if (!file.U16(0, magic) || magic != 0x5A4D) {

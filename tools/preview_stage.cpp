@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -14,18 +15,93 @@ std::string TextureName(uint32_t texture) {
     return out;
 }
 
-// A new folder for one copy of the plug-in; every copy is a new module with its own
-// process attach.
-std::string NewCopyFolder() {
+// The plug-in's copies lie in %TEMP%\hud_preview\PID-N\K: one run folder for each
+// process, one folder for each copy. A copy whose plug-in has patched the host pins
+// itself: it stays loaded until the process ends, and neither Windows nor Wine deletes the
+// file of a loaded module. Such copies outlive their process, so each run first removes
+// the run folders of processes that have ended. A process holds its run's marker file
+// PID-N.run open, without sharing its deletion, for as long as it runs; the file goes
+// with the last handle, so a folder whose marker can be deleted (or is gone) is no one's.
+void RemoveTree(const std::string& folder) {
+    WIN32_FIND_DATAA entry;
+    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &entry);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = entry.cFileName;
+            if (name == "." || name == "..") continue;
+            const std::string path = folder + "\\" + name;
+            if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) RemoveTree(path);
+            else DeleteFileA(path.c_str());
+        } while (FindNextFileA(find, &entry));
+        FindClose(find);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
+void RemoveEndedRuns(const std::string& root) {
+    WIN32_FIND_DATAA entry;
+    HANDLE find = FindFirstFileA((root + "\\*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::string name = entry.cFileName;
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 || name == "." || name == "..") continue;
+        const std::string marker = root + "\\" + name + ".run";
+        if (DeleteFileA(marker.c_str()) == 0 && GetLastError() != ERROR_FILE_NOT_FOUND) continue;  // still running
+        RemoveTree(root + "\\" + name);
+    } while (FindNextFileA(find, &entry));
+    FindClose(find);
+}
+
+std::string gRunFolder;
+HANDLE gRunMarker = INVALID_HANDLE_VALUE;
+
+// At exit: the marker goes first, then whatever of the run can be deleted.
+void RemoveThisRun() {
+    if (gRunMarker != INVALID_HANDLE_VALUE) CloseHandle(gRunMarker);
+    gRunMarker = INVALID_HANDLE_VALUE;
+    RemoveTree(gRunFolder);
+}
+
+// This process's run folder, made at the first call; empty when none can be made.
+const std::string& RunFolder() {
+    if (!gRunFolder.empty()) return gRunFolder;
     char temp[MAX_PATH];
     const DWORD n = GetTempPathA(MAX_PATH, temp);
+    if (n == 0 || n >= MAX_PATH) return gRunFolder;
     const std::string root = std::string(temp, n) + "hud_preview";
     CreateDirectoryA(root.c_str(), nullptr);
+    RemoveEndedRuns(root);
+    // Process ids are reused: a name taken by an earlier run that is still there is passed over.
+    for (int counter = 1;; ++counter) {
+        const std::string folder = root + "\\" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter);
+        HANDLE marker = CreateFileA((folder + ".run").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (marker == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_EXISTS) continue;
+            return gRunFolder;
+        }
+        if (CreateDirectoryA(folder.c_str(), nullptr) == 0) {
+            CloseHandle(marker);
+            if (GetLastError() == ERROR_ALREADY_EXISTS) continue;
+            return gRunFolder;
+        }
+        gRunMarker = marker;
+        gRunFolder = folder;
+        std::atexit(RemoveThisRun);
+        return gRunFolder;
+    }
+}
+
+// A new folder for one copy of the plug-in, so that every copy is a new module with its
+// own process attach; empty when none can be made.
+std::string NewCopyFolder() {
     static int counter = 0;
+    const std::string& run = RunFolder();
+    if (run.empty()) return "";
     for (;;) {
-        const std::string folder =
-            root + "\\" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
+        const std::string folder = run + "\\" + std::to_string(++counter);
         if (CreateDirectoryA(folder.c_str(), nullptr)) return folder;
+        if (GetLastError() != ERROR_ALREADY_EXISTS) return "";
     }
 }
 
@@ -92,6 +168,10 @@ StagedFrame PlayScenario(const PreviewScenario& scenario, int width, int height,
     std::string folder, copy, ini;
     if (!pluginPath.empty()) {
         folder = NewCopyFolder();
+        if (folder.empty()) {
+            frame.error = "cannot make a folder for the plug-in's copy in the temporary folder";
+            return frame;
+        }
         copy = folder + "\\hud.asi";
         ini = folder + "\\hud.ini";
         if (!CopyFileA(pluginPath.c_str(), copy.c_str(), FALSE)) {

@@ -2,14 +2,11 @@
 
 #include "settings/hud_settings.h"
 #include "core/hud_core.h"
+#include "weapon/box_handover.h"
+#include "weapon/box_layout.h"
+#include "weapon/frame_markers.h"
 #include "weapon/pending_text.h"
 #include "weapon/weapon_box.h"
-
-uint32_t BoxFallbackFrame = 0;
-uint32_t BoxHostFrame = 0;
-int32_t BoxWeaponType = 0;
-uint8_t InFallbackDraw = 0;
-uint8_t BoxDrawnDuringHostHud = 0;
 
 const int32_t SlotColourTable[kSlotColourWords] = {
     0,
@@ -27,8 +24,6 @@ constexpr uint32_t kSlotIconReadable = 32;
 constexpr int32_t kBlendSource = 5;
 constexpr int32_t kBlendDestination = 6;
 
-enum FallbackMode : int32_t { kFromSwapper = 0, kFromWeaponHud = 1, kFromFrame = 2 };
-
 bool IsSlotWithColour(int32_t slot) { return slot >= 1 && slot <= 4; }
 
 }  // namespace
@@ -40,7 +35,7 @@ void HOST_FASTCALL WeaponHudHook(HostHud* hud, void*) {
     HostWeaponHudDraw(hud);
     if (BoxDrawnDuringHostHud != 0) return;
     if (HudSettings.Weapon.Enabled == 0 || player == nullptr || HostHudHidden() != 0) return;
-    WeaponBoxFallback(player, kFromWeaponHud);
+    WeaponBoxFallback(player, kFallbackFromWeaponHud);
 }
 
 // The host's swapper routine is never called: it stays hidden while this stands in its slot.
@@ -48,10 +43,10 @@ void HOST_FASTCALL SwapperHook(HostHud*, void*) {
     if (HudSettings.Weapon.Enabled == 0) return;
     HostPlayer* player = HostPlayerGlobal();
     if (player == nullptr || HostHudHidden() != 0) return;
-    WeaponBoxFallback(player, kFromSwapper);
+    WeaponBoxFallback(player, kFallbackFromSwapper);
 }
 
-void WeaponBoxFallback(HostPlayer* player, int32_t mode) {
+void WeaponBoxFallback(HostPlayer* player, WeaponBoxFallbackMode mode) {
     // At most one box per frame, and none once the host's own call has drawn it.
     if (BoxFallbackFrame == FrameCounter || BoxHostFrame == FrameCounter) return;
     HostInventory* inventory = player->inventory;
@@ -67,8 +62,8 @@ void WeaponBoxFallback(HostPlayer* player, int32_t mode) {
         type = HostWeaponType(weapon);
     }
     const bool hasWeapon = type != kHostNoWeaponType;
-    if (mode == kFromWeaponHud && !hasWeapon) return;
-    if (mode == kFromFrame && hasWeapon) return;
+    if (mode == kFallbackFromWeaponHud && !hasWeapon) return;
+    if (mode == kFallbackFromFrame && hasWeapon) return;
 
     const int32_t* colour = kNoWeaponColour;
     if (hasWeapon) colour = &SlotColourTable[1 + 3 * ((IsSlotWithColour(slot) ? slot : 1) - 1)];

@@ -2,6 +2,7 @@
 
 #include "settings/hud_settings.h"
 #include "core/hud_core.h"
+#include "core/text_routines.h"
 #include "core/texture_cache.h"
 
 PendingText<kPendingNameCapacity> PendingNameText = {};

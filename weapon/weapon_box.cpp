@@ -4,7 +4,8 @@
 
 #include "settings/hud_settings.h"
 #include "core/hud_core.h"
-#include "weapon/box_triggers.h"
+#include "weapon/box_layout.h"
+#include "weapon/frame_markers.h"
 #include "weapon/pending_text.h"
 #include "core/texture_cache.h"
 #include "weapon/weapon_names.h"

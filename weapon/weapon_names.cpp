@@ -4,7 +4,9 @@
 
 #include "settings/load_settings.h"
 #include "core/hud_core.h"
-#include "weapon/box_triggers.h"
+#include "core/hud_log.h"
+#include "core/text_routines.h"
+#include "weapon/frame_markers.h"
 #include "core/texture_cache.h"
 
 char WeaponTypeText[kWeaponTextCapacity] = {};
@@ -143,8 +145,14 @@ void ReadVrelKey(const char* name, size_t nameLength) {
     else VrelKeyCacheKey[0] = '\0';
 }
 
+// Where the key text came from, for the log.
+struct KeyTextSource {
+    const char* key;  // the text key looked up
+    bool fallback;    // the host had no text for it: the row's fallback name was taken
+};
+
 // The host's text for a text key, or the row's fallback name; false when there is neither.
-bool ResolveKeyText(const char* name, size_t nameLength) {
+bool ResolveKeyText(const char* name, size_t nameLength, KeyTextSource& source) {
     ReadVrelKey(name, nameLength);
     const SpecialWeapon* row = nameLength != 0 ? MatchSpecialWeapon(name, nameLength) : nullptr;
     const char* key = nullptr;
@@ -157,6 +165,8 @@ bool ResolveKeyText(const char* name, size_t nameLength) {
     } else {
         return false;
     }
+    source.key = key;
+    source.fallback = false;
     const HostText text = ReadHostText(HostLookupText(key));
     const size_t keyLength = BoundedLength(key, kVrelKeyCapacity);
     // The host answers a key it does not hold with nothing, an empty text or the key
@@ -168,7 +178,49 @@ bool ResolveKeyText(const char* name, size_t nameLength) {
     if (!missing) return NarrowHostText(text.units, text.length, UpperCaseNames(), WeaponKeyText);
     if (fallback == nullptr) return false;
     CopyWeaponText(fallback, UpperCaseNames(), WeaponKeyText);
+    source.fallback = true;
     return true;
+}
+
+// Internal names already written to the log (their first 47 characters), so that each is
+// written once; the log takes no more than this many.
+constexpr int kLoggedWeaponNamesLimit = 64;
+char LoggedWeaponNames[kLoggedWeaponNamesLimit][kWeaponKeyCapacity];
+int LoggedWeaponNameCount = 0;
+
+bool SameText(const char* a, const char* b) {
+    while (*a != '\0' && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+
+// One line for a weapon the first time its name is looked up in section Names: what a
+// modder writes there, what is shown now and where that came from.
+void LogWeaponName(const char* cacheKey, const char* shown, const char* source, const KeyTextSource* keySource) {
+    if (!HudLogOpen() || LoggedWeaponNameCount > kLoggedWeaponNamesLimit) return;
+    for (int i = 0; i < LoggedWeaponNameCount; ++i)
+        if (SameText(LoggedWeaponNames[i], cacheKey)) return;
+    HudLogLine line;
+    if (LoggedWeaponNameCount == kLoggedWeaponNamesLimit) {
+        ++LoggedWeaponNameCount;  // past the limit: this line is the last about weapons
+        LogBegin(line, "no more weapon names are logged: 64 written");
+        WriteLogLine(line);
+        return;
+    }
+    char* kept = LoggedWeaponNames[LoggedWeaponNameCount++];
+    uint32_t n = 0;
+    for (; n < kWeaponKeyCapacity - 1 && cacheKey[n] != '\0'; ++n) kept[n] = cacheKey[n];
+    kept[n] = '\0';
+    LogBegin(line, "weapon ");
+    LogText(line, cacheKey);
+    LogText(line, ": shown as \"");
+    LogText(line, shown);
+    LogText(line, "\", from ");
+    LogText(line, source);
+    if (keySource != nullptr) {
+        LogText(line, keySource->key);
+        if (keySource->key == VrelKeyValue) LogText(line, " of [VrelKeys]");
+    }
+    WriteLogLine(line);
 }
 
 }  // namespace
@@ -208,9 +260,11 @@ const char* ResolveWeaponName(WeaponWalkOutcome outcome, HostWeapon* weapon, Wea
     if (name == nullptr) return hasTypeName ? WeaponTypeText : nullptr;
 
     ForgetWeaponSectionsWhenEdited();
-    const bool hasKeyText = ResolveKeyText(name, nameLength);
+    KeyTextSource keySource = {nullptr, false};
+    const bool hasKeyText = ResolveKeyText(name, nameLength, keySource);
 
-    if (!IsCachedName(name, NamesCacheKey)) {
+    const bool namesRead = !IsCachedName(name, NamesCacheKey);
+    if (namesRead) {
         CopyCacheKey(name, NamesCacheKey);
         ReadWeaponSection("Names", NamesCacheKey, NamesCacheValue, kDisplayNameCapacity);
         NamesCacheHit = NamesCacheValue[0] != '\0' ? 1 : 0;
@@ -221,6 +275,14 @@ const char* ResolveWeaponName(WeaponWalkOutcome outcome, HostWeapon* weapon, Wea
     if (NamesCacheHit == 0) {
         if (hasKeyText) displayName = WeaponKeyText;
         else if (hasTypeName) displayName = WeaponTypeText;
+    }
+    if (namesRead) {
+        if (NamesCacheHit != 0) LogWeaponName(NamesCacheKey, displayName, "[Names]", nullptr);
+        else if (hasKeyText)
+            LogWeaponName(NamesCacheKey, displayName,
+                          keySource.fallback ? "the fallback name of text key " : "text key ", &keySource);
+        else if (hasTypeName) LogWeaponName(NamesCacheKey, displayName, "the type name", nullptr);
+        else LogWeaponName(NamesCacheKey, displayName, "the cleaned internal name", nullptr);
     }
     *iconOverride = LookupWeaponIcon(name, layout);
     return displayName;

@@ -7,7 +7,7 @@
 
 #include "settings/hud_settings.h"
 #include "core/host_interface.h"
-#include "weapon/weapon_box.h"
+#include "weapon/box_layout.h"
 #include "weapon/weapon_text.h"
 
 // The internal name's first 47 characters key the two one-entry lookup caches.

@@ -7,25 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/text_routines.h"
+
 // ---------------------------------------------------------------------------------------
-// Bounded text routines: the plug-in's own length, comparison and copy, which read no
-// byte past the limit they are given, and the measuring of a host text in memory known to
-// be readable. They take the place of the C runtime's string functions on every host
-// text and name, and need no runtime of their own.
-
-// The number of characters of `text` before its zero, reading at most `limit` of them;
-// `limit` when no zero lies among them.
-size_t BoundedLength(const char* text, size_t limit);
-
-// Whether two texts are equal up to their zeros, comparing at most `limit` characters
-// (texts equal in their first `limit` characters count as equal). Reads no character of
-// either past its zero or past `limit`.
-bool BoundedEqual(const char* a, const char* b, size_t limit);
-
-// Copies `source` up to its zero, reading at most `sourceLimit` characters, into
-// `destination` of `capacity` (at least 1), cut to capacity - 1 characters and
-// terminated. Returns the number of characters written.
-size_t BoundedCopy(char* destination, size_t capacity, const char* source, size_t sourceLimit);
+// The measuring of a host text in memory known to be readable. With the bounded length,
+// comparison and copy of core/text_routines.h it takes the place of the C runtime's
+// string functions on every host text and name.
 
 // Host memory known to be readable, from a text's start up to `end` (not included), and
 // the way to learn more: when a text goes on up to `end`, `extend` is asked about the

@@ -9,7 +9,13 @@ set -eu
 run=$1 preview=$2 plugin=$3 ini=$4
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
+# The copies of an ended run, which its pinned plug-in kept from being deleted, go at the
+# next start: plant one (a run folder without its marker file) and see it removed.
+temp=$("$run" winepath -u "$("$run" cmd /c echo %TEMP% | tr -d '\r')")
+stale="$temp/hud_preview/0-$$"
+mkdir -p "$stale/1" && printf 'MZ' >"$stale/1/hud.asi"
 "$run" "$preview" --plugin "$plugin" --ini "$ini" --builtin armed --size 800x600 --out "$out/png" >"$out/log"
+[ ! -e "$stale" ] || { echo "the copies of an ended run are still in $stale"; exit 1; }
 width() { od -An -tu1 -j16 -N4 "$1" | awk '{print $1*16777216 + $2*65536 + $3*256 + $4}'; }
 height() { od -An -tu1 -j20 -N4 "$1" | awk '{print $1*16777216 + $2*65536 + $3*256 + $4}'; }
 for expected in "16x9 1280 720" "4x3 960 720" "21x9 1707 720" "800x600 800 600"; do

@@ -283,6 +283,7 @@ TEST(SettingsCheckTest, RowsShowTheRawTextTheValueUsedAndTheDefault) {
         {"Icon", "Enabled", false, "", "1", "1"},
         {"Context", "State10", false, "", "\"manpickup\"", "\"manpickup\""},
         {"Weapon", "RightMargin", false, "", "-1", "-1"},
+        {"Plugin", "Log", false, "", "1", "1"},
     };
     for (const Expected& e : rows) {
         const SettingRow& r = Row(check, e.section, e.key);

@@ -1,0 +1,139 @@
+#include "core/hud_log.h"
+
+#include <windows.h>
+
+namespace {
+
+constexpr char kClosingLine[] = "(the log stops here: it has reached its limit of 64 KiB)\r\n";
+constexpr uint32_t kClosingLineLength = sizeof(kClosingLine) - 1;
+constexpr char kLineEnd[] = "\r\n";
+
+HANDLE LogFile = INVALID_HANDLE_VALUE;
+uint32_t LogBytesWritten = 0;
+// The user's profile folder, as the environment gives it (empty: none).
+char ProfileFolder[MAX_PATH];
+uint32_t ProfileFolderLength = 0;
+
+uint32_t TextLength(const char* text) {
+    uint32_t n = 0;
+    while (text[n] != '\0') ++n;
+    return n;
+}
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+void AppendCharacter(HudLogLine& line, char c) {
+    if (line.length < kHudLogLineCapacity) line.text[line.length++] = c;
+}
+
+// The number's digits in `base`, most significant first, without leading zeros.
+void AppendDigits(HudLogLine& line, uint32_t value, uint32_t base) {
+    char digits[10];
+    uint32_t count = 0;
+    do {
+        const uint32_t digit = value % base;
+        digits[count++] = static_cast<char>(digit < 10 ? '0' + digit : 'A' + digit - 10);
+        value /= base;
+    } while (value != 0);
+    while (count > 0) AppendCharacter(line, digits[--count]);
+}
+
+void WriteBytes(const char* bytes, uint32_t count) {
+    DWORD written = 0;
+    WriteFile(LogFile, bytes, count, &written, nullptr);
+    LogBytesWritten += count;
+}
+
+// Whether `path` starts with the profile folder, ending there at a separator or at its end.
+bool InProfileFolder(const char* path) {
+    if (ProfileFolderLength == 0) return false;
+    for (uint32_t i = 0; i < ProfileFolderLength; ++i)
+        if (LowerAscii(path[i]) != LowerAscii(ProfileFolder[i])) return false;  // also ends at path's zero
+    return path[ProfileFolderLength] == '\\' || path[ProfileFolderLength] == '\0';
+}
+
+}  // namespace
+
+void LogBegin(HudLogLine& line, const char* text) {
+    line.length = 0;
+    LogText(line, text);
+}
+
+void LogText(HudLogLine& line, const char* text) {
+    for (const char* p = text; *p != '\0'; ++p) AppendCharacter(line, *p);
+}
+
+void LogTextCut(HudLogLine& line, const char* text, uint32_t count) {
+    for (uint32_t i = 0; i < count && text[i] != '\0'; ++i) AppendCharacter(line, text[i]);
+}
+
+void LogDecimal(HudLogLine& line, int32_t value) {
+    if (value < 0) AppendCharacter(line, '-');
+    // Negated as unsigned, so that INT32_MIN has its digits too.
+    AppendDigits(line, value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value), 10);
+}
+
+void LogUnsigned(HudLogLine& line, uint32_t value) { AppendDigits(line, value, 10); }
+
+void LogHex(HudLogLine& line, uint32_t value) {
+    LogText(line, "0x");
+    AppendDigits(line, value, 16);
+}
+
+void LogPath(HudLogLine& line, const char* path) {
+    if (InProfileFolder(path)) {
+        LogText(line, "%USERPROFILE%");
+        path += ProfileFolderLength;
+    }
+    LogText(line, path);
+}
+
+void WriteLogLine(HudLogLine& line) {
+    if (LogFile == INVALID_HANDLE_VALUE) return;
+    // A line cut at the capacity still ends its line.
+    const uint32_t length = line.length;
+    if (LogBytesWritten + length + 2 + kClosingLineLength > kHudLogLimit) {
+        WriteBytes(kClosingLine, kClosingLineLength);
+        CloseHandle(LogFile);
+        LogFile = INVALID_HANDLE_VALUE;
+        return;
+    }
+    WriteBytes(line.text, length);
+    WriteBytes(kLineEnd, 2);
+}
+
+bool OpenHudLog(const char* modulePath) {
+    char path[kHudLogPathCapacity];
+    BuildLogPath(modulePath, path);
+    const DWORD profileLength = GetEnvironmentVariableA("USERPROFILE", ProfileFolder, sizeof(ProfileFolder));
+    // 0: not set; a result as large as the buffer: it did not fit, and is not used.
+    ProfileFolderLength = profileLength < sizeof(ProfileFolder) ? profileLength : 0;
+    // Trailing separators are left out, so that the folder matches at one.
+    while (ProfileFolderLength > 0 && ProfileFolder[ProfileFolderLength - 1] == '\\') --ProfileFolderLength;
+    // Others may read it while the game runs; it is emptied at every start.
+    LogFile = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                          nullptr);
+    LogBytesWritten = 0;
+    return LogFile != INVALID_HANDLE_VALUE;
+}
+
+bool HudLogOpen() { return LogFile != INVALID_HANDLE_VALUE; }
+
+void BuildLogPath(const char* modulePath, char* path) {
+    uint32_t length = TextLength(modulePath);
+    if (length > kHudLogPathCapacity - 5) length = kHudLogPathCapacity - 5;
+    uint32_t end = length;  // where "log" goes: behind the last '.', or behind an added one
+    bool dotFound = false;
+    for (uint32_t i = length; i > 0 && !dotFound; --i) {
+        if (modulePath[i - 1] == '.') {
+            end = i;
+            dotFound = true;
+        }
+    }
+    for (uint32_t i = 0; i < end; ++i) path[i] = modulePath[i];
+    if (!dotFound) path[end++] = '.';
+    path[end] = 'l';
+    path[end + 1] = 'o';
+    path[end + 2] = 'g';
+    path[end + 3] = '\0';
+}

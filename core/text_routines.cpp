@@ -1,0 +1,22 @@
+#include "core/text_routines.h"
+
+size_t BoundedLength(const char* text, size_t limit) {
+    size_t n = 0;
+    while (n < limit && text[n] != '\0') ++n;
+    return n;
+}
+
+bool BoundedEqual(const char* a, const char* b, size_t limit) {
+    for (size_t i = 0; i < limit; ++i) {
+        if (a[i] != b[i]) return false;
+        if (a[i] == '\0') return true;
+    }
+    return true;
+}
+
+size_t BoundedCopy(char* destination, size_t capacity, const char* source, size_t sourceLimit) {
+    size_t n = 0;
+    for (; n + 1 < capacity && n < sourceLimit && source[n] != '\0'; ++n) destination[n] = source[n];
+    destination[n] = '\0';
+    return n;
+}

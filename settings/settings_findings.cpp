@@ -1,0 +1,163 @@
+#include "settings/settings_findings.h"
+
+#include <windows.h>
+
+#include "core/hud_log.h"
+#include "settings/hud_settings.h"
+#include "settings/load_settings.h"
+#include "settings/setting_rules.h"
+
+namespace {
+
+// The lists of section names and of one section's key names, each name zero-terminated,
+// the list ending with an empty one. A list that does not fit is seen only in part, and
+// the log says so.
+char SectionNames[4096];
+char KeyNames[8192];
+// One value as the profile service gives it, long enough for any message about it.
+char RawValue[4096];
+char Message[400];
+// What a key's lookup gives when the file does not hold the key: no value can be this.
+constexpr char kAbsent[] = "\x01\x02";
+
+bool IsAbsent(const char* value) { return value[0] == kAbsent[0] && value[1] == kAbsent[1] && value[2] == '\0'; }
+
+void LogFinding(const char* section, const char* key, const char* message) {
+    HudLogLine line;
+    LogBegin(line, "settings: [");
+    LogText(line, section);
+    LogText(line, "]");
+    if (key != nullptr) {
+        LogText(line, " ");
+        LogText(line, key);
+    }
+    LogText(line, ": ");
+    LogText(line, message);
+    WriteLogLine(line);
+}
+
+// The profile service answers size - 2 when a list was cut to fit.
+bool ListWasCut(DWORD length, DWORD size) { return length >= size - 2; }
+
+void LogListCut(const char* what, const char* section, uint32_t bytes) {
+    HudLogLine line;
+    LogBegin(line, "settings: the ");
+    LogText(line, what);
+    if (section != nullptr) {
+        LogText(line, " of [");
+        LogText(line, section);
+        LogText(line, "]");
+    }
+    LogText(line, " did not fit in the plug-in's ");
+    LogUnsigned(line, bytes);
+    LogText(line, "-byte buffer: the ones after it are not checked here (hud_check.exe checks them all)");
+    WriteLogLine(line);
+}
+
+const char* NextName(const char* name) {
+    while (*name != '\0') ++name;
+    return name + 1;
+}
+
+// A cut list ends with a cut name: it is left out, so that no name is checked that the
+// file does not hold.
+void DropLastName(char* list) {
+    char* last = nullptr;
+    for (char* name = list; *name != '\0'; name = const_cast<char*>(NextName(name))) last = name;
+    if (last != nullptr) last[0] = '\0';
+}
+
+// Lists the key names of `section` into KeyNames, saying so in the log when they did not fit.
+void ListKeys(const char* section) {
+    const DWORD length = GetPrivateProfileStringA(section, nullptr, "", KeyNames, sizeof(KeyNames), SettingsPath);
+    if (!ListWasCut(length, sizeof(KeyNames))) return;
+    DropLastName(KeyNames);
+    LogListCut("list of keys", section, sizeof(KeyNames));
+}
+
+// Whether a section of this name came earlier in the list: only the first one is read.
+bool SeenBefore(const char* section) {
+    for (const char* s = SectionNames; s != section; s = NextName(s))
+        if (SettingNamesEqual(s, section)) return true;
+    return false;
+}
+
+uint32_t FindingCount = 0;
+
+void LogValueRules(const SettingKey& key) {
+    GetPrivateProfileStringA(key.section, key.key, kAbsent, RawValue, sizeof(RawValue), SettingsPath);
+    if (IsAbsent(RawValue)) return;
+    const uint32_t found = CheckSettingValue(key, RawValue);
+    for (uint32_t r = 0; r < 32; ++r) {
+        if ((found & (1u << r)) == 0) continue;
+        DescribeSettingValue(static_cast<SettingRule>(r), key, RawValue, Message, sizeof(Message));
+        LogFinding(key.section, key.key, Message);
+        ++FindingCount;
+    }
+}
+
+void LogWeaponSection(const char* section) {
+    ListKeys(section);
+    for (const char* key = KeyNames; *key != '\0'; key = NextName(key)) {
+        GetPrivateProfileStringA(section, key, "", RawValue, sizeof(RawValue), SettingsPath);
+        const uint32_t found = CheckWeaponEntry(section, key, RawValue);
+        // In the checker's order: the key, then the value.
+        constexpr SettingRule kRules[] = {SettingRule::WeaponKeyLong, SettingRule::TextCut};
+        for (const SettingRule rule : kRules) {
+            if ((found & SettingRuleBit(rule)) == 0) continue;
+            DescribeWeaponEntry(rule, section, key, RawValue, Message, sizeof(Message));
+            LogFinding(section, key, Message);
+            ++FindingCount;
+        }
+    }
+}
+
+void LogNames(const char* section) {
+    const char* nearest = nullptr;
+    SettingRule rule = CheckSettingName(section, nullptr, &nearest);
+    if (rule != SettingRule::None) {
+        DescribeSettingName(rule, section, nullptr, nearest, Message, sizeof(Message));
+        LogFinding(section, nullptr, Message);
+        ++FindingCount;
+        return;
+    }
+    ListKeys(section);
+    for (const char* key = KeyNames; *key != '\0'; key = NextName(key)) {
+        rule = CheckSettingName(section, key, &nearest);
+        if (rule == SettingRule::None) continue;
+        DescribeSettingName(rule, section, key, nearest, Message, sizeof(Message));
+        LogFinding(section, key, Message);
+        ++FindingCount;
+    }
+}
+
+}  // namespace
+
+void LogSettingsFindings() {
+    if (!HudLogOpen()) return;
+    const DWORD attributes = GetFileAttributesA(SettingsPath);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return;
+    FindingCount = 0;
+    // The keys read at start-up, in the loader's order.
+    for (uint32_t i = 0; i < kSettingKeyCount; ++i) LogValueRules(kSettingKeys[i]);
+    // The one rule about two keys together, on the values as loaded.
+    if (DescribeBarThresholds(HudSettings.Bars, Message, sizeof(Message))) {
+        LogFinding("Bars", "HealthLow", Message);
+        ++FindingCount;
+    }
+    // Everything else in the file, section by section in the file's order.
+    const DWORD length = GetPrivateProfileSectionNamesA(SectionNames, sizeof(SectionNames), SettingsPath);
+    const bool cut = ListWasCut(length, sizeof(SectionNames));
+    if (cut) DropLastName(SectionNames);
+    for (const char* section = SectionNames; *section != '\0'; section = NextName(section)) {
+        if (SeenBefore(section)) continue;
+        if (WeaponSectionCapacity(section) != 0) LogWeaponSection(section);
+        else LogNames(section);
+    }
+    if (cut) LogListCut("list of sections", nullptr, sizeof(SectionNames));
+    if (FindingCount == 0) {
+        HudLogLine line;
+        LogBegin(line, "settings: nothing to warn about");
+        WriteLogLine(line);
+    }
+}

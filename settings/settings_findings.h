@@ -1,0 +1,8 @@
+// The settings file's findings in the load log: every value the plug-in reads otherwise
+// than it looks, every text it will cut, and every section or key it never reads with the
+// nearest known name, by the same rules as the settings checker.
+#pragma once
+
+// Reads the settings file at SettingsPath once more, key by key, and writes one log line
+// for each finding. Does nothing when the log is not open or the file is absent.
+void LogSettingsFindings();

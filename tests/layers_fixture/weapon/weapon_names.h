@@ -1,0 +1,2 @@
+#pragma once
+#include "weapon/weapon_box.h"

@@ -1,0 +1,357 @@
+// The load log: what it says at start-up and later, its limits, Log=0, a log that cannot be
+// created, and that the frames of an unchanged weapon touch no file. End-to-end with real
+// loads of the DLL, except for the writer's own text routines and its size limit, which
+// run in this program.
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/hud_log.h"
+#include "tests/every_load_logs.h"
+#include "tests/host_test.h"
+
+namespace {
+
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& line : lines) all += line + "\n";
+    return all;
+}
+
+size_t CountOf(const std::vector<std::string>& lines, const std::string& line) {
+    return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
+}
+
+// Lines that start with `prefix`.
+std::vector<std::string> StartingWith(const std::vector<std::string>& lines, const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const std::string& line : lines)
+        if (line.compare(0, prefix.size(), prefix) == 0) found.push_back(line);
+    return found;
+}
+
+std::string GamePath() {
+    char path[MAX_PATH];
+    return std::string(path, GetModuleFileNameA(nullptr, path, MAX_PATH));
+}
+
+using LoadLogTest = HostTest;
+
+TEST_F(LoadLogTest, AcceptedBuildWithDefaultsSaysWhoWhereAndEveryPatch) {
+    const sim::LoadedPlugin plugin = Load();
+    EXPECT_EQ(plugin.logPath, plugin.folder + "\\hud.log");
+    const std::vector<std::string> expected = {
+        "HUD plug-in " HUD_VERSION ": " + plugin.path + ", game " + GamePath(),
+        "settings file: " + plugin.folder + "\\hud.ini, found",
+        "game build: accepted",
+        "patch 1 (frame slot): installed",
+        "patch 2 (hand icon slot): installed",
+        "patch 3 (weapon HUD slot): installed",
+        "patch 4 (swapper slot): installed",
+        "patch 5 (weapon sprite call): installed",
+        "patch 6 (end-of-sprites call): installed",
+        "patch 7 (first slot colour push): installed",
+        "patch 8 (second slot colour push): installed",
+        "settings: nothing to warn about",
+    };
+    EXPECT_EQ(Joined(LinesOf(plugin.Log())), Joined(expected));
+}
+
+TEST_F(LoadLogTest, MissingSettingsFileSaysDefaultsUsed) {
+    const sim::LoadedPlugin plugin = sim::LoadPlugin(nullptr);
+    const std::vector<std::string> lines = LinesOf(plugin.Log());
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "settings file: " + plugin.folder + "\\hud.ini, not found: defaults used");
+}
+
+TEST_F(LoadLogTest, IsRewrittenAtEveryStart) {
+    const std::string folder = sim::NewTempFolder();
+    sim::WriteFile(folder + "\\hud.log", std::string(70000, 'x') + "\r\nan old line\r\n");
+    CopyFileA((sim::ProgramFolder() + "\\hud.dll").c_str(), (folder + "\\hud.asi").c_str(), FALSE);
+    sim::LoadedPlugin plugin;
+    plugin.path = folder + "\\hud.asi";
+    plugin.logPath = sim::LogPathFor(plugin.path);
+    plugin.module = LoadLibraryA(plugin.path.c_str());
+    ASSERT_NE(plugin.module, nullptr);
+    const std::string log = plugin.Log();
+    EXPECT_EQ(log.compare(0, std::strlen(HUD_LOG_TITLE), HUD_LOG_TITLE), 0) << log.substr(0, 80);
+    EXPECT_EQ(log.find("an old line"), std::string::npos);
+    EXPECT_LT(log.size(), 4096u);
+}
+
+TEST_F(LoadLogTest, SettingsFileWithThousandsOfUnknownKeysFillsTheLogToItsLimitOnly) {
+    std::string ini;
+    for (const char* section : {"[Icon]", "[Bars]", "[Weapon]"}) {
+        ini += std::string(section) + "\n";
+        for (int i = 0; i < 360; ++i) ini += "SomeUnknownKey" + std::to_string(1000 + i) + "=1\n";
+    }
+    const sim::LoadedPlugin plugin = Load(ini.c_str());
+    const std::string log = plugin.Log();
+    EXPECT_LE(log.size(), kHudLogLimit);
+    EXPECT_GT(log.size(), kHudLogLimit - kHudLogLineCapacity);
+    const std::vector<std::string> lines = LinesOf(log);
+    ASSERT_GT(lines.size(), 500u);
+    EXPECT_EQ(lines.back(), "(the log stops here: it has reached its limit of 64 KiB)");
+    EXPECT_EQ(lines[2], "game build: accepted");
+    EXPECT_EQ(lines[10], "patch 8 (second slot colour push): installed");
+    EXPECT_EQ(lines[lines.size() - 2].compare(0, 10, "settings: "), 0) << lines[lines.size() - 2];
+    // The plug-in went on as ever: its frame hook stands in the table.
+    EXPECT_NE(sim::Slot(sim::map::kSlotHudDraw), sim::map::kHudDraw);
+}
+
+// ---------------------------------------------------------------------------------------
+// Log=0, and a log that cannot be created: the plug-in does what it does without a log.
+
+struct NoLogCase {
+    const char* name;
+    const char* ini;
+    bool folderInItsPlace;  // a folder named hud.log stands where the log would go
+};
+
+void PrintTo(const NoLogCase& c, std::ostream* os) { *os << c.name; }
+
+class NoLogTest : public HostTest, public ::testing::WithParamInterface<NoLogCase> {};
+
+TEST_P(NoLogTest, PatchesAndDrawsAsAlwaysAndOpensNoFileAfterTheStart) {
+    const NoLogCase& c = GetParam();
+    sim::Scene().findEveryTexture = true;
+    sim::Scene().texturesLeftMissing = {"wpnammo"};  // a miss that would be logged
+    const sim::LoadedPlugin plugin = sim::LoadPluginCountingImports(c.ini, false, c.folderInItsPlace ? "hud.log" : "");
+    ASSERT_NE(plugin.module, nullptr);
+    sim::ExpectNoLog(plugin);
+    EXPECT_EQ(sim::ImportCalls()["CreateFileA"], c.folderInItsPlace ? 1u : 0u) << "one try at the start at most";
+    // Every patch as with a log.
+    EXPECT_NE(sim::Slot(sim::map::kSlotHudDraw), sim::map::kHudDraw);
+    EXPECT_NE(sim::Slot(sim::map::kSlotHand), sim::map::kHandDraw);
+    EXPECT_NE(sim::Slot(sim::map::kSlotWeaponHud), sim::map::kWeaponHudDraw);
+    EXPECT_NE(sim::Slot(sim::map::kSlotSwapper), sim::map::kSwapperDraw);
+    EXPECT_NE(sim::At<uint32_t>(sim::map::kColourPushSite2 + 1), sim::map::kHostSlotColours);
+    sim::Player player = sim::NewPlayer();
+    for (int i = 0; i < 3; ++i) {
+        player.slot(i + 1) = sim::NewWeapon("weapon_" + std::to_string(i), 3, 1, 2).base;
+        sim::CurrentSlot() = i + 1;
+        sim::RunFrames(300);  // a search again at frame 256
+    }
+    EXPECT_FALSE(sim::Sprites().empty());
+    // No second try, and nothing written anywhere.
+    std::map<std::string, uint32_t> calls = sim::ImportCalls();
+    EXPECT_EQ(calls["CreateFileA"], c.folderInItsPlace ? 1u : 0u);
+    EXPECT_EQ(calls["WriteFile"], 0u);
+    const DWORD attributes = GetFileAttributesA(plugin.logPath.c_str());
+    if (c.folderInItsPlace) EXPECT_NE(attributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    else EXPECT_EQ(attributes, INVALID_FILE_ATTRIBUTES);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Attach, NoLogTest,
+    ::testing::Values(NoLogCase{"LogOff", "[Plugin]\nLog=0\n", false},
+                      NoLogCase{"LogOffWithSpaces", "[Plugin]\nLog = 0\n", false},
+                      NoLogCase{"FolderInItsPlace", "", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------
+// After the start: each weapon's name once, and a texture's absence once.
+
+class RunningLogTest : public HostTest {
+protected:
+    sim::LoadedPlugin Start(const char* ini) {
+        plugin_ = Load(ini);
+        player_ = sim::NewPlayer();
+        sim::CurrentSlot() = 2;
+        startLines_ = LinesOf(plugin_.Log()).size();
+        return plugin_;
+    }
+    void Hold(const std::string& internalName, int32_t type, int frames = 1) {
+        player_.slot(2) = sim::NewWeapon(internalName, type, 1, 2).base;
+        sim::RunFrames(frames);
+    }
+    // The lines written after the start.
+    std::vector<std::string> Later() const {
+        const std::vector<std::string> lines = LinesOf(plugin_.Log());
+        return std::vector<std::string>(lines.begin() + static_cast<long>(std::min(startLines_, lines.size())),
+                                        lines.end());
+    }
+    sim::LoadedPlugin plugin_;
+    sim::Player player_;
+    size_t startLines_ = 0;
+};
+
+struct WeaponNameCase {
+    const char* internalName;
+    int32_t type;
+    const char* line;
+};
+
+TEST_F(RunningLogTest, EachWeaponNameOnceWithWhatIsShownAndWhereItCameFrom) {
+    sim::Scene().findEveryTexture = true;
+    sim::SetTypeName(3, L"Handgun");
+    sim::SetTypeName(4, L"Shotgun");
+    sim::SetLookupText("GLCKSI", L"Silenced Handgun");
+    sim::SetLookupText("MYKEY", L"Keyed Name");
+    Start("[Names]\nknife_ct=My Knife\n[VrelKeys]\nshotgun_a=MYKEY\n");
+    const WeaponNameCase cases[] = {
+        {"knife_ct", 3, "weapon knife_ct: shown as \"My Knife\", from [Names]"},
+        {"glock_silenced", 3, "weapon glock_silenced: shown as \"SILENCED HANDGUN\", from text key GLCKSI"},
+        {"molotov", 3, "weapon molotov: shown as \"MOLOTOV\", from the fallback name of text key MLTOV"},
+        {"shotgun_a", 4, "weapon shotgun_a: shown as \"KEYED NAME\", from text key MYKEY of [VrelKeys]"},
+        {"pipe_b", 4, "weapon pipe_b: shown as \"SHOTGUN\", from the type name"},
+        {"C_nightstick_(CT)", 99, "weapon C_nightstick_(CT): shown as \"NIGHTSTICK\", from the cleaned internal name"},
+    };
+    // Each weapon is taken up three times, and held for a while each time.
+    for (int round = 0; round < 3; ++round)
+        for (const WeaponNameCase& c : cases) Hold(c.internalName, c.type, 5);
+    const std::vector<std::string> later = Later();
+    for (const WeaponNameCase& c : cases) EXPECT_EQ(CountOf(later, c.line), 1u) << c.line << "\n" << Joined(later);
+    EXPECT_EQ(StartingWith(later, "weapon ").size(), 6u) << Joined(later);
+}
+
+TEST_F(RunningLogTest, WeaponNamesStopAfterSixtyFourWithOneLineSayingSo) {
+    sim::Scene().findEveryTexture = true;
+    Start("");
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 70; ++i) Hold("weapon_" + std::to_string(i), 99);
+    const std::vector<std::string> later = Later();
+    const std::vector<std::string> weapons = StartingWith(later, "weapon ");
+    ASSERT_EQ(weapons.size(), 64u) << Joined(later);
+    EXPECT_EQ(weapons.front(), "weapon weapon_0: shown as \"WEAPON 0\", from the cleaned internal name");
+    EXPECT_EQ(weapons.back(), "weapon weapon_63: shown as \"WEAPON 63\", from the cleaned internal name");
+    EXPECT_EQ(CountOf(later, "no more weapon names are logged: 64 written"), 1u) << Joined(later);
+}
+
+TEST_F(RunningLogTest, MissingTextureOnceAndOnceMoreWhenFoundLater) {
+    sim::Scene().findEveryTexture = true;
+    sim::Scene().texturesLeftMissing = {"wpnammo", "manrun"};
+    Start("[Icon]\nIdlePose=manrun\n");
+    Hold("glock", 3, 300);  // frame 256 searches again, and still finds nothing
+    std::vector<std::string> later = Later();
+    EXPECT_EQ(CountOf(later, "texture wpnammo: not found in the game's texture dictionaries"), 1u) << Joined(later);
+    EXPECT_EQ(CountOf(later, "texture manrun: not found in the game's texture dictionaries"), 1u) << Joined(later);
+    EXPECT_TRUE(StartingWith(later, "texture wpn_").empty()) << "the font variants are optional";
+    EXPECT_EQ(StartingWith(later, "texture ").size(), 2u) << Joined(later);
+
+    sim::AddTexture(1, "wpnammo");
+    sim::RunFrames(300);
+    later = Later();
+    EXPECT_EQ(CountOf(later, "texture wpnammo: found on a later search"), 1u) << Joined(later);
+    EXPECT_EQ(StartingWith(later, "texture ").size(), 3u) << Joined(later);
+}
+
+// ---------------------------------------------------------------------------------------
+// Per-frame cost: an unchanged weapon's frames touch no file.
+
+TEST_F(LoadLogTest, ThousandFramesOfAnUnchangedWeaponMakeNoFileCall) {
+    sim::Scene().findEveryTexture = true;
+    sim::Scene().texturesLeftMissing = {"wpnammo"};  // a texture missing all along
+    // The clock is held, so that the settings file's look for edits (every 250 ms of wall
+    // time) does not fall into the counted frames.
+    const sim::LoadedPlugin plugin = sim::LoadPluginCountingImports("[Names]\nglock=Glock\n", true);
+    ASSERT_NE(plugin.module, nullptr);
+    EXPECT_GE(sim::ImportCalls()["WriteFile"], 11u) << "the start was logged through the counted imports";
+    sim::Player player = sim::NewPlayer();
+    player.slot(2) = sim::NewWeapon("glock", 3, 1, 2).base;
+    sim::CurrentSlot() = 2;
+    sim::RunFrames(10);  // the weapon's first frames read its sections and log it
+    sim::ResetImportCalls();
+    sim::RunFrames(1000);
+    std::map<std::string, uint32_t> calls = sim::ImportCalls();
+    std::set<std::string> called;
+    for (const auto& [name, count] : calls) called.insert(name);
+    // Only the pointer test and the clock; no file, profile or log call at all.
+    EXPECT_EQ(called, (std::set<std::string>{"GetTickCount", "IsBadReadPtr"})) << [&] {
+        std::string all;
+        for (const auto& [name, count] : calls) all += name + " " + std::to_string(count) + "\n";
+        return all;
+    }();
+    EXPECT_GT(calls["IsBadReadPtr"], 1000u) << "the counted frames ran the plug-in";
+}
+
+// ---------------------------------------------------------------------------------------
+// The writer itself, in this program.
+
+TEST(LogWriterTest, NumbersAndPathsAreWrittenAsReadersExpect) {
+    const std::string folder = sim::NewTempFolder();
+    char saved[MAX_PATH];
+    const DWORD savedLength = GetEnvironmentVariableA("USERPROFILE", saved, MAX_PATH);
+    SetEnvironmentVariableA("USERPROFILE", "C:\\users\\Someone\\");
+    const bool opened = OpenHudLog((folder + "\\format.asi").c_str());
+    if (savedLength > 0) SetEnvironmentVariableA("USERPROFILE", saved);
+    ASSERT_TRUE(opened);
+    struct Case {
+        void (*write)(HudLogLine&);
+        const char* text;
+    };
+    const Case cases[] = {
+        {[](HudLogLine& l) { LogDecimal(l, 0); }, "0"},
+        {[](HudLogLine& l) { LogDecimal(l, -2147483647 - 1); }, "-2147483648"},
+        {[](HudLogLine& l) { LogDecimal(l, 2147483647); }, "2147483647"},
+        {[](HudLogLine& l) { LogUnsigned(l, 4294967295u); }, "4294967295"},
+        {[](HudLogLine& l) { LogHex(l, 0); }, "0x0"},
+        {[](HudLogLine& l) { LogHex(l, 0x55BC80); }, "0x55BC80"},
+        {[](HudLogLine& l) { LogHex(l, 0xFFFFFFFFu); }, "0xFFFFFFFF"},
+        {[](HudLogLine& l) { LogPath(l, "C:\\Users\\someone\\Games\\hud.asi"); }, "%USERPROFILE%\\Games\\hud.asi"},
+        {[](HudLogLine& l) { LogPath(l, "C:\\users\\Someone"); }, "%USERPROFILE%"},
+        {[](HudLogLine& l) { LogPath(l, "C:\\users\\Someone2\\hud.asi"); }, "C:\\users\\Someone2\\hud.asi"},
+        {[](HudLogLine& l) { LogPath(l, "C:\\users\\Some"); }, "C:\\users\\Some"},
+        {[](HudLogLine& l) { LogPath(l, "D:\\Games\\hud.asi"); }, "D:\\Games\\hud.asi"},
+        {[](HudLogLine& l) { LogTextCut(l, "glock_silenced", 5); }, "glock"},
+        {[](HudLogLine& l) { LogText(l, std::string(600, 'a').c_str()); }, nullptr},  // cut at the capacity
+    };
+    std::string expected;
+    for (const Case& c : cases) {
+        HudLogLine line;
+        LogBegin(line, "");
+        c.write(line);
+        WriteLogLine(line);
+        expected += (c.text != nullptr ? std::string(c.text) : std::string(kHudLogLineCapacity, 'a')) + "\r\n";
+    }
+    sim::LoadedPlugin log;
+    log.logPath = folder + "\\format.log";
+    EXPECT_EQ(log.Log(), expected);
+}
+
+TEST(LogWriterTest, StopsWithinSixtyFourKiBWithALineSayingSo) {
+    const std::string folder = sim::NewTempFolder();
+    ASSERT_TRUE(OpenHudLog((folder + "\\hud").c_str()));  // no '.': ".log" is appended
+    HudLogLine line;
+    int written = 0;
+    for (; written < 2000 && HudLogOpen(); ++written) {
+        LogBegin(line, "line ");
+        LogDecimal(line, written);
+        LogText(line, std::string(90, '.').c_str());
+        WriteLogLine(line);
+    }
+    EXPECT_FALSE(HudLogOpen());
+    WriteLogLine(line);  // nothing more once closed
+    sim::LoadedPlugin log;
+    log.logPath = folder + "\\hud.log";
+    const std::string text = log.Log();
+    EXPECT_LE(text.size(), kHudLogLimit);
+    EXPECT_GT(text.size(), kHudLogLimit - 200);
+    const std::vector<std::string> lines = LinesOf(text);
+    ASSERT_GT(lines.size(), 600u);
+    EXPECT_EQ(lines.back(), "(the log stops here: it has reached its limit of 64 KiB)");
+    EXPECT_EQ(text.compare(text.size() - 2, 2, "\r\n"), 0);
+    // Every line before it is whole, and none is missing or repeated.
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+        EXPECT_EQ(lines[i], "line " + std::to_string(i) + std::string(90, '.')) << i;
+    EXPECT_EQ(lines.size() - 1, static_cast<size_t>(written - 1));
+}
+
+}  // namespace

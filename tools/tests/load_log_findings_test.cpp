@@ -1,0 +1,148 @@
+// The plug-in's own load log against the settings checker: for the same settings file,
+// the log's settings lines are the checker's findings, message for message, all but the
+// findings about the file as a whole (repeats, encodings, lines that are no key), which
+// only the checker looks for, reading the file's lines itself. The checker orders its
+// findings by line; the log has the start-up keys' in the loader's order, then the rest
+// in the file's order, so both are compared sorted.
+#include <algorithm>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hostsim/hostsim.h"
+#include "tests/every_load_logs.h"
+#include "tools/settings_check.h"
+
+namespace {
+
+std::vector<std::string> SettingsLines(const std::string& log) {
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < log.size();) {
+        size_t end = log.find("\r\n", start);
+        if (end == std::string::npos) end = log.size();
+        const std::string line = log.substr(start, end - start);
+        if (line.compare(0, 10, "settings: ") == 0) lines.push_back(line);
+        start = end + 2;
+    }
+    return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& line : lines) all += line + "\n";
+    return all;
+}
+
+bool AboutTheWholeFile(SettingWarning kind) {
+    switch (kind) {
+        case SettingWarning::RepeatedKey:
+        case SettingWarning::RepeatedSection:
+        case SettingWarning::Utf8Text:
+        case SettingWarning::Utf8MarkSection:
+        case SettingWarning::Utf16NoMark:
+        case SettingWarning::NoKnownSection:
+        case SettingWarning::KeyOutsideSection:
+        case SettingWarning::NoEquals:
+        case SettingWarning::Folder: return true;
+        default: return false;
+    }
+}
+
+struct FindingsCase {
+    const char* name;
+    const char* ini;
+    std::vector<std::string> kinds;  // what the checker finds, in any order
+};
+
+void PrintTo(const FindingsCase& c, std::ostream* os) { *os << c.name; }
+
+class LoadLogFindingsTest : public ::testing::TestWithParam<FindingsCase> {};
+
+TEST_P(LoadLogFindingsTest, AreTheCheckersFindingsLineForLine) {
+    const FindingsCase& c = GetParam();
+    sim::ResetHost();
+    const sim::LoadedPlugin plugin = sim::LoadPlugin(c.ini);
+    ASSERT_NE(plugin.module, nullptr);
+    const SettingsCheck check = CheckSettingsFile(plugin.folder + "\\hud.ini");
+    ASSERT_TRUE(check.readable) << check.error;
+    std::vector<std::string> kinds;
+    std::vector<std::string> expected;
+    for (const SettingFinding& f : check.findings) {
+        kinds.push_back(SettingWarningName(f.kind));
+        if (AboutTheWholeFile(f.kind)) continue;
+        expected.push_back("settings: [" + f.section + "]" + (f.key.empty() ? "" : " " + f.key) + ": " + f.message);
+    }
+    // The file gives the findings it was written for, so that the comparison means something.
+    std::vector<std::string> wanted = c.kinds;
+    std::sort(kinds.begin(), kinds.end());
+    std::sort(wanted.begin(), wanted.end());
+    ASSERT_EQ(Joined(kinds), Joined(wanted));
+    if (expected.empty()) expected.push_back("settings: nothing to warn about");
+    std::vector<std::string> logged = SettingsLines(plugin.Log());
+    std::sort(expected.begin(), expected.end());
+    std::sort(logged.begin(), logged.end());
+    EXPECT_EQ(Joined(logged), Joined(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoadLogFindingsTest,
+    ::testing::Values(
+        FindingsCase{"TrueMisspeltKeyLongFont",
+                     "[Weapon]\nEnabled=true\nHideSwaper=0\nFont=abcdefghijklmnopqrstu\n",
+                     {"text cut", "number", "unknown key"}},
+        FindingsCase{"SectionsAndKeysNeverRead",
+                     "[Wepon]\nEnabled=1\n[Icon]\nBarsX=0.5\nX=0.1\n[Context]\nState01=manuse\nState14=manuse\n"
+                     "[Plugin]\nLogs=1\n",
+                     {"unknown section", "unknown key", "unknown key", "context key", "context key",
+                      "unknown key"}},
+        FindingsCase{"NumbersAndWeaponEntries",
+                     "[Bars]\nWidth=0.05;thin\n[Icon]\nY=5\nHeight=0\nGap=0x10\n[Weapon]\nWideClass=1.5\n"
+                     "[Names]\nglock=A name longer than the plate's forty characters\n",
+                     {"number", "off screen", "size not positive", "comment in value", "whole number", "text cut"}},
+        FindingsCase{"WholeFileFindingsAreTheCheckersAlone",
+                     "[Icon]\nGap=0.01\nGap=0.02\n[Icon]\nY=0.5\nno equals sign here\n",
+                     {"repeated key", "repeated section", "no equals"}},
+        FindingsCase{"BarValuesReplacedOrClamped",
+                     "[Bars]\nHealthHighColour=1,2,300\nHealthMid=0.3\nHealthLow=0.4\nOpacity=2\nPalette=5\n"
+                     "[Weapon]\nOpacity=-1\n[Icon]\nOpacity=50%\n",
+                     {"colour", "threshold order", "range", "range", "range", "range", "number"}},
+        FindingsCase{"NothingToWarnAbout", "[Icon]\nGap=0.02\n[Plugin]\nLog=1\n", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Lists longer than the plug-in's buffers are checked as far as they fit, and the log says
+// where it stopped; no cut name is checked as if the file held it.
+TEST(LoadLogFindingsListsTest, ListsTooLongForTheBuffersAreSaidSo) {
+    sim::ResetHost();
+    std::string ini = "[Icon]\n";
+    for (int i = 0; i < 600; ++i) ini += "UnknownKeyNumber" + std::to_string(1000 + i) + "=1\n";
+    for (int i = 0; i < 300; ++i) ini += "[UnknownSection" + std::to_string(1000 + i) + "]\n";
+    const sim::LoadedPlugin plugin = sim::LoadPlugin(ini.c_str());
+    ASSERT_NE(plugin.module, nullptr);
+    const std::vector<std::string> lines = SettingsLines(plugin.Log());
+    size_t keys = 0, sections = 0, keysCut = 0, sectionsCut = 0;
+    for (const std::string& line : lines) {
+        if (line.compare(0, 34, "settings: [Icon] UnknownKeyNumber1") == 0) {
+            ++keys;
+            EXPECT_EQ(line.size(), std::string("settings: [Icon] UnknownKeyNumber1000: the plug-in never reads this key")
+                                       .size())
+                << line;
+        } else if (line.compare(0, 25, "settings: [UnknownSection") == 0) {
+            ++sections;
+            EXPECT_EQ(line.compare(29, std::string::npos, "]: the plug-in never reads this section"), 0) << line;
+        } else if (line.find("list of keys of [Icon] did not fit") != std::string::npos) {
+            ++keysCut;
+        } else if (line.find("list of sections did not fit") != std::string::npos) {
+            ++sectionsCut;
+        }
+    }
+    // 8192 bytes hold 372 keys of 22 bytes, 4096 bytes 195 sections of 21.
+    EXPECT_GT(keys, 300u);
+    EXPECT_LT(keys, 600u);
+    EXPECT_GT(sections, 150u);
+    EXPECT_LT(sections, 300u);
+    EXPECT_EQ(keysCut, 1u) << Joined(lines);
+    EXPECT_EQ(sectionsCut, 1u) << Joined(lines);
+}
+
+}  // namespace
