@@ -279,4 +279,17 @@ TEST_F(LoadSettingsTest, BadColoursAndThresholdsKeepTheirDefaultsAndOpacitiesAre
     }
 }
 
+// A colour key taken out of the file, or made bad, between two reads of it: the colour is
+// no longer the file's, so the palette gives it again.
+TEST_F(LoadSettingsTest, ReadingAgainForgetsAColourTheFileNoLongerWrites) {
+    Load("[Bars]\nPalette=1\nHealthHighColour=1,2,3\nSecondColour=4,5,6\n");
+    EXPECT_EQ(ResolveBarLook(HudSettings.Bars).high.red, 1);
+    Load("[Bars]\nPalette=1\nSecondColour=4,5,600\n");
+    const BarLook look = ResolveBarLook(HudSettings.Bars);
+    EXPECT_EQ(std::memcmp(&look.high, &kBarPalettes[1].high, 3), 0);
+    EXPECT_EQ(std::memcmp(&look.second, &kBarPalettes[1].second, 3), 0);
+    EXPECT_EQ(HudSettings.Bars.HealthHighColour.written, 0);
+    EXPECT_EQ(HudSettings.Bars.SecondColour.written, 0);
+}
+
 }  // namespace
