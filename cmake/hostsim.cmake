@@ -44,12 +44,25 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
 # build waiting on the Wine server's inherited output. A crash fails the test even when
 # Wine exits with 0.
 include(GoogleTest)
+# Tests whose suite name ends in "Timing" measure wall-clock time (frames at 60 a second,
+# the cost of a frame): they run alone, since the parallel tests share one Wine server
+# and slow every call of the file system several times over.
 function(hud_discover_tests target)
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
+        TEST_FILTER "-*Timing.*"
         PROPERTIES
             FAIL_REGULAR_EXPRESSION "Unhandled exception;Unhandled page fault;wine: .* crash"
             FIXTURES_REQUIRED wine
+            TIMEOUT 120)
+    gtest_discover_tests(${target}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        TEST_FILTER "*Timing.*"
+        PROPERTIES
+            FAIL_REGULAR_EXPRESSION "Unhandled exception;Unhandled page fault;wine: .* crash"
+            FIXTURES_REQUIRED wine
+            RUN_SERIAL TRUE
             TIMEOUT 120)
 endfunction()

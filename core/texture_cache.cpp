@@ -30,6 +30,8 @@ HostTexture* SearchHostDictionaries(const char* name) {
     return nullptr;
 }
 
+void ClearTextureCache() { TextureCache = {}; }
+
 HostTexture* FindHudTexture(const char* name) {
     if (name[0] == '\0') return nullptr;
     for (int32_t i = 0; i < TextureCache.count; ++i) {

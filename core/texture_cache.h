@@ -25,5 +25,9 @@ extern TextureCacheRecord TextureCache;
 // good; a missing one is searched again only in frames whose number is a multiple of 256.
 HostTexture* FindHudTexture(const char* name);
 
+// Empties the cache: every name is searched again at its next lookup. Used after the
+// settings have been read anew, so that names tried while tuning do not hold entries.
+void ClearTextureCache();
+
 // The first dictionary's texture of that name, in dictionary order; no cache.
 HostTexture* SearchHostDictionaries(const char* name);

@@ -304,11 +304,6 @@ LoadedPlugin LoadPluginCountingImports(const char* iniText, bool frozenClock, co
 std::map<std::string, uint32_t> ImportCalls();
 void ResetImportCalls();
 SettingsAccess& PluginSettingsAccess();
-// Loads a fresh copy the same way, with its import of IsBadReadPtr (its readability test
-// of host pointers) counted into PluginReadTests(), set to 0 before the process attach,
-// and passed on to Windows.
-LoadedPlugin LoadPluginCountingReadTests(const char* iniText);
-uint32_t& PluginReadTests();
 // A fresh folder under the test run's temporary folder.
 std::string NewTempFolder();
 void WriteFile(const std::string& path, const std::string& contents);

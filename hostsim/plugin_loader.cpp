@@ -229,11 +229,6 @@ DWORD WINAPI CountingGetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR
     return GetPrivateProfileStringA(section, key, fallback, value, size, file);
 }
 
-BOOL WINAPI CountingIsBadReadPtr(LPCVOID pointer, UINT_PTR bytes) {
-    ++PluginReadTests();
-    return IsBadReadPtr(pointer, bytes);
-}
-
 BOOL WINAPI CountingGetFileAttributesExA(LPCSTR file, GET_FILEEX_INFO_LEVELS level, LPVOID info) {
     ++PluginSettingsAccess().attributeQueries;
     return GetFileAttributesExA(file, level, info);
@@ -281,16 +276,6 @@ LoadedPlugin LoadPluginCountingSettingsAccess(const char* iniText) {
     return LoadPluginWithImports(
         iniText, {{"GetPrivateProfileStringA", reinterpret_cast<const void*>(&CountingGetPrivateProfileStringA)},
                   {"GetFileAttributesExA", reinterpret_cast<const void*>(&CountingGetFileAttributesExA)}});
-}
-
-uint32_t& PluginReadTests() {
-    static uint32_t tests = 0;
-    return tests;
-}
-
-LoadedPlugin LoadPluginCountingReadTests(const char* iniText) {
-    PluginReadTests() = 0;
-    return LoadPluginWithImports(iniText, {{"IsBadReadPtr", reinterpret_cast<const void*>(&CountingIsBadReadPtr)}});
 }
 
 }  // namespace sim

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job: installs what is missing, builds the plug-in and its tools, packages
-# dist/, renders the preview of the default settings into preview/ and prints the
-# settings checker's report for dist/hud.ini (the job fails when it warns).
+# dist/ with the release zip dist/hud-VERSION.zip, renders the preview of the default
+# settings into preview/ and prints the settings checker's report for dist/hud.ini (the
+# job fails when it warns).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"

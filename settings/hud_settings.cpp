@@ -12,7 +12,7 @@ constexpr HudSettingsRecord kHudSettingsInitial = {
      0.88f, 1.0f, 0.0258f, 1.35f, 1, 1, 1, 1, 1.0f},
     /* Context: every entry starts empty; the loader gives absent keys their defaults. */
     {},
-    /* Plugin */ {1},
+    /* Plugin */ {1, 1},
 };
 
 HudSettingsRecord HudSettings = kHudSettingsInitial;
@@ -40,7 +40,7 @@ const SettingKey kSettingKeys[] = {
     FLOAT_KEY(Icon, Gap, "gap between the radar's right edge and the stance icon, fraction of screen width"),
     FLOAT_KEY(Icon, Y, "top of the stance icon, fraction of screen height"),
     FLOAT_KEY(Icon, Height, "height of the stance icon, fraction of screen height (its width is half of it)"),
-    INTEGER_KEY(Icon, HideGameHand, 1, "hide the game's own hand icon: 1 yes, 0 no"),
+    INTEGER_KEY(Icon, HideGameHand, 1, "hide the game's own hand icon: 1 yes, 0 no; a change takes effect at the next start of the game"),
     FLOAT_KEY(Bars, X, "left edge of the meter bars, fraction of screen width; negative: the radar's left edge"),
     FLOAT_KEY(Bars, Y, "top of the meter bars, fraction of screen height; negative: below the radar"),
     FLOAT_KEY(Bars, Width, "width of each meter bar, fraction of screen height (aspect-corrected)"),
@@ -58,7 +58,7 @@ const SettingKey kSettingKeys[] = {
     INTEGER_KEY(Icon, InsaneAtRadar, 1, "let the stance icon move onto the radar in the insane state: 1 yes, 0 no"),
     INTEGER_KEY(Weapon, TextStyle, 0, "game text style number for the weapon name and ammunition"),
     TEXT_KEY(Weapon, Font, "font2", "game font texture for the weapon texts (15 characters at most); empty: the game's font 1"),
-    INTEGER_KEY(Weapon, Enabled, 1, "weapon box: 1 on, 0 off (the game's own weapon sprite is shown)"),
+    INTEGER_KEY(Weapon, Enabled, 1, "weapon box: 1 on, 0 off (the game's own weapon sprite is shown); a change takes effect at the next start of the game"),
     FLOAT_KEY(Weapon, BoxWidth, "width of the box, fraction of screen height (aspect-corrected)"),
     FLOAT_KEY(Weapon, BoxHeight, "height of the box, fraction of screen height"),
     FLOAT_KEY(Weapon, IconHeight, "weapon icon height, multiple of BoxHeight"),
@@ -75,7 +75,7 @@ const SettingKey kSettingKeys[] = {
     FLOAT_KEY(Weapon, TextCentre, "upward offset of both texts per unit of text scale, fraction of screen height"),
     FLOAT_KEY(Weapon, ZarnIconScale, "further icon height factor when IconStyle is 0"),
     INTEGER_KEY(Weapon, UpperCaseNames, 1, "upper-case weapon names taken from the game's texts: 1 yes, 0 no"),
-    INTEGER_KEY(Weapon, HideSwapper, 1, "hide the game's weapon swapper: 1 yes, 0 no"),
+    INTEGER_KEY(Weapon, HideSwapper, 1, "hide the game's weapon swapper: 1 yes, 0 no; a change takes effect at the next start of the game"),
     INTEGER_KEY(Weapon, IconStyle, 1, "1: square weapon icons; 0: icons keep the shape of the game's weapon sprite"),
     INTEGER_KEY(Weapon, WideClass, 1, "inventory slot whose icons are drawn twice as wide; 0: none"),
     RANGED_KEY(Weapon, Opacity, UnitClamped, "opacity of the weapon box, its plates, icon and texts, 0 (invisible) to 1"),
@@ -98,10 +98,12 @@ const SettingKey kSettingKeys[] = {
     CONTEXT_KEY(12, ""),
     CONTEXT_KEY(13, "manuse"),
     INTEGER_KEY(Plugin, Log, 1, "write the load log beside the plug-in (its name with .log) at every start: 1 yes, 0 no"),
+    INTEGER_KEY(Plugin, LiveReload, 1,
+                "read the whole file again within a second of each save while the game runs: 1 yes, 0 no (read once at start)"),
 };
 
 const uint32_t kSettingKeyCount = sizeof(kSettingKeys) / sizeof(kSettingKeys[0]);
-static_assert(sizeof(kSettingKeys) / sizeof(kSettingKeys[0]) == 62, "every key of the settings file");
+static_assert(sizeof(kSettingKeys) / sizeof(kSettingKeys[0]) == 63, "every key of the settings file");
 const uint32_t kPluginLogKeyIndex = 61;
 
 float SettingFloatInRange(const SettingKey& key, float parsed) {

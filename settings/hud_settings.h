@@ -1,5 +1,6 @@
 // The settings record: every value of the settings file, named section.key, each with
-// its compiled-in initial value. Filled once at attach; read-only afterwards.
+// its compiled-in initial value. Filled at attach; replaced whole, at a frame's start,
+// when the file has been edited (settings/live_settings).
 #pragma once
 
 #include <cstddef>
@@ -74,6 +75,7 @@ struct HudSettingsRecord {
     char ContextIcons[kContextStateCount][kTextureNameCapacity];
     struct PluginSection {
         int32_t Log;  // non-zero: the load log is written
+        int32_t LiveReload;
     } Plugin;
 };
 

@@ -4,16 +4,13 @@
 
 #include <cstring>
 
-#include "settings/hud_settings.h"
 #include "settings/setting_colour.h"
 #include "settings/setting_number.h"
 
 char SettingsPath[kSettingsPathLimit + 4];
 
-namespace {
-
-void LoadSettingKey(const SettingKey& key) {
-    char* field = reinterpret_cast<char*>(&HudSettings) + key.offset;
+void ReadSettingKey(const SettingKey& key, HudSettingsRecord& record) {
+    char* field = reinterpret_cast<char*>(&record) + key.offset;
     if (key.kind == SettingKind::Text) {
         // A key present with an empty value gives the empty text, not the default.
         GetPrivateProfileStringA(key.section, key.key, key.textDefault, field, key.textCapacity, SettingsPath);
@@ -39,10 +36,8 @@ void LoadSettingKey(const SettingKey& key) {
     }
 }
 
-}  // namespace
-
 void LoadHudSettings() {
-    for (uint32_t i = 0; i < kSettingKeyCount; ++i) LoadSettingKey(kSettingKeys[i]);
+    for (uint32_t i = 0; i < kSettingKeyCount; ++i) ReadSettingKey(kSettingKeys[i], HudSettings);
 }
 
-void LoadLogSetting() { LoadSettingKey(kSettingKeys[kPluginLogKeyIndex]); }
+void LoadLogSetting() { ReadSettingKey(kSettingKeys[kPluginLogKeyIndex], HudSettings); }

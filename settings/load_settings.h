@@ -2,10 +2,17 @@
 
 #include <cstdint>
 
+#include "settings/hud_settings.h"
+
 // The settings file's path: the plug-in's own path with its extension replaced by "ini".
 // 260 characters from the loader, and room for "ini" behind a '.' in the last place.
 constexpr uint32_t kSettingsPathLimit = 260;
 extern char SettingsPath[kSettingsPathLimit + 4];
+
+// Reads one key of the settings table from SettingsPath into its field of `record`: a
+// missing or empty number keeps the field's value (floats) or takes the key's default
+// (integers); a missing text takes the key's default.
+void ReadSettingKey(const SettingKey& key, HudSettingsRecord& record);
 
 // Reads every key of the settings table from SettingsPath into HudSettings.
 void LoadHudSettings();

@@ -22,6 +22,30 @@ constexpr char kAbsent[] = "\x01\x02";
 
 bool IsAbsent(const char* value) { return value[0] == kAbsent[0] && value[1] == kAbsent[1] && value[2] == '\0'; }
 
+// The findings already in the log, by a hash of their line, so that a reading after an
+// edit writes only the new ones. Past this many, every further finding is written.
+constexpr uint32_t kRememberedFindings = 256;
+uint32_t FindingHashes[kRememberedFindings];
+uint32_t FindingHashCount = 0;
+
+uint32_t LineHash(const HudLogLine& line) {
+    uint32_t hash = 2166136261u;  // FNV-1a
+    for (uint32_t i = 0; i < line.length; ++i) hash = (hash ^ static_cast<uint8_t>(line.text[i])) * 16777619u;
+    return hash;
+}
+
+// Whether the line is new to the log; a new one is remembered.
+bool RememberFinding(const HudLogLine& line) {
+    const uint32_t hash = LineHash(line);
+    for (uint32_t i = 0; i < FindingHashCount; ++i)
+        if (FindingHashes[i] == hash) return false;
+    if (FindingHashCount < kRememberedFindings) FindingHashes[FindingHashCount++] = hash;
+    return true;
+}
+
+uint32_t FindingCount = 0;
+
+// Writes one finding unless the log holds it already; counts the ones written.
 void LogFinding(const char* section, const char* key, const char* message) {
     HudLogLine line;
     LogBegin(line, "settings: [");
@@ -33,7 +57,9 @@ void LogFinding(const char* section, const char* key, const char* message) {
     }
     LogText(line, ": ");
     LogText(line, message);
+    if (!RememberFinding(line)) return;
     WriteLogLine(line);
+    ++FindingCount;
 }
 
 // The profile service answers size - 2 when a list was cut to fit.
@@ -82,8 +108,6 @@ bool SeenBefore(const char* section) {
     return false;
 }
 
-uint32_t FindingCount = 0;
-
 void LogValueRules(const SettingKey& key) {
     GetPrivateProfileStringA(key.section, key.key, kAbsent, RawValue, sizeof(RawValue), SettingsPath);
     if (IsAbsent(RawValue)) return;
@@ -92,7 +116,6 @@ void LogValueRules(const SettingKey& key) {
         if ((found & (1u << r)) == 0) continue;
         DescribeSettingValue(static_cast<SettingRule>(r), key, RawValue, Message, sizeof(Message));
         LogFinding(key.section, key.key, Message);
-        ++FindingCount;
     }
 }
 
@@ -107,7 +130,6 @@ void LogWeaponSection(const char* section) {
             if ((found & SettingRuleBit(rule)) == 0) continue;
             DescribeWeaponEntry(rule, section, key, RawValue, Message, sizeof(Message));
             LogFinding(section, key, Message);
-            ++FindingCount;
         }
     }
 }
@@ -118,7 +140,6 @@ void LogNames(const char* section) {
     if (rule != SettingRule::None) {
         DescribeSettingName(rule, section, nullptr, nearest, Message, sizeof(Message));
         LogFinding(section, nullptr, Message);
-        ++FindingCount;
         return;
     }
     ListKeys(section);
@@ -127,34 +148,67 @@ void LogNames(const char* section) {
         if (rule == SettingRule::None) continue;
         DescribeSettingName(rule, section, key, nearest, Message, sizeof(Message));
         LogFinding(section, key, Message);
-        ++FindingCount;
     }
 }
 
+// Where a run of the findings stands: the keys of the table, then the list of sections,
+// then one section at a time.
+uint32_t FindingStep = 0;
+const char* NextSection = nullptr;
+bool SectionListCut = false;
+
 }  // namespace
+
+void BeginSettingsFindings() {
+    FindingCount = 0;
+    FindingStep = 0;
+    NextSection = nullptr;
+    SectionListCut = false;
+}
+
+bool StepSettingsFindings() {
+    if (!HudLogOpen()) return true;
+    if (FindingStep == 0) {
+        const DWORD attributes = GetFileAttributesA(SettingsPath);
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return true;
+    }
+    // The keys read at start-up, in the loader's order.
+    if (FindingStep < kSettingKeyCount) {
+        LogValueRules(kSettingKeys[FindingStep++]);
+        return false;
+    }
+    // Everything else in the file, section by section in the file's order.
+    if (FindingStep == kSettingKeyCount) {
+        ++FindingStep;
+        // The one rule about two keys together, on the values as loaded.
+        if (DescribeBarThresholds(HudSettings.Bars, Message, sizeof(Message))) LogFinding("Bars", "HealthLow", Message);
+        const DWORD length = GetPrivateProfileSectionNamesA(SectionNames, sizeof(SectionNames), SettingsPath);
+        SectionListCut = ListWasCut(length, sizeof(SectionNames));
+        if (SectionListCut) DropLastName(SectionNames);
+        NextSection = SectionNames;
+        return false;
+    }
+    if (*NextSection != '\0') {
+        const char* section = NextSection;
+        NextSection = NextName(section);
+        if (!SeenBefore(section)) {
+            if (WeaponSectionCapacity(section) != 0) LogWeaponSection(section);
+            else LogNames(section);
+        }
+        return false;
+    }
+    if (SectionListCut) LogListCut("list of sections", nullptr, sizeof(SectionNames));
+    SectionListCut = false;
+    return true;
+}
 
 void LogSettingsFindings() {
     if (!HudLogOpen()) return;
     const DWORD attributes = GetFileAttributesA(SettingsPath);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return;
-    FindingCount = 0;
-    // The keys read at start-up, in the loader's order.
-    for (uint32_t i = 0; i < kSettingKeyCount; ++i) LogValueRules(kSettingKeys[i]);
-    // The one rule about two keys together, on the values as loaded.
-    if (DescribeBarThresholds(HudSettings.Bars, Message, sizeof(Message))) {
-        LogFinding("Bars", "HealthLow", Message);
-        ++FindingCount;
+    BeginSettingsFindings();
+    while (!StepSettingsFindings()) {
     }
-    // Everything else in the file, section by section in the file's order.
-    const DWORD length = GetPrivateProfileSectionNamesA(SectionNames, sizeof(SectionNames), SettingsPath);
-    const bool cut = ListWasCut(length, sizeof(SectionNames));
-    if (cut) DropLastName(SectionNames);
-    for (const char* section = SectionNames; *section != '\0'; section = NextName(section)) {
-        if (SeenBefore(section)) continue;
-        if (WeaponSectionCapacity(section) != 0) LogWeaponSection(section);
-        else LogNames(section);
-    }
-    if (cut) LogListCut("list of sections", nullptr, sizeof(SectionNames));
     if (FindingCount == 0) {
         HudLogLine line;
         LogBegin(line, "settings: nothing to warn about");

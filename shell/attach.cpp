@@ -4,6 +4,7 @@
 
 #include "core/hud_log.h"
 #include "settings/hud_settings.h"
+#include "settings/live_settings.h"
 #include "settings/load_settings.h"
 #include "settings/settings_findings.h"
 #include "core/host_interface.h"
@@ -284,7 +285,7 @@ extern "C" BOOL WINAPI OnAttach(HINSTANCE module, DWORD reason, LPVOID) {
     LoadLogSetting();
     if (HudSettings.Plugin.Log != 0) LogStart(module);
     if (!HostBuildCheck()) return TRUE;
-    LoadHudSettings();
+    LoadHudSettingsAtStart();
     if (InstallHooks()) PinModule();
     LogSettingsFindings();
     return TRUE;

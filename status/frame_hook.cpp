@@ -1,10 +1,28 @@
 #include "status/frame_hook.h"
 
 #include "settings/hud_settings.h"
+#include "settings/live_settings.h"
 #include "core/hud_core.h"
+#include "core/texture_cache.h"
 #include "status/meter_bars.h"
 #include "status/stance_icon.h"
 #include "weapon/box_handover.h"
+
+void FollowSettingsFileAtFrameStart() {
+    switch (FollowSettingsFile()) {
+        case SettingsFileChange::None:
+            return;
+        case SettingsFileChange::WeaponSections:
+            ForgetWeaponSectionValues();
+            return;
+        case SettingsFileChange::Reloaded:
+            // What was looked up by the old settings' names is looked up again by the new.
+            ForgetWeaponSectionValues();
+            ForgetWeaponFonts();
+            ClearTextureCache();
+            return;
+    }
+}
 
 // Stands in for HostHudDraw: the host's routine, or the plug-in's health bar in its place,
 // then the second bar, the stance icon and the weapon box's per-frame chance.
@@ -12,6 +30,8 @@ void HOST_FASTCALL FrameHook(HostHud* hud, void*) {
     // Read once: every step of this frame uses this player, also after HostHudDraw has run.
     HostPlayer* const player = HostPlayerGlobal();
     ++FrameCounter;
+    // Before anything is drawn, so that the whole frame draws from one version of the file.
+    FollowSettingsFileAtFrameStart();
     // Built before HostHudDraw can change the radar's rectangle.
     const MeterBarRects rects = ComputeBarRects();
 

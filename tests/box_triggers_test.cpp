@@ -348,8 +348,11 @@ TEST_F(BoxTriggersTest, SteadyFramesSearchNoDictionary) {
 }
 
 // The plug-in looks at the settings file's identity at most every 250 ms: waiting this
-// long after an edit lets the next frame see it.
+// long after an edit lets the next frame see it. The file is then read again over a few
+// frames; at 60 frames a second the edit shows within a second of the save.
 constexpr DWORD kPastCheckInterval = 300;
+constexpr DWORD kFrameMilliseconds = 16;
+constexpr DWORD kEditShownWithin = 1000;
 
 TEST_F(BoxTriggersTest, SettingsFileEditsShowAtTheNextWeaponChange) {
     const sim::LoadedPlugin plugin = Load("[Names]\npistol=Old name\n");
@@ -385,9 +388,9 @@ struct SectionEdit {
 };
 void PrintTo(const SectionEdit& c, std::ostream* os) { *os << c.section; }
 
-class SectionEditFramesTest : public BoxTriggersTest, public ::testing::WithParamInterface<SectionEdit> {};
+class SectionEditFramesTiming : public BoxTriggersTest, public ::testing::WithParamInterface<SectionEdit> {};
 
-TEST_P(SectionEditFramesTest, ShowsWithinTheCheckInterval) {
+TEST_P(SectionEditFramesTiming, ShowsWithinASecondOfTheSave) {
     const SectionEdit& c = GetParam();
     sim::SetLookupText("KEYA", L"Alpha");
     sim::SetLookupText("KEYB", L"Beta");
@@ -400,16 +403,23 @@ TEST_P(SectionEditFramesTest, ShowsWithinTheCheckInterval) {
     EXPECT_TRUE(PrintedTexts()[0] != c.shownAfter || (sim::Sprites().back().texture == sim::Address(axeIcon)) != c.iconAfter)
         << "the edit changes what is drawn";
     sim::WriteFile(plugin.folder + "\\hud.ini", c.after);
-    Sleep(kPastCheckInterval);
-    sim::ClearCalls();
-    sim::RunFrame();
-    ASSERT_FALSE(PrintedTexts().empty());
-    EXPECT_EQ(PrintedTexts()[0], c.shownAfter);
-    EXPECT_EQ(sim::Sprites().back().texture == sim::Address(axeIcon), c.iconAfter);
+    const DWORD saved = GetTickCount();
+    bool shown = false;
+    int frames = 0;
+    while (!shown && GetTickCount() - saved <= kEditShownWithin) {
+        Sleep(kFrameMilliseconds);
+        ++frames;
+        sim::ClearCalls();
+        sim::RunFrame();
+        ASSERT_FALSE(PrintedTexts().empty());
+        shown = PrintedTexts()[0] == c.shownAfter &&
+                (sim::Sprites().back().texture == sim::Address(axeIcon)) == c.iconAfter;
+    }
+    EXPECT_TRUE(shown) << "not drawn within " << kEditShownWithin << " ms of the save; frames " << frames;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Sections, SectionEditFramesTest,
+    Sections, SectionEditFramesTiming,
     ::testing::Values(
         SectionEdit{"Names", "[Names]\npistol=Old name\n", "[Names]\npistol=New name\n", "New name", false},
         SectionEdit{"Icons", "[VrelKeys]\npistol=KEYA\n", "[VrelKeys]\npistol=KEYA\n[Icons]\npistol=axeicon\n",
@@ -437,6 +447,8 @@ TEST_F(BoxTriggersTest, UnchangedSettingsFileIsReadOnlyAtWeaponChanges) {
             Player().slot(2) = weapons[(frame / 250) % 2].base;
             ++changes;
         }
+        // Past the check interval once, so that the unchanged file is looked at.
+        if (frame == 500) Sleep(kPastCheckInterval);
         sim::RunFrame();
     }
     const DWORD elapsed = GetTickCount() - start;

@@ -188,16 +188,16 @@ class ReadTestCostTest : public HostTextBoundsTest, public ::testing::WithParamI
 
 TEST_P(ReadTestCostTest, OrdinaryFrameMakesTheSameNumberOfReadabilityTests) {
     const OrdinaryFrame& c = GetParam();
-    const sim::LoadedPlugin plugin = sim::LoadPluginCountingReadTests(c.ini);
+    const sim::LoadedPlugin plugin = sim::LoadPluginCountingImports(c.ini, false);
     ASSERT_NE(plugin.module, nullptr);
     c.setUp(player_);
     sim::RunFrames(3);
     std::vector<uint32_t> perFrame;
     for (int frame = 0; frame < 5; ++frame) {
-        sim::PluginReadTests() = 0;
+        sim::ResetImportCalls();
         sim::ClearCalls();
         sim::RunFrame();
-        perFrame.push_back(sim::PluginReadTests());
+        perFrame.push_back(sim::ImportCalls()["IsBadReadPtr"]);
         ASSERT_EQ(BoxSprites(), 1u) << "the frame draws the weapon box";
     }
     EXPECT_EQ(perFrame, std::vector<uint32_t>(5, c.readTestsPerFrame));

@@ -13,6 +13,7 @@
 #include "weapon/pending_text.h"
 #include "core/texture_cache.h"
 #include "weapon/weapon_names.h"
+#include "settings/live_settings.h"
 
 class WeaponStateTest : public HostTest {
 protected:
@@ -36,11 +37,11 @@ protected:
         NamesCacheKey[0] = NamesCacheValue[0] = IconsCacheKey[0] = IconsCacheValue[0] = '\0';
         NamesCacheHit = 0;
         VrelKeyCacheKey[0] = '\0';
-        WeaponSectionsIdentity = {};
-        WeaponSectionsCheckTick = 0;
-        WeaponSectionsChecked = 0;
+        SettingsFollow = {};
         Clock() = 1000;
-        WeaponSectionsClock = [] { return Clock(); };
+        SettingsLookClock = [] { return Clock(); };
+        // A reading of the whole file takes no time by this clock: it completes in one frame.
+        SettingsReadClock = [] { return 0.0; };
     }
     // The settings file is looked at again once the clock has moved past the interval.
     static uint32_t& Clock() {

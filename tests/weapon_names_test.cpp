@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "settings/live_settings.h"
 #include "settings/load_settings.h"
+#include "status/frame_hook.h"
 #include "tests/weapon_fixture.h"
 #include "weapon/weapon_box.h"
 
@@ -35,6 +37,11 @@ protected:
         PendingNameText.text[0] = '\0';
         DrawWeaponBox(0.82f, 0.84f, 0.12f, 0.1f, 10, 20, 30, 255, static_cast<HostTexture*>(texture), 1, 0, 0);
         return (PendingTextFlags & 1u) != 0 ? PendingNameText.text : nullptr;
+    }
+    // A frame's start, where the settings file is looked at, then the host's own call.
+    const char* FrameDraw(void* texture = nullptr) {
+        FollowSettingsFileAtFrameStart();
+        return Draw(texture);
     }
     std::optional<sim::Sprite> SpriteOf(void* texture) {
         for (const sim::Sprite& s : sim::Sprites())
@@ -312,18 +319,19 @@ TEST_P(SectionEditTest, ShowsOnceTheCheckIntervalHasPassed) {
     void* icon = sim::AddTexture(0, "editedicon");
     void* hostIcon = sim::NewTexture("hosticon");
     if (c.before != nullptr) WriteIni(c.before);
+    LoadHudSettingsAtStart();  // as at attach: the file's identity, then its main sections
     Hold("pistol");
-    EXPECT_STREQ(Draw(hostIcon), c.shownBefore);
+    EXPECT_STREQ(FrameDraw(hostIcon), c.shownBefore);
     if (c.after != nullptr) WriteIni(c.after);
     else ASSERT_NE(DeleteFileA(ini_.c_str()), 0);
     Clock() += kSettingsCheckInterval - 1;
-    EXPECT_STREQ(Draw(hostIcon), c.shownBefore) << "within the interval the file is not looked at";
+    EXPECT_STREQ(FrameDraw(hostIcon), c.shownBefore) << "within the interval the file is not looked at";
     EXPECT_EQ(sim::Sprites().back().texture, sim::Address(hostIcon));
     Clock() += 1;
-    EXPECT_STREQ(Draw(hostIcon), c.shownAfter);
+    EXPECT_STREQ(FrameDraw(hostIcon), c.shownAfter);
     EXPECT_EQ(sim::Sprites().back().texture, sim::Address(c.iconAfter ? icon : hostIcon));
     sim::ClearCalls();
-    EXPECT_STREQ(Draw(hostIcon), c.shownAfter) << "the values read after the edit are kept";
+    EXPECT_STREQ(FrameDraw(hostIcon), c.shownAfter) << "the values read after the edit are kept";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -54,6 +55,11 @@ const char kUsage[] =
     "  --vision KIND     the images as seen with protanopia, deuteranopia or tritanopia\n"
     "                    (KIND: protan, deutan, tritan); the file names end in -KIND\n"
     "  --list            print the built-in scenarios' texts\n"
+    "  --watch           render again whenever the settings file or a scenario file\n"
+    "                    changes (looked at every 250 ms), one line per render, until stopped\n"
+    "  --watch-renders N with --watch: stop after N renders\n"
+    "  --in-process      render in this process (the program otherwise renders in a child\n"
+    "                    process, so that it can delete the plug-in copies it loaded)\n"
     "  --help            this text\n"
     "  --version         the plug-in release this preview belongs to\n"
     "exit status: 0 every picture written, 2 usage errors or a file that cannot be read or written\n";
@@ -74,6 +80,7 @@ const char* ValueOf(const std::string& option) {
     if (option == "--font") return "a TrueType font file";
     if (option == "--background") return "a PNG file";
     if (option == "--vision") return "protan, deutan or tritan";
+    if (option == "--watch-renders") return "a number of renders";
     return nullptr;
 }
 
@@ -89,6 +96,137 @@ struct View {
     int width, height;
 };
 
+
+// --watch: a file's last-write time and size, or absent.
+struct FileIdentity {
+    bool present = false;
+    FILETIME written{};
+    DWORD sizeLow = 0, sizeHigh = 0;
+    bool operator==(const FileIdentity& o) const {
+        return present == o.present && written.dwLowDateTime == o.written.dwLowDateTime &&
+               written.dwHighDateTime == o.written.dwHighDateTime && sizeLow == o.sizeLow && sizeHigh == o.sizeHigh;
+    }
+};
+
+FileIdentity IdentityOf(const std::string& path) {
+    FileIdentity identity;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) == 0) return identity;
+    identity.present = true;
+    identity.written = data.ftLastWriteTime;
+    identity.sizeLow = data.nFileSizeLow;
+    identity.sizeHigh = data.nFileSizeHigh;
+    return identity;
+}
+
+// One argument for a Windows command line, quoted the way the C runtime splits it.
+std::string Quoted(const std::string& argument) {
+    std::string out = "\"";
+    size_t backslashes = 0;
+    for (char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(2 * backslashes, '\\');
+    return out + "\"";
+}
+
+// Runs this program once more with `commandLine`, its standard output going to `output`,
+// and waits for it. Each render is a process of its own, so that one copy of the plug-in
+// at most is loaded at a time, a render starts from a fresh host, and the copies it loaded
+// can be deleted once it has ended (a loaded copy pins itself until its process ends).
+bool RunSelf(const std::string& commandLine, HANDLE output, HANDLE& process) {
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = output;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION child = {};
+    std::vector<char> line(commandLine.begin(), commandLine.end());
+    line.push_back('\0');
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child)) return false;
+    CloseHandle(child.hThread);
+    process = child.hProcess;
+    return true;
+}
+
+DWORD EndOf(HANDLE process) {
+    DWORD status = 2;
+    WaitForSingleObject(process, INFINITE);
+    GetExitCodeProcess(process, &status);
+    CloseHandle(process);
+    RemoveEndedPreviewRuns();
+    return status;
+}
+
+// This program's command line for a render in a child process.
+std::string RenderCommandLine(const std::vector<std::string>& arguments) {
+    char program[MAX_PATH];
+    GetModuleFileNameA(nullptr, program, MAX_PATH);
+    std::string commandLine = Quoted(program);
+    for (const std::string& a : arguments) commandLine += " " + Quoted(a);
+    return commandLine + " --in-process";
+}
+
+// A render in a child process whose output is read here: the number of pictures it
+// reports written is returned with its exit status.
+bool RenderInChild(const std::string& commandLine, int& pictures, DWORD& status) {
+    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return false;
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    HANDLE process = nullptr;
+    const bool started = RunSelf(commandLine, writeEnd, process);
+    CloseHandle(writeEnd);
+    std::string output;
+    if (started) {
+        char chunk[4096];
+        DWORD n = 0;
+        while (ReadFile(readEnd, chunk, sizeof(chunk), &n, nullptr) && n > 0) output.append(chunk, n);
+        status = EndOf(process);
+    }
+    CloseHandle(readEnd);
+    pictures = 0;
+    for (size_t at = output.find(".png: "); at != std::string::npos; at = output.find(".png: ", at + 1)) ++pictures;
+    return started;
+}
+
+// Renders now, then again whenever one of `files` changes, looked at every 250 ms; one
+// line per render. Runs until stopped, or for `renders` renders when that is above 0.
+int Watch(const std::vector<std::string>& arguments, const std::vector<std::string>& files, int renders) {
+    const std::string commandLine = RenderCommandLine(arguments);
+    std::vector<FileIdentity> seen(files.size());
+    std::string changed = "first render";
+    for (int render = 1;; ++render) {
+        for (size_t i = 0; i < files.size(); ++i) seen[i] = IdentityOf(files[i]);
+        const DWORD start = GetTickCount();
+        int pictures = 0;
+        DWORD status = 0;
+        if (!RenderInChild(commandLine, pictures, status)) {
+            std::fprintf(stderr, "hud_preview: cannot start a render (error %lu)\n", GetLastError());
+            return 2;
+        }
+        SYSTEMTIME now;
+        GetLocalTime(&now);
+        std::printf("%02u:%02u:%02u render %d (%s): %d pictures written, exit status %lu, %lu ms\n", now.wHour,
+                    now.wMinute, now.wSecond, render, changed.c_str(), pictures, status, GetTickCount() - start);
+        std::fflush(stdout);
+        if (renders > 0 && render >= renders) return 0;
+        changed.clear();
+        while (changed.empty()) {
+            Sleep(250);
+            for (size_t i = 0; i < files.size(); ++i)
+                if (!(IdentityOf(files[i]) == seen[i])) changed += (changed.empty() ? "" : ", ") + files[i] + " changed";
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -98,8 +236,15 @@ int main(int argc, char** argv) {
     RenderOptions options;
     Vision vision = Vision::Normal;
     std::string visionSuffix;
+    bool watch = false, inProcess = false;
+    int watchRenders = 0;
+    std::vector<std::string> renderArguments;  // every argument but the two of --watch
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a != "--watch" && a != "--watch-renders") {
+            renderArguments.push_back(a);
+            if (ValueOf(a) != nullptr && i + 1 < argc) renderArguments.push_back(argv[i + 1]);
+        }
         if (ValueOf(a) != nullptr && i + 1 >= argc) return UsageError(a + " needs " + ValueOf(a));
         if (a == "--help" || a == "-h" || a == "/?") {
             std::fputs(kUsage, stdout);
@@ -122,6 +267,12 @@ int main(int argc, char** argv) {
                 return UsageError("--vision: bad vision " + visionSuffix + " (protan, deutan or tritan)");
             visionSuffix = "-" + visionSuffix;
         }
+        else if (a == "--watch") watch = true;
+        else if (a == "--in-process") inProcess = true;
+        else if (a == "--watch-renders") {
+            watchRenders = std::atoi(argv[++i]);
+            if (watchRenders < 1) return UsageError("--watch-renders needs a number of renders above 0");
+        }
         else if (a == "--size") {
             int w = 0, h = 0;
             std::string error;
@@ -139,6 +290,24 @@ int main(int argc, char** argv) {
         } else {
             return UsageError("unexpected argument " + a + " (options start with --)");
         }
+    }
+
+    if (watch) {
+        std::string watchedIni = ini;
+        if (watchedIni.empty()) watchedIni = plugin.substr(0, plugin.find_last_of('.')) + ".ini";
+        std::vector<std::string> watched = {watchedIni};
+        watched.insert(watched.end(), scenarioFiles.begin(), scenarioFiles.end());
+        return Watch(renderArguments, watched, watchRenders);
+    }
+    // The render itself runs in a child process, so that the copies of the plug-in it
+    // loads are deleted from the temporary folder before this program exits.
+    if (!inProcess) {
+        HANDLE process = nullptr;
+        if (!RunSelf(RenderCommandLine(renderArguments), GetStdHandle(STD_OUTPUT_HANDLE), process)) {
+            std::fprintf(stderr, "hud_preview: cannot start a render (error %lu)\n", GetLastError());
+            return 2;
+        }
+        return static_cast<int>(EndOf(process));
     }
 
     // The scenarios, each parsed before anything is rendered.

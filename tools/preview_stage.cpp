@@ -62,13 +62,19 @@ void RemoveThisRun() {
     RemoveTree(gRunFolder);
 }
 
+// %TEMP%\hud_preview; empty when there is no temporary folder.
+std::string PreviewRoot() {
+    char temp[MAX_PATH];
+    const DWORD n = GetTempPathA(MAX_PATH, temp);
+    if (n == 0 || n >= MAX_PATH) return "";
+    return std::string(temp, n) + "hud_preview";
+}
+
 // This process's run folder, made at the first call; empty when none can be made.
 const std::string& RunFolder() {
     if (!gRunFolder.empty()) return gRunFolder;
-    char temp[MAX_PATH];
-    const DWORD n = GetTempPathA(MAX_PATH, temp);
-    if (n == 0 || n >= MAX_PATH) return gRunFolder;
-    const std::string root = std::string(temp, n) + "hud_preview";
+    const std::string root = PreviewRoot();
+    if (root.empty()) return gRunFolder;
     CreateDirectoryA(root.c_str(), nullptr);
     RemoveEndedRuns(root);
     // Process ids are reused: a name taken by an earlier run that is still there is passed over.
@@ -106,6 +112,13 @@ std::string NewCopyFolder() {
 }
 
 }  // namespace
+
+void RemoveEndedPreviewRuns() {
+    const std::string root = PreviewRoot();
+    if (root.empty()) return;
+    RemoveEndedRuns(root);
+    RemoveDirectoryA(root.c_str());  // only when no run is left in it
+}
 
 void StageScenario(const PreviewScenario& s, int width, int height) {
     sim::ScreenWidth() = width;

@@ -25,6 +25,10 @@ struct StagedFrame {
 // screen size of that moment.
 using TextMeasure = std::function<float(const std::string& text, float scale, int32_t font, int width, int height)>;
 
+// Deletes the plug-in copies of preview runs whose processes have ended, and the preview's
+// temporary folder when nothing else is left in it.
+void RemoveEndedPreviewRuns();
+
 // Puts the scenario into the (reset) simulated host at the given screen size.
 void StageScenario(const PreviewScenario& scenario, int width, int height);
 

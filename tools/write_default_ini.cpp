@@ -39,11 +39,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string out =
-        "; Settings of the HUD plug-in. Every key is optional: a missing key keeps the default\n"
-        "; shown here. Positions and sizes are fractions of the screen: those measured across\n"
-        "; from the screen's edge or the radar (Bars X, Weapon RightMargin, Icon Gap) of its\n"
-        "; width, all others of its height. Comments stand on lines of their own: a ';' after\n"
-        "; a value is part of the value. Save the file as ANSI, not UTF-8.\n";
+        "; Settings of the HUD plug-in, version " HUD_VERSION ".\n"
+        "; Every key is optional: a missing key keeps the default shown here. Positions and\n"
+        "; sizes are fractions of the screen: those measured across from the screen's edge or\n"
+        "; the radar (Bars X, Weapon RightMargin, Icon Gap) of its width, all others of its\n"
+        "; height. Comments stand on lines of their own: a ';' after a value is part of the\n"
+        "; value. Save the file as ANSI, not UTF-8. While the game runs, a saved edit shows\n"
+        "; within a second (LiveReload, the last key, switches this off), except for the\n"
+        "; three keys that say otherwise.\n";
     std::vector<std::string> sections;
     for (uint32_t i = 0; i < kSettingKeyCount; ++i) {
         bool seen = false;

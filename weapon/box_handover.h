@@ -16,3 +16,10 @@ enum WeaponBoxFallbackMode : int32_t {
 // Draws the weapon box from the player's inventory in a frame in which the host's own
 // weapon sprite call has not drawn it, at most once per frame.
 void WeaponBoxFallback(HostPlayer* player, WeaponBoxFallbackMode mode);
+
+// After an edit of the settings file: the per-weapon values kept from it (names, icons,
+// text keys) are read again at the next drawing.
+void ForgetWeaponSectionValues();
+// After the settings have been read anew: the weapon font's number and its "wpn_"
+// variants are looked up again (Weapon.Font may name another font).
+void ForgetWeaponFonts();

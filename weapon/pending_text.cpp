@@ -4,6 +4,7 @@
 #include "core/hud_core.h"
 #include "core/text_routines.h"
 #include "core/texture_cache.h"
+#include "weapon/box_handover.h"
 
 PendingText<kPendingNameCapacity> PendingNameText = {};
 PendingText<kPendingAmmoCapacity> PendingAmmoText = {};
@@ -57,6 +58,11 @@ HostTexture* FontVariantFor(int entry, HostTexture* font) {
 }
 
 }  // namespace
+
+void ForgetWeaponFonts() {
+    WeaponFontNumber = kFontNumberUnresolved;
+    for (FontVariantEntry& entry : FontVariantCache) entry = {};
+}
 
 void WeaponFontOverride(HostTexture* saved[kHostFontCount], FontOverrideMode mode) {
     HostTexture** table = HostFontTable();

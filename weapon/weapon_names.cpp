@@ -6,6 +6,7 @@
 #include "core/hud_core.h"
 #include "core/hud_log.h"
 #include "core/text_routines.h"
+#include "weapon/box_handover.h"
 #include "weapon/frame_markers.h"
 #include "core/texture_cache.h"
 
@@ -18,14 +19,6 @@ int32_t NamesCacheHit = 0;
 char IconsCacheKey[kWeaponKeyCapacity] = {};
 char IconsCacheValue[kIconNameCapacity] = {};
 char VrelKeyCacheKey[kWeaponKeyCapacity] = {};
-SettingsFileIdentity WeaponSectionsIdentity = {};
-uint32_t WeaponSectionsCheckTick = 0;
-int32_t WeaponSectionsChecked = 0;
-
-namespace {
-uint32_t SystemTickCount() { return GetTickCount(); }
-}  // namespace
-uint32_t (*WeaponSectionsClock)() = SystemTickCount;
 
 namespace {
 
@@ -102,38 +95,6 @@ void CopyCacheKey(const char* name, char* key) { BoundedCopy(key, kWeaponKeyCapa
 
 bool IsCachedName(const char* name, const char* key) {
     return name[0] != '\0' && BoundedEqual(name, key, kWeaponKeyCapacity);
-}
-
-SettingsFileIdentity ReadSettingsFileIdentity() {
-    SettingsFileIdentity identity = {};
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (GetFileAttributesExA(SettingsPath, GetFileExInfoStandard, &data) == 0) return identity;  // absent
-    identity.present = 1;
-    identity.writeTimeLow = data.ftLastWriteTime.dwLowDateTime;
-    identity.writeTimeHigh = data.ftLastWriteTime.dwHighDateTime;
-    identity.sizeLow = data.nFileSizeLow;
-    identity.sizeHigh = data.nFileSizeHigh;
-    return identity;
-}
-
-bool SameIdentity(const SettingsFileIdentity& a, const SettingsFileIdentity& b) {
-    return a.present == b.present && a.writeTimeLow == b.writeTimeLow && a.writeTimeHigh == b.writeTimeHigh &&
-           a.sizeLow == b.sizeLow && a.sizeHigh == b.sizeHigh;
-}
-
-// Once the check interval has passed since the last look, looks at the settings file; when
-// it was edited since the kept values were read, forgets all three, so that the current
-// weapon's sections are read again. The look comes before any read it may cause: an edit
-// made after the look is then seen at the next one.
-void ForgetWeaponSectionsWhenEdited() {
-    const uint32_t now = WeaponSectionsClock();
-    if (WeaponSectionsChecked != 0 && now - WeaponSectionsCheckTick < kSettingsCheckInterval) return;
-    WeaponSectionsChecked = 1;
-    WeaponSectionsCheckTick = now;
-    const SettingsFileIdentity identity = ReadSettingsFileIdentity();
-    if (SameIdentity(identity, WeaponSectionsIdentity)) return;
-    WeaponSectionsIdentity = identity;
-    VrelKeyCacheKey[0] = NamesCacheKey[0] = IconsCacheKey[0] = '\0';
 }
 
 // Section VrelKeys for the internal name, kept with the name it was read for. A name that
@@ -225,6 +186,8 @@ void LogWeaponName(const char* cacheKey, const char* shown, const char* source, 
 
 }  // namespace
 
+void ForgetWeaponSectionValues() { VrelKeyCacheKey[0] = NamesCacheKey[0] = IconsCacheKey[0] = '\0'; }
+
 HostTexture* LookupWeaponIcon(const char* internalName, WeaponBoxLayout& layout) {
     if (!IsCachedName(internalName, IconsCacheKey)) {
         CopyCacheKey(internalName, IconsCacheKey);
@@ -259,7 +222,6 @@ const char* ResolveWeaponName(WeaponWalkOutcome outcome, HostWeapon* weapon, Wea
         name = ReadInternalName(info->internalName, &nameLength);
     if (name == nullptr) return hasTypeName ? WeaponTypeText : nullptr;
 
-    ForgetWeaponSectionsWhenEdited();
     KeyTextSource keySource = {nullptr, false};
     const bool hasKeyText = ResolveKeyText(name, nameLength, keySource);
 

@@ -25,21 +25,6 @@ extern char IconsCacheValue[kIconNameCapacity];
 // The internal name VrelKeyValue was read for (empty: none kept).
 extern char VrelKeyCacheKey[kWeaponKeyCapacity];
 
-// What the settings file looked like when the per-weapon values were read: its last-write
-// time and size, or absent. A different identity means the file was edited.
-struct SettingsFileIdentity {
-    int32_t present;
-    uint32_t writeTimeLow, writeTimeHigh;
-    uint32_t sizeLow, sizeHigh;
-};
-// The file's identity is looked at no more often than this, in milliseconds of wall time.
-constexpr uint32_t kSettingsCheckInterval = 250;
-extern SettingsFileIdentity WeaponSectionsIdentity;
-extern uint32_t WeaponSectionsCheckTick;  // the clock at the last look
-extern int32_t WeaponSectionsChecked;     // 0 until the first look
-// The millisecond clock of those looks: the system's tick count, replaced by tests.
-extern uint32_t (*WeaponSectionsClock)();
-
 // The display name for what the weapon walk found (null: none), at most 39 characters.
 // For a weapon whose internal name can be read it also looks up the icon override, which
 // it returns in `iconOverride` (null: none) with the layout's icon size set for it.

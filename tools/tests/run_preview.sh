@@ -16,6 +16,14 @@ stale="$temp/hud_preview/0-$$"
 mkdir -p "$stale/1" && printf 'MZ' >"$stale/1/hud.asi"
 "$run" "$preview" --plugin "$plugin" --ini "$ini" --builtin armed --size 800x600 --out "$out/png" >"$out/log"
 [ ! -e "$stale" ] || { echo "the copies of an ended run are still in $stale"; exit 1; }
+# A run leaves nothing in the temporary folder once it exits: with a temporary folder of
+# its own (other tests load copies in the shared one at the same time), not even the
+# preview's folder is left.
+mkdir "$out/temp"
+wtemp=$("$run" winepath -w "$out/temp" | tr -d '\r')
+"$run" cmd /c "set TEMP=$wtemp&& set TMP=$wtemp&& $("$run" winepath -w "$preview" | tr -d '\r') --plugin $("$run" winepath -w "$plugin" | tr -d '\r') --ini $("$run" winepath -w "$ini" | tr -d '\r') --builtin armed --out $("$run" winepath -w "$out/own" | tr -d '\r')" >"$out/log"
+[ -f "$out/own/armed-sheet.png" ] || { echo "nothing rendered with a temporary folder of its own:"; cat "$out/log"; exit 1; }
+[ -z "$(ls -A "$out/temp")" ] || { echo "left in the temporary folder:"; find "$out/temp"; exit 1; }
 width() { od -An -tu1 -j16 -N4 "$1" | awk '{print $1*16777216 + $2*65536 + $3*256 + $4}'; }
 height() { od -An -tu1 -j20 -N4 "$1" | awk '{print $1*16777216 + $2*65536 + $3*256 + $4}'; }
 for expected in "16x9 1280 720" "4x3 960 720" "21x9 1707 720" "800x600 800 600"; do

@@ -264,7 +264,7 @@ TEST(SettingsCheckTest, SuggestionsNameTheNearestKnownKeyOrSection) {
 TEST(SettingsCheckTest, RowsShowTheRawTextTheValueUsedAndTheDefault) {
     const SettingsCheck check = CheckText("[Weapon]\r\nEnabled=yes\r\nWideClass=2abc\r\nBoxWidth=0.5\r\n"
                                           "Font=" + k15 + "XYZ\r\n[Icon]\r\nIdlePose=\r\nGap=\r\n");
-    ASSERT_EQ(check.rows.size(), kSettingKeyCount);
+    ASSERT_EQ(check.rows.size(), kSettingKeyCount);  // one row per key of the table
     struct Expected {
         const char* section;
         const char* key;

@@ -1,0 +1,85 @@
+// Following the settings file while the host runs. At each frame's start its identity
+// (last-write time and size) is looked at, no more often than every 250 ms; after an
+// edit the whole file is read again, key by key as at start, into a second record, a
+// few keys per frame within a time budget, and that record replaces HudSettings at a
+// frame's start once it is complete. Every frame thus draws from one version of the file.
+#pragma once
+
+#include <cstdint>
+
+#include "settings/hud_settings.h"
+
+// What the settings file looked like: its last-write time and size, or absent. A
+// different identity means the file was edited.
+struct SettingsFileIdentity {
+    int32_t present;
+    uint32_t writeTimeLow, writeTimeHigh;
+    uint32_t sizeLow, sizeHigh;
+};
+
+// The file's identity is looked at no more often than this, in milliseconds of wall time.
+constexpr uint32_t kSettingsCheckInterval = 250;
+// The most time one frame spends reading the file again, in microseconds.
+constexpr double kSettingsReadBudget = 2000.0;
+
+// The cost of the next step of a reading is foreseen from this many last steps.
+constexpr uint32_t kRecentReadSteps = 8;
+
+struct SettingsFollowRecord {
+    SettingsFileIdentity seen;             // at the last look
+    uint32_t lookTick;                     // SettingsLookClock at the last look
+    int32_t looked;                        // 0 until the first look
+    int32_t reading;                       // 1 while the file is read again into SettingsReloadRecord
+    int32_t findings;                      // 1 while the findings of the file just read go to the log
+    uint32_t nextStep;                     // the next key of the table; the key count: the closing look
+    SettingsFileIdentity readingIdentity;  // the identity the reading began with
+    double recentSteps[kRecentReadSteps];  // how long the last steps took, microseconds
+    uint32_t recentNext;                   // where the next step's time goes in recentSteps
+    // The last frame that read: its time spent reading, its steps, and 1 when it went over
+    // the budget by a step that could not be foreseen to: the frame's first step (every
+    // frame takes one, so that each reading ends) or one slower than foreseen (a stall of
+    // the file system).
+    double frameReading;
+    uint32_t frameSteps;
+    int32_t frameOverrunByOneStep;
+};
+extern SettingsFollowRecord SettingsFollow;
+// The record being read; it becomes HudSettings once complete.
+extern HudSettingsRecord SettingsReloadRecord;
+
+// The keys that choose patches keep their start values in HudSettings; what the file
+// last said of them, to tell a change of one.
+struct PatchKeyValues {
+    int32_t hideGameHand, weaponEnabled, hideSwapper;
+};
+extern PatchKeyValues PatchKeysInFile;
+
+// What the last completed reload found.
+struct SettingsReloadReport {
+    uint32_t completed;       // readings completed since start
+    uint32_t changedValues;   // keys whose value differs from the record it replaced
+    uint32_t patchKeyChanges; // bit 0 Icon.HideGameHand, bit 1 Weapon.Enabled, bit 2 Weapon.HideSwapper
+};
+extern SettingsReloadReport LastSettingsReload;
+
+// The millisecond clock of the looks (the system's tick count) and the microsecond clock
+// of the reading budget (the performance counter, as a double: no 64-bit division, which
+// the plug-in's link without a C runtime does not have); both replaced by tests.
+extern uint32_t (*SettingsLookClock)();
+extern double (*SettingsReadClock)();
+
+SettingsFileIdentity ReadSettingsFileIdentity();
+bool SameSettingsFileIdentity(const SettingsFileIdentity& a, const SettingsFileIdentity& b);
+
+// At attach: the file's identity, then every key into HudSettings.
+void LoadHudSettingsAtStart();
+
+enum class SettingsFileChange {
+    None,            // nothing to do this frame
+    WeaponSections,  // the file was edited; only the per-weapon sections follow it (LiveReload=0)
+    Reloaded,        // HudSettings was replaced by the file's new version
+};
+
+// Once per frame, at its start: the look, the next keys of a reading under way, and the
+// replacement of HudSettings when the reading is complete.
+SettingsFileChange FollowSettingsFile();
