@@ -19,3 +19,12 @@ float AspectFactor() {
 bool IsUsableHostPointer(const void* pointer, uint32_t bytes) {
     return reinterpret_cast<uintptr_t>(pointer) >= 0x10001 && IsBadReadPtr(pointer, bytes) == 0;
 }
+
+int32_t ScaleAlpha(int32_t alpha, float opacity) {
+    const double scaled = static_cast<double>(alpha) * static_cast<double>(opacity);
+    // Truncation, then one down for a negative product with a fraction: rounded down
+    // without the C library's floor, which the plug-in does not import.
+    int32_t down = static_cast<int32_t>(scaled);
+    if (static_cast<double>(down) > scaled) --down;
+    return down;
+}

@@ -14,3 +14,7 @@ float AspectFactor();
 // A pointer read from the host is usable for `bytes` when it lies above the low 64 KiB
 // and the whole range can be read.
 bool IsUsableHostPointer(const void* pointer, uint32_t bytes);
+
+// An alpha times an opacity factor of 0..1, rounded down. In double precision, so that a
+// factor of 1 gives back every 32-bit alpha exactly, the host's own included.
+int32_t ScaleAlpha(int32_t alpha, float opacity);

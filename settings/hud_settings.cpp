@@ -1,11 +1,15 @@
 #include "settings/hud_settings.h"
 
+#include <cstring>
+
 constexpr HudSettingsRecord kHudSettingsInitial = {
-    /* Icon */ {1, 0.012f, 0.69f, 0.24f, 1, 1, "mansneak", "mansneak", "manrun"},
-    /* Bars */ {-1.0f, -1.0f, 0.056f, 0.0085f, 0.01f, 0.01f},
+    /* Icon */ {1, 0.012f, 0.69f, 0.24f, 1, 1, "mansneak", "mansneak", "manrun", 1.0f},
+    /* Bars */
+    {-1.0f, -1.0f, 0.056f, 0.0085f, 0.01f, 0.01f, {64, 200, 64, 0}, {224, 192, 48, 0}, {224, 48, 48, 0},
+     {48, 128, 255, 0}, 0, 0.5f, 0.25f, 1.0f},
     /* Weapon */
     {0, "font2", 1, 0.24f, 0.09f, 1.25f, 0.85f, -1.0f, 0.24f, 0.048f, 0.005f, 0.13f, 0.048f, 0.005f,
-     0.88f, 1.0f, 0.0258f, 1.35f, 1, 1, 1, 1},
+     0.88f, 1.0f, 0.0258f, 1.35f, 1, 1, 1, 1, 1.0f},
     /* Context: every entry starts empty; the loader gives absent keys their defaults. */
     {},
     /* Plugin */ {1, 1},
@@ -15,15 +19,21 @@ HudSettingsRecord HudSettings = kHudSettingsInitial;
 
 #define HUD_FIELD(field) static_cast<uint32_t>(offsetof(HudSettingsRecord, field))
 #define FLOAT_KEY(section, key, description) \
-    {#section, #key, SettingKind::Float, HUD_FIELD(section.key), 0, 0, nullptr, description}
-#define INTEGER_KEY(section, key, missing, description) \
-    {#section, #key, SettingKind::Integer, HUD_FIELD(section.key), 0, missing, nullptr, description}
+    {#section, #key, SettingKind::Float, HUD_FIELD(section.key), 0, 0, nullptr, description, SettingRange::Any}
+#define RANGED_KEY(section, key, range, description) \
+    {#section, #key, SettingKind::Float, HUD_FIELD(section.key), 0, 0, nullptr, description, SettingRange::range}
+#define INTEGER_KEY(section, key, missing, description)                                              \
+    {#section, #key, SettingKind::Integer, HUD_FIELD(section.key), 0, missing, nullptr, description, \
+     SettingRange::Any}
 #define TEXT_KEY(section, key, missing, description)                                            \
     {#section, #key, SettingKind::Text, HUD_FIELD(section.key), sizeof(HudSettings.section.key), \
-     0, missing, description}
+     0, missing, description, SettingRange::Any}
+#define COLOUR_KEY(section, key, description) \
+    {#section, #key, SettingKind::Colour, HUD_FIELD(section.key), 0, 0, nullptr, description, SettingRange::Any}
 #define CONTEXT_KEY(n, missing)                                                              \
     {"Context", "State" #n, SettingKind::Text, HUD_FIELD(ContextIcons[n]), kTextureNameCapacity, \
-     0, missing, "stance icon texture while the host's context state is " #n "; empty: the pose decides"}
+     0, missing, "stance icon texture while the host's context state is " #n "; empty: the pose decides", \
+     SettingRange::Any}
 
 const SettingKey kSettingKeys[] = {
     INTEGER_KEY(Icon, Enabled, 1, "stance icon beside the radar: 1 on, 0 off"),
@@ -37,6 +47,14 @@ const SettingKey kSettingKeys[] = {
     FLOAT_KEY(Bars, Height, "height of each meter bar, fraction of screen height"),
     FLOAT_KEY(Bars, Gap, "gap between the two bars, same unit as Width"),
     FLOAT_KEY(Bars, BelowRadar, "distance of the bars under the radar when Y is negative, fraction of screen height"),
+    COLOUR_KEY(Bars, HealthHighColour, "health bar colour above HealthMid: red,green,blue, each 0-255; empty: the palette's (classic 64,200,64)"),
+    COLOUR_KEY(Bars, HealthMidColour, "health bar colour above HealthLow up to HealthMid; empty: the palette's (classic 224,192,48)"),
+    COLOUR_KEY(Bars, HealthLowColour, "health bar colour at HealthLow or less; empty: the palette's (classic 224,48,48)"),
+    COLOUR_KEY(Bars, SecondColour, "colour of the second meter bar; empty: the palette's (classic 48,128,255)"),
+    INTEGER_KEY(Bars, Palette, 0, "bar colours not set above: 0 classic (green, yellow, red; blue), 1 colour-blind safe (sky blue, yellow, vermillion; purple)"),
+    RANGED_KEY(Bars, HealthMid, UnitOrInitial, "health fraction (0 to 1) above which the bar has the high colour"),
+    RANGED_KEY(Bars, HealthLow, UnitOrInitial, "health fraction (0 to 1, at most HealthMid) above which the bar has the mid colour"),
+    RANGED_KEY(Bars, Opacity, UnitClamped, "opacity of the bars' shadow, track and fill, 0 (invisible) to 1"),
     INTEGER_KEY(Icon, InsaneAtRadar, 1, "let the stance icon move onto the radar in the insane state: 1 yes, 0 no"),
     INTEGER_KEY(Weapon, TextStyle, 0, "game text style number for the weapon name and ammunition"),
     TEXT_KEY(Weapon, Font, "font2", "game font texture for the weapon texts (15 characters at most); empty: the game's font 1"),
@@ -60,9 +78,11 @@ const SettingKey kSettingKeys[] = {
     INTEGER_KEY(Weapon, HideSwapper, 1, "hide the game's weapon swapper: 1 yes, 0 no; a change takes effect at the next start of the game"),
     INTEGER_KEY(Weapon, IconStyle, 1, "1: square weapon icons; 0: icons keep the shape of the game's weapon sprite"),
     INTEGER_KEY(Weapon, WideClass, 1, "inventory slot whose icons are drawn twice as wide; 0: none"),
+    RANGED_KEY(Weapon, Opacity, UnitClamped, "opacity of the weapon box, its plates, icon and texts, 0 (invisible) to 1"),
     TEXT_KEY(Icon, IdlePose, "mansneak", "stance icon texture while standing still (23 characters at most)"),
     TEXT_KEY(Icon, WalkPose, "mansneak", "stance icon texture while walking"),
     TEXT_KEY(Icon, RunPose, "manrun", "stance icon texture while running"),
+    RANGED_KEY(Icon, Opacity, UnitClamped, "opacity of the stance icon, 0 (invisible) to 1"),
     CONTEXT_KEY(0, ""),
     CONTEXT_KEY(1, "mandrop"),
     CONTEXT_KEY(2, "manuse"),
@@ -83,5 +103,23 @@ const SettingKey kSettingKeys[] = {
 };
 
 const uint32_t kSettingKeyCount = sizeof(kSettingKeys) / sizeof(kSettingKeys[0]);
-static_assert(sizeof(kSettingKeys) / sizeof(kSettingKeys[0]) == 53, "every key of the settings file");
-const uint32_t kPluginLogKeyIndex = 51;
+static_assert(sizeof(kSettingKeys) / sizeof(kSettingKeys[0]) == 63, "every key of the settings file");
+const uint32_t kPluginLogKeyIndex = 61;
+
+float SettingFloatInRange(const SettingKey& key, float parsed) {
+    switch (key.range) {
+        case SettingRange::Any: break;
+        case SettingRange::UnitOrInitial:
+            if (!(parsed >= 0.0f && parsed <= 1.0f)) {
+                float initial;
+                std::memcpy(&initial, reinterpret_cast<const char*>(&kHudSettingsInitial) + key.offset, sizeof(initial));
+                return initial;
+            }
+            break;
+        case SettingRange::UnitClamped:
+            if (parsed < 0.0f) return 0.0f;
+            if (parsed > 1.0f) return 1.0f;
+            break;
+    }
+    return parsed;
+}

@@ -10,6 +10,13 @@ constexpr int kContextStateCount = 14;
 constexpr uint32_t kTextureNameCapacity = 24;  // texture names: 23 characters at most
 constexpr uint32_t kFontNameCapacity = 16;
 
+// A colour of the settings file: red, green, blue 0..255, and whether the file wrote it
+// (a colour the file leaves out, or writes badly, follows the palette).
+struct SettingColour {
+    uint8_t red, green, blue;
+    uint8_t written;  // 1: the file's own colour; 0: the default
+};
+
 struct HudSettingsRecord {
     struct IconSection {
         int32_t Enabled;
@@ -21,6 +28,7 @@ struct HudSettingsRecord {
         char IdlePose[kTextureNameCapacity];
         char WalkPose[kTextureNameCapacity];
         char RunPose[kTextureNameCapacity];
+        float Opacity;
     } Icon;
     struct BarsSection {
         float X;
@@ -29,6 +37,14 @@ struct HudSettingsRecord {
         float Height;
         float Gap;
         float BelowRadar;
+        SettingColour HealthHighColour;
+        SettingColour HealthMidColour;
+        SettingColour HealthLowColour;
+        SettingColour SecondColour;
+        int32_t Palette;
+        float HealthMid;
+        float HealthLow;
+        float Opacity;
     } Bars;
     struct WeaponSection {
         int32_t TextStyle;
@@ -53,6 +69,7 @@ struct HudSettingsRecord {
         int32_t HideSwapper;
         int32_t IconStyle;
         int32_t WideClass;
+        float Opacity;
     } Weapon;
     // Context.State0 to Context.State13: the stance icon texture per host context state.
     char ContextIcons[kContextStateCount][kTextureNameCapacity];
@@ -67,7 +84,11 @@ extern const HudSettingsRecord kHudSettingsInitial;
 
 extern HudSettingsRecord HudSettings;
 
-enum class SettingKind : uint8_t { Float, Integer, Text };
+enum class SettingKind : uint8_t { Float, Integer, Text, Colour };
+
+// What a float key accepts. A number outside 0..1 keeps the initial value (a fraction
+// such as a health threshold) or is clamped to 0..1 (a factor such as an opacity).
+enum class SettingRange : uint8_t { Any, UnitOrInitial, UnitClamped };
 
 // One key of the settings file, in the order the loader reads them.
 struct SettingKey {
@@ -79,7 +100,11 @@ struct SettingKey {
     int32_t integerDefault;   // Integer: the value for a missing or empty key
     const char* textDefault;  // Text: the value for a missing key
     const char* description;  // what it does, and its unit, for the shipped settings file
+    SettingRange range;       // Float: the values it accepts
 };
+
+// The float a Float key's parsed number gives once its range is applied.
+float SettingFloatInRange(const SettingKey& key, float parsed);
 
 extern const SettingKey kSettingKeys[];
 extern const uint32_t kSettingKeyCount;

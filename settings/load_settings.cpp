@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "settings/setting_colour.h"
 #include "settings/setting_number.h"
 
 char SettingsPath[kSettingsPathLimit + 4];
@@ -17,9 +18,16 @@ void ReadSettingKey(const SettingKey& key, HudSettingsRecord& record) {
     }
     char value[32];
     GetPrivateProfileStringA(key.section, key.key, "", value, sizeof(value), SettingsPath);
-    if (key.kind == SettingKind::Float) {
+    if (key.kind == SettingKind::Colour) {
+        // Absent, empty or not three numbers 0..255: the initial colour, not written, so
+        // that the palette gives it.
+        SettingColour colour;
+        if (!ParseSettingColour(value, &colour))
+            std::memcpy(&colour, reinterpret_cast<const char*>(&kHudSettingsInitial) + key.offset, sizeof(colour));
+        std::memcpy(field, &colour, sizeof(colour));
+    } else if (key.kind == SettingKind::Float) {
         if (value[0] == '\0') return;  // keeps its initial value
-        const float number = static_cast<float>(ParseSettingNumber(value));
+        const float number = SettingFloatInRange(key, static_cast<float>(ParseSettingNumber(value)));
         std::memcpy(field, &number, sizeof(number));
     } else {
         const int32_t number =

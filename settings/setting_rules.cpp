@@ -1,5 +1,7 @@
 #include "settings/setting_rules.h"
 
+#include "settings/bar_palette.h"
+#include "settings/setting_colour.h"
 #include "core/text_routines.h"
 #include "settings/setting_number.h"
 
@@ -46,6 +48,26 @@ struct MessageWriter {
             value /= 10;
         } while (value != 0);
         while (n > 0) Char(digits[--n]);
+    }
+    // A fraction of 0..1 as players write it: up to four decimals, no trailing zeros.
+    void Fraction(float value) {
+        if (!(value >= 0.0f && value <= 1.0f)) return;
+        uint32_t tenThousandths = static_cast<uint32_t>(value * 10000.0f + 0.5f);
+        Unsigned(tenThousandths / 10000);
+        tenThousandths %= 10000;
+        if (tenThousandths == 0) return;
+        Char('.');
+        for (uint32_t place = 1000; tenThousandths != 0; place /= 10) {
+            Char(static_cast<char>('0' + tenThousandths / place));
+            tenThousandths %= place;
+        }
+    }
+    void Colour(const SettingColour& c) {
+        Unsigned(c.red);
+        Char(',');
+        Unsigned(c.green);
+        Char(',');
+        Unsigned(c.blue);
     }
     void Integer(int32_t value) {
         if (value < 0) {
@@ -207,6 +229,8 @@ const char* SettingRuleName(SettingRule rule) {
         case SettingRule::NotPositive: return "size not positive";
         case SettingRule::OffScreen: return "off screen";
         case SettingRule::TextCut: return "text cut";
+        case SettingRule::BadColour: return "colour";
+        case SettingRule::OutOfRange: return "range";
         case SettingRule::WeaponKeyLong: return "long weapon key";
         case SettingRule::UnknownSection: return "unknown section";
         case SettingRule::UnknownKey: return "unknown key";
@@ -222,6 +246,29 @@ bool SettingNamesEqual(const char* a, const char* b) {
         if (*a == '\0') return true;
     }
 }
+
+namespace {
+
+bool IsPaletteKey(const SettingKey& key) {
+    return SettingNamesEqual(key.section, "Bars") && SettingNamesEqual(key.key, "Palette");
+}
+
+// The palette's colour for a colour key, or null for any other key.
+const SettingColour* PaletteColour(const BarPalette& palette, const SettingKey& key) {
+    const uint32_t offset = key.offset;
+    if (offset == offsetof(HudSettingsRecord, Bars.HealthHighColour)) return &palette.high;
+    if (offset == offsetof(HudSettingsRecord, Bars.HealthMidColour)) return &palette.mid;
+    if (offset == offsetof(HudSettingsRecord, Bars.HealthLowColour)) return &palette.low;
+    if (offset == offsetof(HudSettingsRecord, Bars.SecondColour)) return &palette.second;
+    return nullptr;
+}
+
+// A float key's initial value (the field is a float of the record).
+float InitialFloat(const SettingKey& key) {
+    return *reinterpret_cast<const float*>(reinterpret_cast<const char*>(&kHudSettingsInitial) + key.offset);
+}
+
+}  // namespace
 
 const SettingKey* FindSettingKey(const char* section, const char* key) {
     for (uint32_t i = 0; i < kSettingKeyCount; ++i)
@@ -244,6 +291,12 @@ uint32_t WeaponSectionCapacity(const char* section) {
 uint32_t CheckSettingValue(const SettingKey& key, const char* raw) {
     if (raw[0] == '\0') return 0;
     const uint32_t comment = CommentMark(raw) >= 0 ? SettingRuleBit(SettingRule::InlineComment) : 0;
+    if (key.kind == SettingKind::Colour) {
+        // As the loader reads it: the first 31 characters.
+        const NumberText n = ReadNumberText(raw);
+        SettingColour colour;
+        return comment | (ParseSettingColour(n.text, &colour) ? 0 : SettingRuleBit(SettingRule::BadColour));
+    }
     if (key.kind == SettingKind::Text) {
         const uint32_t cut = TextLength(raw) > key.textCapacity - 1 ? SettingRuleBit(SettingRule::TextCut) : 0;
         return comment | cut;
@@ -253,13 +306,24 @@ uint32_t CheckSettingValue(const SettingKey& key, const char* raw) {
     if (n.rawLength > kSettingNumberTextLimit) found |= SettingRuleBit(SettingRule::NumberCut);
     // A comment explains the odd reading better ("0.3 ; wider" reads as 0.3), and the
     // rules below then look at the number that was read.
-    if (!n.plain && comment == 0) return found | SettingRuleBit(SettingRule::NumberText);
+    if (!n.plain && comment == 0) {
+        // A key that replaces or clamps what it cannot take says so too ("50%" is read
+        // as 50, and an opacity of 50 is clamped to 1).
+        if (key.kind == SettingKind::Float) {
+            const float value = static_cast<float>(n.value);
+            if (SettingFloatInRange(key, value) != value) found |= SettingRuleBit(SettingRule::OutOfRange);
+        }
+        return found | SettingRuleBit(SettingRule::NumberText);
+    }
     if (key.kind == SettingKind::Integer) {
         const int32_t integer = SettingNumberToInteger(n.value);
         if (static_cast<double>(integer) != n.value) found |= SettingRuleBit(SettingRule::IntegerCut);
+        if (IsPaletteKey(key) && !(integer >= 0 && integer < kBarPaletteCount))
+            found |= SettingRuleBit(SettingRule::OutOfRange);
         return found;
     }
     const float value = static_cast<float>(n.value);
+    if (SettingFloatInRange(key, value) != value) found |= SettingRuleBit(SettingRule::OutOfRange);
     switch (RangeOf(key)) {
         case ValueRange::Any: break;
         case ValueRange::Positive:
@@ -395,10 +459,58 @@ uint32_t DescribeSettingValue(SettingRule rule, const SettingKey& key, const cha
             w.Text(": ");
             w.Quoted(raw, key.textCapacity - 1);
             break;
+        case SettingRule::BadColour: {
+            w.Quoted(n.text);
+            w.Text(" is not a colour (three whole numbers 0 to 255, separated by commas): the palette's colour is "
+                   "used instead (");
+            for (int32_t p = 0; p < kBarPaletteCount; ++p) {
+                const SettingColour* colour = PaletteColour(kBarPalettes[p], key);
+                if (colour == nullptr) break;
+                if (p > 0) w.Text(", ");
+                w.Colour(*colour);
+                w.Text(" with Palette=");
+                w.Integer(p);
+            }
+            w.Char(')');
+            break;
+        }
+        case SettingRule::OutOfRange: {
+            w.Quoted(n.text);
+            if (IsPaletteKey(key)) {
+                w.Text(" names no palette (0 classic, 1 colour-blind safe): the classic palette, 0, is used instead");
+                break;
+            }
+            const float used = SettingFloatInRange(key, static_cast<float>(n.value));
+            w.Text(" is outside 0 to 1: ");
+            if (key.range == SettingRange::UnitOrInitial) {
+                w.Text("the default, ");
+                w.Fraction(InitialFloat(key));
+                w.Text(", is used instead");
+            } else {
+                w.Text("it is clamped to ");
+                w.Fraction(used);
+            }
+            break;
+        }
         default:
             break;
     }
     return w.length;
+}
+
+bool DescribeBarThresholds(const HudSettingsRecord::BarsSection& bars, char* out, uint32_t capacity) {
+    MessageWriter w(out, capacity);
+    const BarLook look = ResolveBarLook(bars);
+    if (look.thresholdsKept) return false;
+    w.Text("HealthLow ");
+    w.Fraction(bars.HealthLow);
+    w.Text(" is above HealthMid ");
+    w.Fraction(bars.HealthMid);
+    w.Text(": both keep their defaults, HealthMid ");
+    w.Fraction(look.healthMid);
+    w.Text(" and HealthLow ");
+    w.Fraction(look.healthLow);
+    return true;
 }
 
 uint32_t DescribeWeaponEntry(SettingRule rule, const char* section, const char* key, const char* value,

@@ -26,6 +26,9 @@ enum class SettingRule : uint8_t {
     OffScreen,        // a position below -1 or above 2
     TextCut,          // a text longer than its buffer holds
     WeaponKeyLong,    // a per-weapon key longer than the lookups remember
+    BadColour,        // a colour that is not three numbers 0..255: the default is used
+    OutOfRange,       // a threshold or palette outside what the key takes (the default is
+                      // used), or an opacity outside 0..1 (clamped)
     // A section's or key's name.
     UnknownSection,   // a section the plug-in never reads
     UnknownKey,       // a key the plug-in never reads in this section
@@ -56,7 +59,8 @@ bool IsStartupSection(const char* section);
 uint32_t WeaponSectionCapacity(const char* section);
 
 // The rules that apply to `raw` as the value of `key`, as a set of SettingRuleBit:
-// NumberCut, InlineComment, NumberText, IntegerCut, NotPositive, OffScreen, TextCut.
+// NumberCut, InlineComment, NumberText, IntegerCut, NotPositive, OffScreen, TextCut,
+// BadColour, OutOfRange.
 // An empty value gives none.
 uint32_t CheckSettingValue(const SettingKey& key, const char* raw);
 // The same for an entry of a per-weapon section: TextCut, WeaponKeyLong.
@@ -76,6 +80,9 @@ uint32_t DescribeSettingValue(SettingRule rule, const SettingKey& key, const cha
                               uint32_t capacity);
 uint32_t DescribeWeaponEntry(SettingRule rule, const char* section, const char* key, const char* value,
                              char* out, uint32_t capacity);
+// HealthLow above HealthMid, as loaded: both are replaced by their defaults. Writes the
+// message (as DescribeSettingValue does) and answers true; false when they are in order.
+bool DescribeBarThresholds(const HudSettingsRecord::BarsSection& bars, char* out, uint32_t capacity);
 uint32_t DescribeSettingName(SettingRule rule, const char* section, const char* key, const char* nearest,
                              char* out, uint32_t capacity);
 

@@ -180,6 +180,8 @@ bool StepSettingsFindings() {
     // Everything else in the file, section by section in the file's order.
     if (FindingStep == kSettingKeyCount) {
         ++FindingStep;
+        // The one rule about two keys together, on the values as loaded.
+        if (DescribeBarThresholds(HudSettings.Bars, Message, sizeof(Message))) LogFinding("Bars", "HealthLow", Message);
         const DWORD length = GetPrivateProfileSectionNamesA(SectionNames, sizeof(SectionNames), SettingsPath);
         SectionListCut = ListWasCut(length, sizeof(SectionNames));
         if (SectionListCut) DropLastName(SectionNames);

@@ -1,5 +1,6 @@
 #include "status/meter_bars.h"
 
+#include "settings/bar_palette.h"
 #include "settings/hud_settings.h"
 #include "core/hud_core.h"
 
@@ -16,21 +17,30 @@ MeterBarRects ComputeBarRects() {
     return rects;
 }
 
+namespace {
+
+void DrawColouredBar(const MeterRect& rect, float fraction, const SettingColour& colour) {
+    DrawMeterBar(rect, fraction, colour.red, colour.green, colour.blue);
+}
+
+}  // namespace
+
 void DrawHealthBar(HostPlayer* player, const MeterRect& rect) {
+    const BarLook look = ResolveBarLook(HudSettings.Bars);
     const int32_t maxHealth = player->healthInfo->maxHealth;
     if (maxHealth <= 0) {
-        // No maximum to divide by: an empty red bar.
-        DrawMeterBar(rect, 0.0f, 224, 48, 48);
+        // No maximum to divide by: an empty bar in the low colour.
+        DrawColouredBar(rect, 0.0f, look.low);
         return;
     }
-    // The colour follows the fraction before clamping: overfull health stays green.
+    // The colour follows the fraction before clamping: overfull health has the high colour.
     const float fraction = player->health / static_cast<float>(maxHealth);
-    if (fraction > 0.5f) {
-        DrawMeterBar(rect, fraction, 64, 200, 64);
-    } else if (fraction > 0.25f) {
-        DrawMeterBar(rect, fraction, 224, 192, 48);
+    if (fraction > look.healthMid) {
+        DrawColouredBar(rect, fraction, look.high);
+    } else if (fraction > look.healthLow) {
+        DrawColouredBar(rect, fraction, look.mid);
     } else {
-        DrawMeterBar(rect, fraction, 224, 48, 48);
+        DrawColouredBar(rect, fraction, look.low);
     }
 }
 
@@ -38,7 +48,7 @@ void DrawSecondBar(HostPlayer* player, const MeterRect& rect) {
     const HostSize meter = HostMeterRect();
     // Written so that a NaN size also leaves the bar out.
     if (!(meter.width > 0.0f) || !(meter.height > 0.0f)) return;
-    DrawMeterBar(rect, player->secondMeter, 48, 128, 255);
+    DrawColouredBar(rect, player->secondMeter, ResolveBarLook(HudSettings.Bars).second);
 }
 
 void DrawMeterBar(const MeterRect& rect, float fraction, int32_t r, int32_t g, int32_t b) {
@@ -49,15 +59,17 @@ void DrawMeterBar(const MeterRect& rect, float fraction, int32_t r, int32_t g, i
     if (!(f >= 0.0f)) f = 0.0f;
     if (f > 1.0f) f = 1.0f;
     const float x = rect.x, y = rect.y, w = rect.width, h = rect.height;
+    const float opacity = HudSettings.Bars.Opacity;
+    const int32_t shadowAlpha = ScaleAlpha(208, opacity), solidAlpha = ScaleAlpha(255, opacity);
     // The shadow rims the track by 0.0015 (aspect-corrected) left and right, 0.002 above and below.
-    HostDrawSprite(x - 0.0015f * a, y - 0.002f, (w + 0.003f) * a, h + 0.004f, 0, 0, 0, 208, nullptr, 0, 0, 0);
-    HostDrawSprite(x, y, w * a, h, 32, 32, 32, 255, nullptr, 0, 0, 0);
+    HostDrawSprite(x - 0.0015f * a, y - 0.002f, (w + 0.003f) * a, h + 0.004f, 0, 0, 0, shadowAlpha, nullptr, 0, 0, 0);
+    HostDrawSprite(x, y, w * a, h, 32, 32, 32, solidAlpha, nullptr, 0, 0, 0);
     if (f <= 0.002f) return;
     if (w >= h) {
         // Horizontal, growing from the left.
-        HostDrawSprite(x, y, f * w * a, h, r, g, b, 255, nullptr, 0, 0, 0);
+        HostDrawSprite(x, y, f * w * a, h, r, g, b, solidAlpha, nullptr, 0, 0, 0);
     } else {
         // Vertical, growing from the bottom.
-        HostDrawSprite(x, y + (1.0f - f) * h, w * a, f * h, r, g, b, 255, nullptr, 0, 0, 0);
+        HostDrawSprite(x, y + (1.0f - f) * h, w * a, f * h, r, g, b, solidAlpha, nullptr, 0, 0, 0);
     }
 }

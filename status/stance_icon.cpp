@@ -83,5 +83,5 @@ void DrawStanceIcon(HostPlayer* player) {
     if (texture == nullptr) return;
     // The icon's width is always half its height; the aspect factor does not enter it.
     HostDrawSprite(x, y, h * 0.5f, h, static_cast<int32_t>(StanceTint.red), static_cast<int32_t>(StanceTint.green),
-                   static_cast<int32_t>(StanceTint.blue), 255, texture, 1, 0, 0);
+                   static_cast<int32_t>(StanceTint.blue), ScaleAlpha(255, icon.Opacity), texture, 1, 0, 0);
 }

@@ -98,10 +98,14 @@ void ExpectRecord(const HudSettingsRecord& got, const HudSettingsRecord& expecte
 
 // What a frame drew of the three pieces: the box's width, the health bar track's width
 // (as a Bars.Width, the aspect factor taken out) and the stance icon's height; NaN for a
-// piece not drawn.
+// piece not drawn. Also the health bar's fill colour and the alphas of the health bar's
+// track, the box and the icon; -1 for a piece not drawn.
 struct Drawn {
     float boxWidth = NAN, barWidth = NAN, iconHeight = NAN;
     uint32_t iconTexture = 0;
+    int32_t fill[3] = {-1, -1, -1};
+    int32_t barAlpha = -1, boxAlpha = -1, iconAlpha = -1;
+    bool FillIs(int32_t r, int32_t g, int32_t b) const { return fill[0] == r && fill[1] == g && fill[2] == b; }
 };
 Drawn WhatWasDrawn() {
     Drawn d;
@@ -109,15 +113,22 @@ Drawn WhatWasDrawn() {
     const uint32_t box = texture("wpnbox");
     const uint32_t boxPieces[] = {texture("wpnname"), texture("wpnammo"), texture("fists")};
     bool trackSeen = false;
+    int untextured = 0;  // the health bar's shadow, track and fill come first
     for (const sim::Sprite& s : sim::Sprites()) {
         if (s.texture == box) {
             d.boxWidth = s.w;
+            d.boxAlpha = s.a;
         } else if (s.texture == 0) {
-            if (s.r == 32 && s.g == 32 && s.b == 32 && !trackSeen) d.barWidth = s.w / AspectFactor();
+            if (s.r == 32 && s.g == 32 && s.b == 32 && !trackSeen) {
+                d.barWidth = s.w / AspectFactor();
+                d.barAlpha = s.a;
+            }
             trackSeen = trackSeen || (s.r == 32 && s.g == 32 && s.b == 32);
+            if (untextured++ == 2) d.fill[0] = s.r, d.fill[1] = s.g, d.fill[2] = s.b;
         } else if (std::find(std::begin(boxPieces), std::end(boxPieces), s.texture) == std::end(boxPieces)) {
             d.iconHeight = s.h;  // the stance icon: any other texture
             d.iconTexture = s.texture;
+            d.iconAlpha = s.a;
         }
     }
     return d;
@@ -185,7 +196,28 @@ INSTANTIATE_TEST_SUITE_P(
         SectionEditCase{"ContextState", "", "[Context]\nState10=manrun\n",
                         [](const Drawn& d) { return d.iconTexture == sim::Address(SearchHostDictionaries("manpickup")); },
                         [](const Drawn& d) { return d.iconTexture == sim::Address(SearchHostDictionaries("manrun")); },
-                        10}),
+                        10},
+        // The bar colours, thresholds and opacities (full health: the high colour).
+        SectionEditCase{"HealthHighColour", "", "[Bars]\nHealthHighColour=1,2,3\n",
+                        [](const Drawn& d) { return d.FillIs(64, 200, 64); },
+                        [](const Drawn& d) { return d.FillIs(1, 2, 3); }},
+        SectionEditCase{"ColourKeyTakenOutLeavesThePalettes", "[Bars]\nPalette=1\nHealthHighColour=1,2,3\n",
+                        "[Bars]\nPalette=1\n", [](const Drawn& d) { return d.FillIs(1, 2, 3); },
+                        [](const Drawn& d) { return d.FillIs(86, 180, 233); }},
+        SectionEditCase{"Palette", "", "[Bars]\nPalette=1\n", [](const Drawn& d) { return d.FillIs(64, 200, 64); },
+                        [](const Drawn& d) { return d.FillIs(86, 180, 233); }},
+        SectionEditCase{"HealthMid", "", "[Bars]\nHealthMid=1\n", [](const Drawn& d) { return d.FillIs(64, 200, 64); },
+                        [](const Drawn& d) { return d.FillIs(224, 192, 48); }},
+        SectionEditCase{"HealthLow", "[Bars]\nHealthMid=1\n", "[Bars]\nHealthMid=1\nHealthLow=1\n",
+                        [](const Drawn& d) { return d.FillIs(224, 192, 48); },
+                        [](const Drawn& d) { return d.FillIs(224, 48, 48); }},
+        SectionEditCase{"BarsOpacity", "", "[Bars]\nOpacity=0.5\n", [](const Drawn& d) { return d.barAlpha == 255; },
+                        [](const Drawn& d) { return d.barAlpha == 127; }},
+        SectionEditCase{"WeaponOpacity", "", "[Weapon]\nOpacity=0.5\n",
+                        [](const Drawn& d) { return d.boxAlpha == 255; },
+                        [](const Drawn& d) { return d.boxAlpha == 127; }},
+        SectionEditCase{"IconOpacity", "", "[Icon]\nOpacity=0.5\n", [](const Drawn& d) { return d.iconAlpha == 255; },
+                        [](const Drawn& d) { return d.iconAlpha == 127; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------

@@ -17,14 +17,16 @@ constexpr Colour kGreen{64, 200, 64}, kYellow{224, 192, 48}, kRed{224, 48, 48}, 
 
 // One bar as it must be drawn, with the fraction already clamped: a translucent black
 // shadow rimming the track, the dark grey track, and the fill unless f is 0.002 or less.
-std::vector<sim::Sprite> Bar(float x, float y, float w, float h, float a, float f, Colour c) {
+// The alphas are those of full opacity unless given.
+std::vector<sim::Sprite> Bar(float x, float y, float w, float h, float a, float f, Colour c,
+                             int32_t shadowAlpha = 208, int32_t solidAlpha = 255) {
     std::vector<sim::Sprite> s = {
-        {x - 0.0015f * a, y - 0.002f, (w + 0.003f) * a, h + 0.004f, 0, 0, 0, 208, 0, 0, 0, 0},
-        {x, y, w * a, h, 32, 32, 32, 255, 0, 0, 0, 0},
+        {x - 0.0015f * a, y - 0.002f, (w + 0.003f) * a, h + 0.004f, 0, 0, 0, shadowAlpha, 0, 0, 0, 0},
+        {x, y, w * a, h, 32, 32, 32, solidAlpha, 0, 0, 0, 0},
     };
     if (f <= 0.002f) return s;
-    if (w >= h) s.push_back({x, y, f * w * a, h, c.r, c.g, c.b, 255, 0, 0, 0, 0});
-    else s.push_back({x, y + (1.0f - f) * h, w * a, f * h, c.r, c.g, c.b, 255, 0, 0, 0, 0});
+    if (w >= h) s.push_back({x, y, f * w * a, h, c.r, c.g, c.b, solidAlpha, 0, 0, 0, 0});
+    else s.push_back({x, y + (1.0f - f) * h, w * a, f * h, c.r, c.g, c.b, solidAlpha, 0, 0, 0, 0});
     return s;
 }
 
@@ -243,5 +245,90 @@ TEST_F(MeterBarTest, SquareBarFillsFromTheLeft) {
     ASSERT_EQ(sim::Sprites().size(), 3u);
     EXPECT_EQ(sim::Sprites()[2].h, side) << "full height, growing in width";
 }
+
+// ---------------------------------------------------------------------------------------
+// The bar keys: colours, thresholds, palette and opacity, each reaching the sprites.
+
+constexpr Colour kSafeSky{86, 180, 233}, kSafeYellow{240, 228, 66}, kSafeVermillion{213, 94, 0},
+    kSafePurple{204, 121, 167};
+
+struct BarKeyCase {
+    const char* name;
+    const char* bars;  // the [Bars] keys
+    float health;      // of a maximum of 1, so that the fraction is exactly this float
+    Colour health_colour, second_colour;
+    int32_t shadowAlpha, solidAlpha;
+};
+
+void PrintTo(const BarKeyCase& c, std::ostream* os) { *os << c.name; }
+
+class BarKeyTest : public StatusTest, public ::testing::WithParamInterface<BarKeyCase> {};
+
+TEST_P(BarKeyTest, DrawsWithTheKeysColoursThresholdsAndAlphas) {
+    const BarKeyCase& c = GetParam();
+    Start((std::string("[Icon]\nEnabled=0\n[Bars]\nX=0.4\nY=0.05\nWidth=0.1\nHeight=0.02\nGap=0.03\n") + c.bars).c_str());
+    player.health() = c.health;
+    player.maxHealth() = 1;
+    player.secondMeter() = 0.5f;
+    Frame();
+    const float x = SettingValue("0.4"), y = SettingValue("0.05"), w = SettingValue("0.1"),
+                h = SettingValue("0.02"), gap = SettingValue("0.03");
+    const float f = c.health < 1.0f ? c.health : 1.0f;
+    EXPECT_EQ(sim::Sprites(), Join(Bar(x, y, w, h, 1.0f, f, c.health_colour, c.shadowAlpha, c.solidAlpha),
+                                   Bar(x + (w + gap), y, w, h, 1.0f, 0.5f, c.second_colour, c.shadowAlpha,
+                                       c.solidAlpha)));
+}
+
+// Thresholds as the loader reads them, and the floats just above.
+const float k06 = SettingValue("0.6"), k02 = SettingValue("0.2");
+const float kAbove06 = std::nextafterf(k06, 1.0f), kAbove02 = std::nextafterf(k02, 1.0f);
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, BarKeyTest,
+    ::testing::Values(
+        // The colour keys, each in its own band; spaces around the numbers are allowed.
+        BarKeyCase{"HighColour", "HealthHighColour=1,2,3\n", 0.9f, {1, 2, 3}, kBlue, 208, 255},
+        BarKeyCase{"MidColourAtExactlyHalf", "HealthMidColour= 4 , 5 , 6 \n", 0.5f, {4, 5, 6}, kBlue, 208, 255},
+        BarKeyCase{"LowColourAtExactlyAQuarter", "HealthLowColour=7,8,9\n", 0.25f, {7, 8, 9}, kBlue, 208, 255},
+        BarKeyCase{"SecondColour", "SecondColour=255,0,128\n", 0.9f, kGreen, {255, 0, 128}, 208, 255},
+        BarKeyCase{"ColoursAtTheirLimits", "HealthHighColour=0,0,0\nSecondColour=255,255,255\n", 0.9f, {0, 0, 0},
+                   {255, 255, 255}, 208, 255},
+        // The thresholds: exactly at one, the band below; just above, the band above.
+        BarKeyCase{"ExactlyAtHealthMid", "HealthMid=0.6\n", k06, kYellow, kBlue, 208, 255},
+        BarKeyCase{"JustAboveHealthMid", "HealthMid=0.6\n", kAbove06, kGreen, kBlue, 208, 255},
+        BarKeyCase{"ExactlyAtHealthLow", "HealthLow=0.2\n", k02, kRed, kBlue, 208, 255},
+        BarKeyCase{"JustAboveHealthLow", "HealthLow=0.2\n", kAbove02, kYellow, kBlue, 208, 255},
+        BarKeyCase{"HalfNoLongerMidWithALowerMid", "HealthMid=0.4\n", 0.5f, kGreen, kBlue, 208, 255},
+        BarKeyCase{"EqualThresholdsLeaveNoMidBand", "HealthMid=0.6\nHealthLow=0.6\n", k06, kRed, kBlue, 208, 255},
+        BarKeyCase{"HealthMidOfOneKeepsFullHealthMid", "HealthMid=1\n", 1.0f, kYellow, kBlue, 208, 255},
+        BarKeyCase{"HealthLowOfZeroLeavesOnlyEmptyLow", "HealthLow=0\n", 0.01f, kYellow, kBlue, 208, 255},
+        // The palette, and colour keys over it.
+        BarKeyCase{"SafePaletteFull", "Palette=1\n", 0.9f, kSafeSky, kSafePurple, 208, 255},
+        BarKeyCase{"SafePaletteHalf", "Palette=1\n", 0.5f, kSafeYellow, kSafePurple, 208, 255},
+        BarKeyCase{"SafePaletteLow", "Palette=1\n", 0.25f, kSafeVermillion, kSafePurple, 208, 255},
+        BarKeyCase{"ColourKeyOverThePalette", "Palette=1\nHealthLowColour=7,8,9\nSecondColour=1,1,1\n", 0.25f,
+                   {7, 8, 9}, {1, 1, 1}, 208, 255},
+        BarKeyCase{"PaletteLeavesTheOtherColoursToTheKeyOverIt", "HealthLowColour=7,8,9\nPalette=1\n", 0.9f,
+                   kSafeSky, kSafePurple, 208, 255},
+        BarKeyCase{"EmptyColourKeyFollowsThePalette", "Palette=1\nHealthHighColour=\n", 0.9f, kSafeSky, kSafePurple,
+                   208, 255},
+        // Opacity on all three sprites of both bars, rounded down: 208 x 0.5 = 104,
+        // 255 x 0.5 = 127.5; 208 x 0.3 = 62.4, 255 x 0.3 = 76.5.
+        BarKeyCase{"HalfOpacity", "Opacity=0.5\n", 0.9f, kGreen, kBlue, 104, 127},
+        BarKeyCase{"OpacityRoundsDown", "Opacity=0.3\n", 0.9f, kGreen, kBlue, 62, 76},
+        BarKeyCase{"NoOpacity", "Opacity=0\n", 0.9f, kGreen, kBlue, 0, 0},
+        // Bad values: the defaults, and the opacity clamped.
+        BarKeyCase{"ChannelAbove255", "HealthHighColour=256,0,0\n", 0.9f, kGreen, kBlue, 208, 255},
+        BarKeyCase{"BadColourFollowsThePalette", "Palette=1\nHealthHighColour=red\n", 0.9f, kSafeSky, kSafePurple,
+                   208, 255},
+        BarKeyCase{"HealthMidAboveOne", "HealthMid=1.5\n", 0.75f, kGreen, kBlue, 208, 255},
+        BarKeyCase{"HealthMidBelowZero", "HealthMid=-0.5\n", 0.4f, kYellow, kBlue, 208, 255},
+        BarKeyCase{"HealthLowAboveOne", "HealthMid=1\nHealthLow=2\n", 0.6f, kYellow, kBlue, 208, 255},
+        BarKeyCase{"HealthLowAboveHealthMid", "HealthMid=0.3\nHealthLow=0.4\n", 0.45f, kYellow, kBlue, 208, 255},
+        BarKeyCase{"HealthMidBelowTheDefaultHealthLow", "HealthMid=0.2\n", 0.3f, kYellow, kBlue, 208, 255},
+        BarKeyCase{"UnknownPaletteIsClassic", "Palette=2\n", 0.9f, kGreen, kBlue, 208, 255},
+        BarKeyCase{"OpacityAboveOneIsOne", "Opacity=3\n", 0.9f, kGreen, kBlue, 208, 255},
+        BarKeyCase{"OpacityBelowZeroIsZero", "Opacity=-1\n", 0.9f, kGreen, kBlue, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

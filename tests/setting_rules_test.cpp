@@ -46,6 +46,18 @@ TEST(SettingRulesTest, EachValueGivesExactlyItsRules) {
         {"Weapon", "Font", "abcdefghijklmnop", Bits({SettingRule::TextCut})},
         {"Weapon", "Font", "font3 // big", Bits({SettingRule::InlineComment})},
         {"Context", "State3", "a;b", Bits({SettingRule::InlineComment})},
+        {"Bars", "HealthHighColour", " 1 , 2 , 3 ", 0},
+        {"Bars", "HealthHighColour", "1,2,256", Bits({SettingRule::BadColour})},
+        {"Bars", "SecondColour", "1,2,3 ; blue", Bits({SettingRule::InlineComment, SettingRule::BadColour})},
+        {"Bars", "HealthMid", "1", 0},
+        {"Bars", "HealthMid", "1.0001", Bits({SettingRule::OutOfRange})},
+        {"Bars", "HealthLow", "-0.1", Bits({SettingRule::OutOfRange})},
+        {"Bars", "Opacity", "0", 0},
+        {"Weapon", "Opacity", "2", Bits({SettingRule::OutOfRange})},
+        {"Icon", "Opacity", "50%", Bits({SettingRule::NumberText, SettingRule::OutOfRange})},
+        {"Bars", "Palette", "1", 0},
+        {"Bars", "Palette", "2", Bits({SettingRule::OutOfRange})},
+        {"Bars", "Palette", "-1", Bits({SettingRule::OutOfRange})},
     };
     for (const Case& c : cases) {
         const SettingKey* key = FindSettingKey(c.section, c.key);
@@ -133,6 +145,40 @@ TEST(SettingRulesTest, PerWeaponEntriesAreCutAtTheirSectionsBuffers) {
         EXPECT_EQ(CheckWeaponEntry(c.section, key.c_str(), value.c_str()), c.rules)
             << c.section << " " << c.valueLength << " " << c.keyLength;
     }
+}
+
+TEST(SettingRulesTest, ReplacedValuesNameWhatTheBarsUseInstead) {
+    struct Case {
+        const char* key;
+        const char* raw;
+        SettingRule rule;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"HealthMid", "1.5", SettingRule::OutOfRange, "\"1.5\" is outside 0 to 1: the default, 0.5, is used instead"},
+        {"HealthLow", "-3", SettingRule::OutOfRange, "\"-3\" is outside 0 to 1: the default, 0.25, is used instead"},
+        {"Opacity", "1.25", SettingRule::OutOfRange, "\"1.25\" is outside 0 to 1: it is clamped to 1"},
+        {"Opacity", "-0.5", SettingRule::OutOfRange, "\"-0.5\" is outside 0 to 1: it is clamped to 0"},
+        {"Palette", "3", SettingRule::OutOfRange,
+         "\"3\" names no palette (0 classic, 1 colour-blind safe): the classic palette, 0, is used instead"},
+        {"HealthLowColour", "red", SettingRule::BadColour,
+         "\"red\" is not a colour (three whole numbers 0 to 255, separated by commas): the palette's colour is used "
+         "instead (224,48,48 with Palette=0, 213,94,0 with Palette=1)"},
+    };
+    char message[256];
+    for (const Case& c : cases) {
+        DescribeSettingValue(c.rule, *FindSettingKey("Bars", c.key), c.raw, message, sizeof(message));
+        EXPECT_EQ(std::string(message), c.message);
+    }
+    HudSettingsRecord::BarsSection bars = kHudSettingsInitial.Bars;
+    EXPECT_FALSE(DescribeBarThresholds(bars, message, sizeof(message)));
+    bars.HealthMid = 0.375f;
+    bars.HealthLow = 0.6f;
+    ASSERT_TRUE(DescribeBarThresholds(bars, message, sizeof(message)));
+    EXPECT_EQ(std::string(message),
+              "HealthLow 0.6 is above HealthMid 0.375: both keep their defaults, HealthMid 0.5 and HealthLow 0.25");
+    bars.HealthLow = bars.HealthMid;
+    EXPECT_FALSE(DescribeBarThresholds(bars, message, sizeof(message))) << "equal thresholds are in order";
 }
 
 }  // namespace

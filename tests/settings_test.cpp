@@ -9,7 +9,9 @@
 
 #include "hostsim/hostsim.h"
 #include "settings/hud_settings.h"
+#include "settings/bar_palette.h"
 #include "settings/load_settings.h"
+#include "settings/setting_colour.h"
 #include "settings/setting_number.h"
 #include "tests/settings_defaults.h"
 
@@ -194,6 +196,100 @@ TEST_F(LoadSettingsTest, ContextKeysWithLeadingZerosOrAboveThirteenAreNeverRead)
     EXPECT_STREQ(HudSettings.ContextIcons[1], "mandrop");
     EXPECT_STREQ(HudSettings.ContextIcons[10], "manpickup");
     EXPECT_STREQ(HudSettings.ContextIcons[13], "last");
+}
+
+struct ColourCase {
+    const char* text;
+    bool ok;
+    uint8_t red, green, blue;
+};
+
+const ColourCase kColours[] = {
+    {"64,200,64", true, 64, 200, 64},
+    {" 64 , 200 , 64 ", true, 64, 200, 64},
+    {"0,0,0", true, 0, 0, 0},
+    {"255,255,255", true, 255, 255, 255},
+    {"064,007,000", true, 64, 7, 0},
+    {"256,0,0", false, 0, 0, 0},
+    {"0,0,1000", false, 0, 0, 0},
+    {"0255,0,0", false, 0, 0, 0},
+    {"-1,0,0", false, 0, 0, 0},
+    {"+1,0,0", false, 0, 0, 0},
+    {"1,2", false, 0, 0, 0},
+    {"1,2,3,4", false, 0, 0, 0},
+    {"1,,3", false, 0, 0, 0},
+    {"1,2,", false, 0, 0, 0},
+    {",1,2", false, 0, 0, 0},
+    {"1.5,2,3", false, 0, 0, 0},
+    {"1 2 3", false, 0, 0, 0},
+    {"1;2;3", false, 0, 0, 0},
+    {"\t1,2,3", false, 0, 0, 0},
+    {"1,2,3x", false, 0, 0, 0},
+    {"red", false, 0, 0, 0},
+    {"", false, 0, 0, 0},
+    {"  ", false, 0, 0, 0},
+};
+
+TEST(SettingColourTest, TakesThreeWholeNumbersUpTo255WithSpacesAroundThem) {
+    for (const ColourCase& c : kColours) {
+        SettingColour colour{9, 9, 9, 0};
+        EXPECT_EQ(ParseSettingColour(c.text, &colour), c.ok) << '"' << c.text << '"';
+        const SettingColour expected = c.ok ? SettingColour{c.red, c.green, c.blue, 1} : SettingColour{9, 9, 9, 0};
+        EXPECT_EQ(std::memcmp(&colour, &expected, sizeof(colour)), 0) << '"' << c.text << '"';
+    }
+}
+
+TEST(BarPaletteTest, TheClassicPaletteIsTheInitialColours) {
+    const HudSettingsRecord::BarsSection& bars = kHudSettingsInitial.Bars;
+    const BarPalette& classic = kBarPalettes[0];
+    for (auto [palette, initial] : {std::pair{classic.high, bars.HealthHighColour}, std::pair{classic.mid, bars.HealthMidColour},
+                                    std::pair{classic.low, bars.HealthLowColour}, std::pair{classic.second, bars.SecondColour}})
+        EXPECT_EQ(std::memcmp(&palette, &initial, sizeof(palette)), 0);
+}
+
+// What the loader stores for the keys it replaces or clamps: the fields themselves.
+struct ReplacedCase {
+    const char* ini;
+    float barsOpacity, weaponOpacity, iconOpacity, healthMid, healthLow;
+    SettingColour high;
+};
+
+constexpr SettingColour kInitialHigh{64, 200, 64, 0};
+
+TEST_F(LoadSettingsTest, BadColoursAndThresholdsKeepTheirDefaultsAndOpacitiesAreClamped) {
+    const ReplacedCase cases[] = {
+        {"[Bars]\nOpacity=2\n[Weapon]\nOpacity=1.5\n[Icon]\nOpacity=-0.5\n", 1, 1, 0, 0.5f, 0.25f, kInitialHigh},
+        {"[Bars]\nOpacity=-3\n[Weapon]\nOpacity=-1\n[Icon]\nOpacity=7\n", 0, 0, 1, 0.5f, 0.25f, kInitialHigh},
+        {"[Bars]\nOpacity=0.5\n[Weapon]\nOpacity=0\n[Icon]\nOpacity=1\n", 0.5f, 0, 1, 0.5f, 0.25f, kInitialHigh},
+        {"[Bars]\nHealthMid=1.01\nHealthLow=-0.01\n", 1, 1, 1, 0.5f, 0.25f, kInitialHigh},
+        {"[Bars]\nHealthMid=1\nHealthLow=0\n", 1, 1, 1, 1, 0, kInitialHigh},
+        {"[Bars]\nHealthHighColour=1,2,3\n", 1, 1, 1, 0.5f, 0.25f, {1, 2, 3, 1}},
+        {"[Bars]\nHealthHighColour=1,2,300\n", 1, 1, 1, 0.5f, 0.25f, kInitialHigh},
+        {"[Bars]\nHealthHighColour=\n", 1, 1, 1, 0.5f, 0.25f, kInitialHigh},
+    };
+    for (const ReplacedCase& c : cases) {
+        HudSettings = kHudSettingsInitial;
+        Load(c.ini);
+        EXPECT_EQ(HudSettings.Bars.Opacity, c.barsOpacity) << c.ini;
+        EXPECT_EQ(HudSettings.Weapon.Opacity, c.weaponOpacity) << c.ini;
+        EXPECT_EQ(HudSettings.Icon.Opacity, c.iconOpacity) << c.ini;
+        EXPECT_EQ(HudSettings.Bars.HealthMid, c.healthMid) << c.ini;
+        EXPECT_EQ(HudSettings.Bars.HealthLow, c.healthLow) << c.ini;
+        EXPECT_EQ(std::memcmp(&HudSettings.Bars.HealthHighColour, &c.high, sizeof(c.high)), 0) << c.ini;
+    }
+}
+
+// A colour key taken out of the file, or made bad, between two reads of it: the colour is
+// no longer the file's, so the palette gives it again.
+TEST_F(LoadSettingsTest, ReadingAgainForgetsAColourTheFileNoLongerWrites) {
+    Load("[Bars]\nPalette=1\nHealthHighColour=1,2,3\nSecondColour=4,5,6\n");
+    EXPECT_EQ(ResolveBarLook(HudSettings.Bars).high.red, 1);
+    Load("[Bars]\nPalette=1\nSecondColour=4,5,600\n");
+    const BarLook look = ResolveBarLook(HudSettings.Bars);
+    EXPECT_EQ(std::memcmp(&look.high, &kBarPalettes[1].high, 3), 0);
+    EXPECT_EQ(std::memcmp(&look.second, &kBarPalettes[1].second, 3), 0);
+    EXPECT_EQ(HudSettings.Bars.HealthHighColour.written, 0);
+    EXPECT_EQ(HudSettings.Bars.SecondColour.written, 0);
 }
 
 }  // namespace

@@ -226,4 +226,40 @@ TEST_F(StanceTintTest, MovesWhileNothingIsDrawnButNotInFramesThatEndEarly) {
     EXPECT_EQ(IconTintOfNextFrame(), (Tint{127, 161, 183}));
 }
 
+// ---------------------------------------------------------------------------------------
+// Icon.Opacity: the icon's alpha, rounded down (255 x 0.3 = 76.5); the tint untouched.
+
+struct OpacityCase {
+    const char* name;
+    const char* ini;
+    int32_t alpha;
+};
+
+void PrintTo(const OpacityCase& c, std::ostream* os) { *os << c.name; }
+
+class StanceIconOpacityTest : public StatusTest, public ::testing::WithParamInterface<OpacityCase> {};
+
+TEST_P(StanceIconOpacityTest, DrawsTheIconWithTheScaledAlpha) {
+    const OpacityCase& c = GetParam();
+    Start(c.ini);
+    OnlyTheIconDraws();
+    void* texture = sim::AddTexture(0, "mansneak");
+    sim::RadarRect() = kRadar;
+    sim::ScreenWidth() = 1920;
+    Frame();
+    const sim::Sprite icon{kRadar.x + kRadar.w * 0.5625f + kGap, kIconY, kHeight * 0.5f, kHeight, 255, 255, 255,
+                           c.alpha, sim::Address(texture), 1, 0, 0};
+    EXPECT_EQ(sim::Sprites(), std::vector<sim::Sprite>{icon});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Opacities, StanceIconOpacityTest,
+    ::testing::Values(OpacityCase{"Default", "", 255}, OpacityCase{"Half", "[Icon]\nOpacity=0.5\n", 127},
+                      OpacityCase{"RoundedDown", "[Icon]\nOpacity=0.3\n", 76},
+                      OpacityCase{"Zero", "[Icon]\nOpacity=0\n", 0},
+                      OpacityCase{"AboveOneIsOne", "[Icon]\nOpacity=4\n", 255},
+                      OpacityCase{"BelowZeroIsZero", "[Icon]\nOpacity=-4\n", 0},
+                      OpacityCase{"BarsOpacityLeavesTheIcon", "[Bars]\nOpacity=0.5\n", 255}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/weapon_fixture.h"
+#include "settings/setting_number.h"
 #include "weapon/weapon_box.h"
 
 namespace {
@@ -422,5 +423,49 @@ TEST_F(WeaponBoxTest, MissingAmmoPlateTextureStillQueuesTheText) {
     ASSERT_TRUE(box.has_value());
     EXPECT_LT(box->y + box->h, 0.84f + 0.1f - HudSettings.Weapon.AmmoHeight);
 }
+
+// ---------------------------------------------------------------------------------------
+// Weapon.Opacity: every piece and the texts take the host's alpha times the opacity,
+// rounded down; the disabled box's pass-through stays the host's own sprite.
+
+struct OpacityCase {
+    const char* name;
+    const char* opacity;  // as written in the file
+    int32_t hostAlpha, alpha;
+};
+
+void PrintTo(const OpacityCase& c, std::ostream* os) { *os << c.name; }
+
+class WeaponOpacityTest : public WeaponBoxTest, public ::testing::WithParamInterface<OpacityCase> {};
+
+TEST_P(WeaponOpacityTest, ScalesTheAlphaOfEveryPieceAndOfTheTexts) {
+    const OpacityCase& c = GetParam();
+    HudSettings.Weapon.Opacity = static_cast<float>(ParseSettingNumber(c.opacity));
+    HoldWeapon();
+    Draw(icon_, 0.12f, 0.1f, c.hostAlpha);
+    const std::vector<sim::Sprite> sprites = sim::Sprites();
+    ASSERT_GE(sprites.size(), 3u) << "box, ammunition plate and icon at least";
+    for (const sim::Sprite& sprite : sprites) EXPECT_EQ(sprite.a, c.alpha) << sprite;
+    EXPECT_EQ(PendingTextAlpha, c.alpha);
+
+    sim::ClearCalls();
+    HudSettings.Weapon.Enabled = 0;
+    Draw(icon_, 0.12f, 0.1f, c.hostAlpha);
+    ASSERT_EQ(sim::Sprites().size(), 1u);
+    EXPECT_EQ(sim::Sprites()[0].a, c.hostAlpha) << "the pass-through is the host's sprite";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Opacities, WeaponOpacityTest,
+    ::testing::Values(OpacityCase{"Full", "1", 200, 200}, OpacityCase{"Half", "0.5", 200, 100},
+                      OpacityCase{"HalfOfOddRoundsDown", "0.5", 201, 100},
+                      OpacityCase{"FallbackAlphaRoundedDown", "0.3", 255, 76},
+                      OpacityCase{"Zero", "0", 200, 0},
+                      // The host's alpha is passed on whatever it is: exactly at full
+                      // opacity, rounded down (toward minus infinity) below it.
+                      OpacityCase{"HostsLargestAlphaAtFull", "1", INT32_MAX, INT32_MAX},
+                      OpacityCase{"HostsNegativeAlphaAtFull", "1", -7, -7},
+                      OpacityCase{"HostsNegativeAlphaHalved", "0.5", -7, -4}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,7 +1,8 @@
 // hud_check: the players' and modders' settings checker. Prints what the plug-in makes
 // of a settings file, key by key, with a warning wherever the file does not mean what it
-// looks like; checks a game executable for the build the plug-in supports; and checks a
-// whole game folder when nothing shows in the game.
+// looks like; checks a game executable for the build the plug-in supports; checks a
+// whole game folder when nothing shows in the game; and on request reports how the meter
+// bars' colours look with colour-vision deficiencies.
 // Exit status: 0 all well, 1 warnings or problems, 2 usage errors or what cannot be read.
 #include <windows.h>
 
@@ -12,11 +13,12 @@
 #include "tools/exe_check.h"
 #include "tools/game_check.h"
 #include "tools/settings_check.h"
+#include "tools/vision_report.h"
 
 namespace {
 
 const char kUsage[] =
-    "usage: hud_check [--no-pause] [SETTINGS.ini] [--exe GAME.exe]\n"
+    "usage: hud_check [--no-pause] [SETTINGS.ini] [--exe GAME.exe] [--vision]\n"
     "       hud_check [--no-pause] --game FOLDER [--exe GAME.exe]\n"
     "       hud_check --keys | --help | --version\n"
     "  SETTINGS.ini  the plug-in's settings file (hud.ini): a summary, the warnings with\n"
@@ -28,6 +30,8 @@ const char kUsage[] =
     "                (or the one --exe names), the ASI loaders, every copy of the plug-in\n"
     "                in the folder, scripts\\ and plugins\\ with its settings file, and\n"
     "                what the load log beside each copy says of its last start\n"
+    "  --vision      how the meter bars' colours look with protanopia, deuteranopia and\n"
+    "                tritanopia (the file's colours, else the defaults); 1 when it warns\n"
     "  --keys        the tables of every key with its default (Markdown)\n"
     "  --no-pause    never wait for Enter at the end (started from Explorer it waits, so\n"
     "                that the report can be read)\n"
@@ -49,9 +53,16 @@ void WaitIfStartedFromExplorer(bool noPause) {
     std::getchar();
 }
 
+// The colour-vision report; 1 when it warns.
+int PrintVisionReport(const HudSettingsRecord& settings) {
+    const VisionReport report = CheckBarVision(settings);
+    std::fputs(report.text.c_str(), stdout);
+    return report.findings.empty() ? 0 : 1;
+}
+
 int Run(int argc, char** argv) {
     std::string ini, exe, game;
-    bool keys = false;
+    bool keys = false, vision = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--no-pause") {
@@ -64,6 +75,8 @@ int Run(int argc, char** argv) {
             return 0;
         } else if (a == "--keys") {
             keys = true;
+        } else if (a == "--vision") {
+            vision = true;
         } else if (a == "--exe") {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "hud_check: --exe needs a game executable\n%s", kUsage);
@@ -88,7 +101,7 @@ int Run(int argc, char** argv) {
         }
     }
     if (keys) {
-        if (!ini.empty() || !exe.empty() || !game.empty()) {
+        if (!ini.empty() || !exe.empty() || !game.empty() || vision) {
             std::fprintf(stderr, "hud_check: --keys takes nothing else\n%s", kUsage);
             return 2;
         }
@@ -96,15 +109,16 @@ int Run(int argc, char** argv) {
         return 0;
     }
     if (!game.empty()) {
-        if (!ini.empty()) {
-            std::fprintf(stderr, "hud_check: --game takes no settings file: it finds them itself\n%s", kUsage);
+        if (!ini.empty() || vision) {
+            std::fprintf(stderr, "hud_check: --game takes --exe only: it finds the settings files itself\n%s",
+                         kUsage);
             return 2;
         }
         const GameCheck check = CheckGameFolder(game, exe);
         std::fputs(FormatGameReport(check).c_str(), stdout);
         return check.ExitStatus();
     }
-    if (ini.empty() && exe.empty()) {
+    if (ini.empty() && exe.empty() && !vision) {
         std::fprintf(stderr, "hud_check: nothing to check\n%s", kUsage);
         return 2;
     }
@@ -114,6 +128,12 @@ int Run(int argc, char** argv) {
         std::fputs(FormatSettingsReport(ini, check).c_str(), stdout);
         if (!check.readable) status = 2;
         else if (!check.findings.empty()) status = 1;
+        if (vision && check.readable) {
+            std::fputs("\n", stdout);
+            if (PrintVisionReport(check.used) != 0 && status == 0) status = 1;
+        }
+    } else if (vision) {
+        if (PrintVisionReport(kHudSettingsInitial) != 0) status = 1;
     }
     if (!exe.empty()) {
         if (!ini.empty()) std::fputs("\n", stdout);

@@ -2,7 +2,8 @@
 // plug-in into the simulated host, plays a scenario of game state for a few frames and
 // paints the last frame's sprites and texts into PNG files: one per aspect ratio (16:9,
 // 4:3 and 21:9 at the scenario's screen height, and any size asked for) and a contact
-// sheet with them side by side.
+// sheet with them side by side. On request the images show what a player with a
+// colour-vision deficiency sees.
 #include <windows.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "tools/preview_output.h"
+#include "tools/colour_vision.h"
 #include "tools/preview_render.h"
 #include "tools/preview_scenario.h"
 #include "tools/preview_stage.h"
@@ -50,6 +52,8 @@ const char kUsage[] =
     "  --background PNG  a screenshot of the game, drawn under the pieces at each size\n"
     "  --font FILE       TrueType font for the texts\n"
     "  --no-guides       leave out the outlines of the game's radar and weapon sprite\n"
+    "  --vision KIND     the images as seen with protanopia, deuteranopia or tritanopia\n"
+    "                    (KIND: protan, deutan, tritan); the file names end in -KIND\n"
     "  --list            print the built-in scenarios' texts\n"
     "  --watch           render again whenever the settings file or a scenario file\n"
     "                    changes (looked at every 250 ms), one line per render, until stopped\n"
@@ -75,8 +79,15 @@ const char* ValueOf(const std::string& option) {
     if (option == "--size") return "a size WIDTHxHEIGHT";
     if (option == "--font") return "a TrueType font file";
     if (option == "--background") return "a PNG file";
+    if (option == "--vision") return "protan, deutan or tritan";
     if (option == "--watch-renders") return "a number of renders";
     return nullptr;
+}
+
+// The final image as seen with `vision`: a filter on the painted pixels, so that it
+// shows the texts, the placeholders and the backdrop as that player sees them too.
+void ApplyVision(Image& image, Vision vision) {
+    FilterPixels(image.rgba.data(), static_cast<size_t>(image.width) * image.height, vision);
 }
 
 struct View {
@@ -223,6 +234,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> scenarioFiles, builtIns;
     std::vector<View> extraViews;
     RenderOptions options;
+    Vision vision = Vision::Normal;
+    std::string visionSuffix;
     bool watch = false, inProcess = false;
     int watchRenders = 0;
     std::vector<std::string> renderArguments;  // every argument but the two of --watch
@@ -248,6 +261,12 @@ int main(int argc, char** argv) {
         else if (a == "--font") fontPath = argv[++i];
         else if (a == "--background") background = argv[++i];
         else if (a == "--no-guides") options.guides = false;
+        else if (a == "--vision") {
+            visionSuffix = argv[++i];
+            if (!VisionFromWord(visionSuffix, vision) || vision == Vision::Normal)
+                return UsageError("--vision: bad vision " + visionSuffix + " (protan, deutan or tritan)");
+            visionSuffix = "-" + visionSuffix;
+        }
         else if (a == "--watch") watch = true;
         else if (a == "--in-process") inProcess = true;
         else if (a == "--watch-renders") {
@@ -394,9 +413,11 @@ int main(int argc, char** argv) {
                 texts += c.fn == sim::Fn::PrintText;
             }
             images.push_back(RenderFrame(frame, font, folder, options));
+            ApplyVision(images.back(), vision);
             captions.push_back(scenario.name + "  " + view.label + "  " + std::to_string(view.width) + "x" +
-                               std::to_string(view.height));
-            const std::string file = out + separator + scenario.name + "-" + view.tag + ".png";
+                               std::to_string(view.height) +
+                               (vision == Vision::Normal ? std::string() : std::string("  ") + VisionName(vision)));
+            const std::string file = out + separator + scenario.name + "-" + view.tag + visionSuffix + ".png";
             if (!WritePng(file, images.back())) {
                 std::fprintf(stderr, "cannot write %s\n", file.c_str());
                 status = 2;
@@ -406,7 +427,7 @@ int main(int argc, char** argv) {
             const std::string offScreen = OffScreenReport(FramePieces(frame, font, false), view.width, view.height);
             if (!offScreen.empty()) std::printf("  %s\n", offScreen.c_str());
         }
-        const std::string sheet = out + separator + scenario.name + "-sheet.png";
+        const std::string sheet = out + separator + scenario.name + "-sheet" + visionSuffix + ".png";
         if (!WritePng(sheet, ContactSheet(images, captions, font))) {
             std::fprintf(stderr, "cannot write %s\n", sheet.c_str());
             status = 2;

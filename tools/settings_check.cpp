@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "settings/hud_settings.h"
+#include "tools/bar_settings_check.h"
 #include "tools/float_text.h"
 #include "settings/load_settings.h"
 #include "settings/setting_number.h"
@@ -44,10 +45,13 @@ std::string TextOf(const HudSettingsRecord& record, const SettingKey& key) {
 }
 
 std::string UsedText(const HudSettingsRecord& record, const SettingKey& key) {
+    std::string bars;
+    if (BarsUsedText(record, key, bars)) return bars;
     switch (key.kind) {
         case SettingKind::Float: return FloatText(FieldOf<float>(record, key));
         case SettingKind::Integer: return std::to_string(FieldOf<int32_t>(record, key));
         case SettingKind::Text: return Quoted(TextOf(record, key));
+        case SettingKind::Colour: return ColourText(FieldOf<SettingColour>(record, key));
     }
     return "";
 }
@@ -57,6 +61,7 @@ std::string DefaultText(const SettingKey& key) {
         case SettingKind::Float: return FloatText(FieldOf<float>(kHudSettingsInitial, key));
         case SettingKind::Integer: return std::to_string(key.integerDefault);
         case SettingKind::Text: return Quoted(key.textDefault);
+        case SettingKind::Colour: return ColourText(FieldOf<SettingColour>(kHudSettingsInitial, key));
     }
     return "";
 }
@@ -87,6 +92,8 @@ SettingWarning WarningOf(SettingRule rule) {
         case SettingRule::OffScreen: return SettingWarning::OffScreen;
         case SettingRule::TextCut: return SettingWarning::TextCut;
         case SettingRule::WeaponKeyLong: return SettingWarning::WeaponKeyLong;
+        case SettingRule::BadColour: return SettingWarning::BadColour;
+        case SettingRule::OutOfRange: return SettingWarning::OutOfRange;
         case SettingRule::UnknownSection: return SettingWarning::UnknownSection;
         case SettingRule::ContextKey: return SettingWarning::ContextKey;
         case SettingRule::None:
@@ -241,11 +248,15 @@ bool WithinOneFloatStep(float a, float b) {
 }
 
 bool UsesDefault(const HudSettingsRecord& record, const SettingKey& key) {
+    // The bars draw with a resolved colour or threshold: that one is compared.
+    std::string bars;
+    if (BarsUsedText(record, key, bars)) return bars == DefaultText(key);
     switch (key.kind) {
         case SettingKind::Float:
             return WithinOneFloatStep(FieldOf<float>(record, key), FieldOf<float>(kHudSettingsInitial, key));
         case SettingKind::Integer: return FieldOf<int32_t>(record, key) == key.integerDefault;
         case SettingKind::Text: return TextOf(record, key) == key.textDefault;
+        case SettingKind::Colour: break;  // always drawn as the bars resolve it, above
     }
     return false;
 }
@@ -274,6 +285,9 @@ const char* SettingWarningName(SettingWarning kind) {
         case SettingWarning::KeyOutsideSection: return "key outside section";
         case SettingWarning::NoEquals: return "no equals";
         case SettingWarning::Folder: return "folder";
+        case SettingWarning::BadColour: return "colour";
+        case SettingWarning::OutOfRange: return "range";
+        case SettingWarning::ThresholdOrder: return "threshold order";
     }
     return "";
 }
@@ -334,6 +348,7 @@ SettingsCheck CheckSettingsFile(const std::string& givenPath) {
 
     // What the plug-in uses, key by key.
     const HudSettingsRecord used = LoadWithPlugin(path);
+    check.used = used;
     for (uint32_t i = 0; i < kSettingKeyCount; ++i) {
         const SettingKey& key = kSettingKeys[i];
         SettingRow row;
@@ -437,6 +452,11 @@ SettingsCheck CheckSettingsFile(const std::string& givenPath) {
             DescribeSettingValue(rule, *key, value.c_str(), message, sizeof(message));
             add(WarningOf(rule), line.number, key->section, key->key, message);
         }
+    }
+    if (DescribeBarThresholds(used.Bars, message, sizeof(message))) {
+        const SettingRow& low = check.rows[static_cast<size_t>(FindSettingKey("Bars", "HealthLow") - kSettingKeys)];
+        const SettingRow& mid = check.rows[static_cast<size_t>(FindSettingKey("Bars", "HealthMid") - kSettingKeys)];
+        add(SettingWarning::ThresholdOrder, low.present ? low.line : mid.line, "Bars", "HealthLow", message);
     }
     if (!knownSection && !ini.lines.empty())
         add(SettingWarning::NoKnownSection, 0, "", "",

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "settings/hud_settings.h"
+
 enum class SettingWarning {
     NumberText,      // a number text that the parser reads differently from how it looks
     NumberCut,       // a number text longer than the 31 characters the loader reads
@@ -29,6 +31,9 @@ enum class SettingWarning {
     KeyOutsideSection, // a key line before any section
     NoEquals,        // a line that is neither a section, a comment nor key=value
     Folder,          // the settings file's path names a folder
+    BadColour,       // a colour that is not three numbers 0..255: the default is used
+    OutOfRange,      // a threshold, opacity or palette number outside what the key takes
+    ThresholdOrder,  // HealthLow above HealthMid: both keep their defaults
 };
 const char* SettingWarningName(SettingWarning kind);
 
@@ -57,6 +62,7 @@ struct SettingsCheck {
     std::string error;
     std::vector<SettingRow> rows;
     std::vector<SettingFinding> findings;
+    HudSettingsRecord used = kHudSettingsInitial;  // what the plug-in loads from the file
 };
 
 // Checks the settings file at `path` (any path; it is made absolute, since the profile

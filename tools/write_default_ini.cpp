@@ -24,6 +24,9 @@ std::string ValueText(const SettingKey& key) {
             return std::to_string(key.integerDefault);
         case SettingKind::Text:
             return key.textDefault;
+        case SettingKind::Colour:
+            // Left empty, so that the file follows Palette; the comment gives the colour.
+            return "";
     }
     return "";
 }

@@ -99,6 +99,9 @@ void HOST_CDECL DrawWeaponBox(float x, float y, float w, float h, int32_t r, int
         return;
     }
 
+    // Every piece the plug-in draws, and its texts, take the host's alpha times the opacity.
+    a = ScaleAlpha(a, settings.Opacity);
+
     WeaponBoxLayout layout = ComputeLayout(y, w, h);
     const float s = layout.scale;
     HostTexture* boxTexture = FindHudTexture("wpnbox");

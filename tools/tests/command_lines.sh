@@ -39,7 +39,7 @@ check|--no-pause @OUT@/absent.ini|2|stdout|no settings file
 check|--keys|0|stdout|#### [Weapon]
 check|--help|0|stdout|--game FOLDER
 check|--no-pause --game|2|stderr|--game needs the game's folder
-check|--no-pause --game @OUT@ @INI@|2|stderr|--game takes no settings file
+check|--no-pause --game @OUT@ @INI@|2|stderr|--game takes --exe only
 check|--no-pause --game @OUT@/absent|2|stdout|error: no such folder
 check|--no-pause --game @OUT@|1|stdout|problem: no ASI loader
 check|--no-pause --game @OUT@ --exe @OUT@/absent.exe|2|stdout|absent.exe: cannot be read

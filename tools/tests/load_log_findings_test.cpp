@@ -103,6 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
         FindingsCase{"WholeFileFindingsAreTheCheckersAlone",
                      "[Icon]\nGap=0.01\nGap=0.02\n[Icon]\nY=0.5\nno equals sign here\n",
                      {"repeated key", "repeated section", "no equals"}},
+        FindingsCase{"BarValuesReplacedOrClamped",
+                     "[Bars]\nHealthHighColour=1,2,300\nHealthMid=0.3\nHealthLow=0.4\nOpacity=2\nPalette=5\n"
+                     "[Weapon]\nOpacity=-1\n[Icon]\nOpacity=50%\n",
+                     {"colour", "threshold order", "range", "range", "range", "range", "number"}},
         FindingsCase{"NothingToWarnAbout", "[Icon]\nGap=0.02\n[Plugin]\nLog=1\n", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

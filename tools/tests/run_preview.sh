@@ -3,7 +3,7 @@
 # for a built-in scenario, three PNG files and a contact sheet, each a PNG as wide as
 # its aspect ratio says; for a scenario file with a typo or a settings file that is not
 # there, exit status 2 and no files; then the options' values, each with its status and
-# message.
+# message; with --vision, the same files under names that say the vision.
 # Arguments: the wine-run wrapper, hud_preview.exe, the plug-in, a settings file.
 set -eu
 run=$1 preview=$2 plugin=$3 ini=$4
@@ -73,4 +73,13 @@ CASES
 [ -f "$out/deep/a/b/c/armed-sheet.png" ] || { echo "nothing written to a new deep folder"; exit 1; }
 [ ! -e "$out/x" ] || { echo "files were written for refused options"; exit 1; }
 [ "$(grep -c "cannot read the texture" "$out/err")" -eq 1 ] || { echo "the unreadable texture not named once"; cat "$out/err"; exit 1; }
+"$run" "$preview" --plugin "$plugin" --ini "$ini" --builtin lowhealth --vision deutan --out "$out/deutan" >"$out/log"
+for view in 16x9 4x3 21x9 sheet; do
+  file="$out/deutan/lowhealth-$view-deutan.png"
+  [ "$(head -c 8 "$file" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || { echo "$file is not a PNG"; exit 1; }
+done
+cmp -s "$out/deutan/lowhealth-16x9-deutan.png" "$out/png/armed-16x9.png" && { echo "the filter changed nothing"; exit 1; }
+status=0
+"$run" "$preview" --plugin "$plugin" --ini "$ini" --builtin armed --vision red --out "$out/red" 2>"$out/err" || status=$?
+[ "$status" -eq 2 ] && grep -q "bad vision red" "$out/err" || { echo "--vision red gave status $status"; exit 1; }
 echo "preview ok"

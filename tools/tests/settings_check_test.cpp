@@ -90,6 +90,22 @@ const IniCase kCases[] = {
     {"per-weapon values one over",
      "[Names]\r\nPISTOL=" + k39 + "y\r\n[Icons]\r\nPISTOL=" + k23 + "y\r\n[VrelKeys]\r\nPISTOL=" + k15 + "y\r\n",
      {"text cut Names.PISTOL", "text cut Icons.PISTOL", "text cut VrelKeys.PISTOL"}},
+    // Values the plug-in replaces: bad colours, thresholds and palettes, clamped opacities.
+    {"colours as written", "[Bars]\r\nHealthHighColour= 1 , 2 , 3 \r\nSecondColour=\r\nPalette=1\r\n", {}},
+    {"bad colours",
+     "[Bars]\r\nHealthHighColour=1,2,300\r\nHealthMidColour=yellow\r\nHealthLowColour=1,2\r\nSecondColour=1.5,2,3\r\n",
+     {"colour Bars.HealthHighColour", "colour Bars.HealthMidColour", "colour Bars.HealthLowColour",
+      "colour Bars.SecondColour"}},
+    {"thresholds and opacities at their limits",
+     "[Bars]\r\nHealthMid=1\r\nHealthLow=0\r\nOpacity=0\r\n[Weapon]\r\nOpacity=1\r\n", {}},
+    {"thresholds out of range", "[Bars]\r\nHealthMid=1.5\r\nHealthLow=-0.1\r\n",
+     {"range Bars.HealthMid", "range Bars.HealthLow"}},
+    {"opacities out of range", "[Weapon]\r\nOpacity=2\r\n[Icon]\r\nOpacity=-1\r\n[Bars]\r\nOpacity=1.01\r\n",
+     {"range Weapon.Opacity", "range Icon.Opacity", "range Bars.Opacity"}},
+    {"opacity as a percentage", "[Bars]\r\nOpacity=50%\r\n", {"number Bars.Opacity", "range Bars.Opacity"}},
+    {"thresholds out of order", "[Bars]\r\nHealthMid=0.3\r\nHealthLow=0.4\r\n", {"threshold order Bars.HealthLow"}},
+    {"mid below the default low", "[Bars]\r\nHealthMid=0.2\r\n", {"threshold order Bars.HealthLow"}},
+    {"unknown palette", "[Bars]\r\nPalette=2\r\n", {"range Bars.Palette"}},
     // Per-weapon keys longer than the lookups remember.
     {"weapon key of 47", "[Names]\r\n" + k47 + "=Gun\r\n", {}},
     {"weapon key of 48", "[Icons]\r\n" + k47 + "z=gun\r\n", {"long weapon key Icons." + k47 + "z"}},
@@ -334,6 +350,42 @@ TEST(SettingsCheckTest, CheckingLeavesThePluginsRecordAlone) {
     CheckText("[Weapon]\r\nEnabled=0\r\nBoxWidth=0.9\r\n");
     EXPECT_EQ(HudSettings.Weapon.Enabled, kHudSettingsInitial.Weapon.Enabled);
     EXPECT_EQ(HudSettings.Weapon.BoxWidth, kHudSettingsInitial.Weapon.BoxWidth);
+}
+
+TEST(SettingsCheckTest, ReplacedValuesAreNamedWithWhatIsUsedInstead) {
+    const struct {
+        const char* text;
+        const char* key;
+        const char* used;     // the row's value used
+        const char* message;  // part of the finding
+    } cases[] = {
+        {"[Bars]\r\nHealthHighColour=1,2,300\r\n", "HealthHighColour", "64,200,64",
+         "\"1,2,300\" is not a colour (three whole numbers 0 to 255, separated by commas): the palette's colour "
+         "is used instead (64,200,64 with Palette=0, 86,180,233 with Palette=1)"},
+        {"[Bars]\r\nPalette=1\r\nHealthHighColour=blue\r\n", "HealthHighColour", "86,180,233",
+         "86,180,233 with Palette=1"},
+        {"[Bars]\r\nHealthMid=1.5\r\n", "HealthMid", "0.5", "the default, 0.5, is used instead"},
+        {"[Bars]\r\nOpacity=2\r\n", "Opacity", "1", "clamped to 1"},
+        {"[Bars]\r\nHealthMid=0.3\r\nHealthLow=0.4\r\n", "HealthLow", "0.25",
+         "both keep their defaults, HealthMid 0.5 and HealthLow 0.25"},
+        {"[Bars]\r\nPalette=7\r\n", "Palette", "0", "the classic palette, 0, is used instead"},
+    };
+    for (const auto& c : cases) {
+        const SettingsCheck check = CheckText(c.text);
+        EXPECT_EQ(Row(check, "Bars", c.key).used, c.used) << c.text;
+        ASSERT_EQ(check.findings.size(), 1u) << c.text;
+        EXPECT_NE(check.findings[0].message.find(c.message), std::string::npos) << check.findings[0].message;
+    }
+    // With the palette and no colour keys, the rows show the palette's colours.
+    const SettingsCheck safe = CheckText("[Bars]\r\nPalette=1\r\nSecondColour=1,2,3\r\n");
+    EXPECT_EQ(Row(safe, "Bars", "HealthLowColour").used, "213,94,0");
+    EXPECT_EQ(Row(safe, "Bars", "SecondColour").used, "1,2,3");
+    EXPECT_FALSE(Row(safe, "Bars", "HealthLowColour").isDefault);
+    // Thresholds out of order are drawn as the defaults, and shown as such.
+    const SettingsCheck order = CheckText("[Bars]\r\nHealthMid=0.3\r\nHealthLow=0.4\r\n");
+    EXPECT_TRUE(Row(order, "Bars", "HealthMid").isDefault);
+    EXPECT_TRUE(Row(order, "Bars", "HealthLow").isDefault);
+    EXPECT_FALSE(Row(CheckText("[Bars]\r\nHealthMid=0.6\r\n"), "Bars", "HealthMid").isDefault);
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+// The meter bars' colours and health thresholds as they are drawn: each colour the
+// settings file wrote, else the colour of the chosen palette; the two thresholds as read,
+// unless they are out of order.
+#pragma once
+
+#include "settings/hud_settings.h"
+
+struct BarPalette {
+    SettingColour high, mid, low, second;
+};
+
+// Bars.Palette 0: the classic colours (green, yellow, red; blue), those of the initial
+// settings. 1: colours that stay apart under the common colour-vision deficiencies
+// (sky blue, yellow, vermillion; reddish purple).
+constexpr int32_t kBarPaletteCount = 2;
+extern const BarPalette kBarPalettes[kBarPaletteCount];
+
+struct BarLook {
+    SettingColour high, mid, low, second;  // `written` says whether the file gave it
+    float healthMid, healthLow;
+    bool palettePlain;    // false: Bars.Palette names no palette, the classic one is used
+    bool thresholdsKept;  // false: HealthLow was above HealthMid, both are the initial ones
+};
+
+// From the Bars section as loaded: a few comparisons, cheap enough for every frame.
+BarLook ResolveBarLook(const HudSettingsRecord::BarsSection& bars);
