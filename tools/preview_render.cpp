@@ -201,8 +201,12 @@ void DrawCallouts(Image& image, const std::vector<Piece>& pieces, const std::vec
         OutlineRect(image, c.box.x0, c.box.y0, c.box.x1, c.box.y1, 1, 200, 210, 220, 150);
         const float pad = 3.0f, line = c.textHeight * 1.2f;
         font.Draw(image, c.lines[0], c.box.x0 + pad, c.box.y0 + pad, c.textHeight, 240, 240, 240, 255);
-        if (!c.lines[1].empty())
-            font.Draw(image, c.lines[1], c.box.x0 + pad, c.box.y0 + pad + line, c.textHeight, 160, 200, 240, 255);
+        float y = c.box.y0 + pad;
+        for (int n = 1; n < 3; ++n)
+            if (!c.lines[n].empty()) {
+                y += line;
+                font.Draw(image, c.lines[n], c.box.x0 + pad, y, c.textHeight, 160, 200, 240, 255);
+            }
     }
 }
 
@@ -431,9 +435,10 @@ sim::Rect GameSwapperRect(const StagedFrame& frame) {
 
 namespace {
 
-bool IsShadow(const sim::Call& c) {
-    return c.args[8] == 0 && c.I(4) == 0 && c.I(5) == 0 && c.I(6) == 0 && c.I(7) == 208;
-}
+// The colours of a bar's shadow and track, which no setting changes; their alpha follows
+// [Bars] Opacity and the fill's colour the colour keys, so neither tells anything apart.
+bool IsShadowColour(const sim::Call& c) { return c.I(4) == 0 && c.I(5) == 0 && c.I(6) == 0; }
+bool IsTrackColour(const sim::Call& c) { return c.I(4) == 32 && c.I(5) == 32 && c.I(6) == 32; }
 
 Piece SpritePiece(const sim::Call& c, float unit, const std::string& name, const std::string& detail,
                   const std::string& keys) {
@@ -469,6 +474,22 @@ bool Contains(const Piece& outer, float x, float y) {
     return x >= outer.x && x <= outer.x + outer.w && y >= outer.y && y <= outer.y + outer.h;
 }
 
+// `inner` lies within `outer`, give or take the rounding of the sums that place it.
+bool Within(const Piece& inner, const Piece& outer) {
+    const float e = 1e-4f;
+    return inner.x >= outer.x - e && inner.y >= outer.y - e && inner.x + inner.w <= outer.x + outer.w + e &&
+           inner.y + inner.h <= outer.y + outer.h + e;
+}
+
+void Cover(Piece& bar, const Piece& part) {
+    if (!Finite(part) || !Finite(bar)) return;
+    const float x1 = std::max(bar.x + bar.w, part.x + part.w), y1 = std::max(bar.y + bar.h, part.y + part.h);
+    bar.x = std::min(bar.x, part.x);
+    bar.y = std::min(bar.y, part.y);
+    bar.w = x1 - bar.x;
+    bar.h = y1 - bar.y;
+}
+
 // The distance in pixels between two boxes that do not overlap; 0 when they touch.
 float Gap(const Box& a, const Box& b) {
     const int dx = std::max(0, std::max(a.x0 - b.x1, b.x0 - a.x1));
@@ -488,7 +509,9 @@ std::vector<Piece> FramePieces(const StagedFrame& frame, const PreviewFont& font
         pieces.push_back(RectPiece(Piece::Kind::Guide, frame.weaponRect, unit, "game weapon sprite", ""));
     }
     std::vector<size_t> bars;   // indices of the bar pieces, in drawing order
-    bool barOpen = false;       // the last sprite belonged to a bar
+    int barParts = 0;           // of the last bar, when the last sprite was one of its: 1 shadow, 2 track, 3 fill
+    Piece track;                // the last bar's track
+    bool hostDrewHealth = false;  // the host's HUD routine ran before any bar
     bool inRun = false, runHasBox = false;
     size_t namePlate = SIZE_MAX, ammoPlate = SIZE_MAX;
     for (const sim::Call& c : frame.calls) {
@@ -503,25 +526,28 @@ std::vector<Piece> FramePieces(const StagedFrame& frame, const PreviewFont& font
         } else if (c.fn == sim::Fn::SwapperDraw) {
             pieces.push_back(RectPiece(Piece::Kind::GamePiece, GameSwapperRect(frame), unit, "game weapon swapper",
                                        "[Weapon] HideSwapper=1 hides it"));
+        } else if (c.fn == sim::Fn::HudDraw) {
+            if (bars.empty()) hostDrewHealth = true;
         } else if (c.fn == sim::Fn::DrawSprite && c.args[8] == 0) {
-            // A bar is a shadow, a track and a fill; its piece covers all three.
-            if (IsShadow(c) || !barOpen) {
-                bars.push_back(pieces.size());
-                pieces.push_back(SpritePiece(c, unit, IsShadow(c) ? "bar" : "untextured sprite", "", ""));
-                barOpen = IsShadow(c);
-                continue;
-            }
-            Piece& bar = pieces[bars.back()];
+            // A bar's piece covers its shadow, track and fill. After a track, a black sprite
+            // outside it is the next bar's shadow (an empty bar has no fill); any other is
+            // the fill, a black one too.
             const Piece part = SpritePiece(c, unit, "", "", "");
-            if (Finite(part) && Finite(bar)) {
-                const float x1 = std::max(bar.x + bar.w, part.x + part.w), y1 = std::max(bar.y + bar.h, part.y + part.h);
-                bar.x = std::min(bar.x, part.x);
-                bar.y = std::min(bar.y, part.y);
-                bar.w = x1 - bar.x;
-                bar.h = y1 - bar.y;
+            if (barParts == 1 && IsTrackColour(c)) {
+                track = part;
+                Cover(pieces[bars.back()], part);
+                barParts = 2;
+            } else if (barParts == 2 && !(IsShadowColour(c) && !Within(part, track))) {
+                Cover(pieces[bars.back()], part);
+                barParts = 3;
+            } else if (IsShadowColour(c)) {
+                bars.push_back(pieces.size());
+                pieces.push_back(SpritePiece(c, unit, "bar", "", ""));
+                barParts = 1;
+            } else {
+                pieces.push_back(SpritePiece(c, unit, "untextured sprite", "", ""));
+                barParts = 0;
             }
-            // The second meter's fill is its fixed blue.
-            if (c.I(4) == 48 && c.I(5) == 128 && c.I(6) == 255) bar.detail = "blue";
             continue;
         } else if (c.fn == sim::Fn::DrawSprite) {
             const auto named = frame.textureNames.find(c.args[8]);
@@ -562,16 +588,22 @@ std::vector<Piece> FramePieces(const StagedFrame& frame, const PreviewFont& font
         } else {
             continue;
         }
-        barOpen = false;
+        barParts = 0;
     }
-    // Health first, then the second meter; a bar alone is the second meter when blue.
+    // The health bar first, then the second meter: the plug-in's first bar is the second
+    // meter when the host drew the health bar.
     for (size_t n = 0; n < bars.size(); ++n) {
         Piece& bar = pieces[bars[n]];
-        if (bar.name != "bar") continue;
-        const bool second = bars.size() == 1 ? bar.detail == "blue" : n == 1;
-        bar.name = second ? "second meter" : n == 0 ? "health bar" : "bar";
-        bar.keys = second ? "[Bars] X Y Width Height Gap" : "[Bars] X Y Width Height BelowRadar";
-        bar.detail.clear();
+        const size_t drawn = n + (hostDrewHealth ? 1 : 0);
+        if (drawn == 0) {
+            bar.name = "health bar";
+            bar.keys = "[Bars] X Y Width Height BelowRadar";
+            bar.colours = "[Bars] HealthHighColour HealthMidColour HealthLowColour Palette";
+        } else if (drawn == 1) {
+            bar.name = "second meter";
+            bar.keys = "[Bars] X Y Width Height Gap";
+            bar.colours = "[Bars] SecondColour Palette";
+        }
     }
     return pieces;
 }
@@ -613,9 +645,16 @@ std::vector<Callout> PlaceCallouts(const std::vector<Piece>& pieces, int width, 
         c.textHeight = textHeight;
         c.lines[0] = p.detail.empty() || p.detail == p.name ? p.name : p.name + ": " + p.detail;
         c.lines[1] = p.keys;
-        const int w = static_cast<int>(std::ceil(std::max(font.Measure(c.lines[0], textHeight),
-                                                          font.Measure(c.lines[1], textHeight)))) + 2 * pad;
-        const int h = static_cast<int>(std::ceil(textHeight * 1.2f * (c.lines[1].empty() ? 1 : 2))) + 2 * pad;
+        c.lines[2] = p.colours;
+        float widest = 0.0f;
+        int lines = 0;
+        for (const std::string& line : c.lines)
+            if (!line.empty() || &line == &c.lines[0]) {
+                widest = std::max(widest, font.Measure(line, textHeight));
+                ++lines;
+            }
+        const int w = static_cast<int>(std::ceil(widest)) + 2 * pad;
+        const int h = static_cast<int>(std::ceil(textHeight * 1.2f * lines)) + 2 * pad;
         if (w > width || h > height) continue;
         float best = INFINITY;
         // Every place on a grid, the nearest free one kept; the right and bottom edges

@@ -81,6 +81,7 @@ struct Piece {
     std::string name;    // "weapon box"
     std::string detail;  // its texture or text: "wpnbox", "PISTOL"
     std::string keys;    // the settings that place it: "[Weapon] BoxWidth BoxHeight RightMargin"
+    std::string colours;  // the settings that colour it, for the bars: "[Bars] SecondColour Palette"
     float x = 0, y = 0, w = 0, h = 0;
     bool labelled = true;  // texts are read with the plate they sit on and get no callout
 };
@@ -93,9 +94,12 @@ sim::Rect GameHandRect(const StagedFrame& frame);
 sim::Rect GameSwapperRect(const StagedFrame& frame);
 
 // The pieces of a frame in drawing order, guides first when asked for. Sprites are told
-// apart by their texture names and by where they are drawn: the bars are the untextured
-// runs that begin with a shadow, the box, its plates and icon lie within one run of
-// sprites, the stance icon outside any.
+// apart by their texture names and by where they are drawn: a bar is an untextured black
+// shadow, the dark grey track after it and the fill that lies within the track, whatever
+// their colours and opacity; the health bar is drawn before the second meter, and when the
+// host's own HUD routine ran instead it drew the health bar, so the plug-in's bar is the
+// second meter. The box, its plates and icon lie within one run of sprites, the stance
+// icon outside any.
 std::vector<Piece> FramePieces(const StagedFrame& frame, const PreviewFont& font, bool guides);
 
 // Pixel rectangles, right and bottom edges excluded.
@@ -110,7 +114,7 @@ Box PieceBox(const Piece& piece, int width, int height);
 struct Callout {
     size_t piece;            // index into the pieces
     Box box;                 // the label, text and its backing
-    std::string lines[2];    // the piece's name (and texture), the keys
+    std::string lines[3];    // the piece's name (and texture), the keys, the colour keys (or empty)
     float textHeight;        // pixels
 };
 // A label for each labelled piece on the screen, placed as near its piece as it can be

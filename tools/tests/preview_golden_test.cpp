@@ -57,8 +57,12 @@ protected:
     // host measuring texts with the font they are drawn with, as hud_preview runs it.
     StagedFrame Play(const std::string& name, int width, int height) { return Play(name, width, height, ini); }
     StagedFrame Play(const std::string& name, int width, int height, const std::string& settings) {
-        const ScenarioParse parse = ParseScenario(BuiltInScenarioText(name));
-        EXPECT_TRUE(parse.ok) << name << ": " << parse.error;
+        return PlayText(BuiltInScenarioText(name), width, height, settings);
+    }
+    // A scenario's text: a built-in one with lines of its own after it, say.
+    StagedFrame PlayText(const std::string& text, int width, int height, const std::string& settings) {
+        const ScenarioParse parse = ParseScenario(text);
+        EXPECT_TRUE(parse.ok) << text << ": " << parse.error;
         const PreviewFont& f = font;
         const TextMeasure measure = [&f](const std::string& text, float scale, int32_t, int w, int h) {
             return HostTextWidth(f, text, scale, w, h);
@@ -260,6 +264,7 @@ TEST_F(PreviewLayoutTest, EveryPieceHasALabelThatCoversNoPieceAndNoOtherLabel) {
                         << own.name << " label outside the image";
                     EXPECT_EQ(c.lines[0].rfind(own.name, 0), 0u) << c.lines[0];
                     EXPECT_EQ(c.lines[1], own.keys);
+                    EXPECT_EQ(c.lines[2], own.colours);
                     // Readable: as wide as its longer line in the label's font.
                     EXPECT_GE(c.box.x1 - c.box.x0, font.Measure(c.lines[0], c.textHeight));
                     EXPECT_GE(c.textHeight, 11.0f);
@@ -278,6 +283,104 @@ TEST_F(PreviewLayoutTest, EveryPieceHasALabelThatCoversNoPieceAndNoOtherLabel) {
     EXPECT_EQ(keys["health bar"], "[Bars] X Y Width Height BelowRadar");
     EXPECT_EQ(keys["second meter"], "[Bars] X Y Width Height Gap");
     EXPECT_EQ(keys["stance icon"], "[Icon] Gap Y Height");
+    for (const Piece& p : FramePieces(frame, font, false))
+        if (p.name == "health bar" || p.name == "second meter") EXPECT_FALSE(p.colours.empty()) << p.name;
+        else EXPECT_EQ(p.colours, "") << p.name;
+}
+
+// The two bars are told apart by the order and shape of their sprites, whatever their
+// colours and opacity: each is recognised, covers its own fill and is labelled with the
+// keys that place and colour it. The health bar begins at the radar's left edge (the
+// shipped X=-1), the second meter to its right. A bar's expected fill colour of -1: the
+// bar is empty and has no fill.
+TEST_F(PreviewLayoutTest, EachBarIsRecognisedAndLabelledWhateverItsColours) {
+    const char kHostDrawsHealth[] = "[Host]\nHealthRect=0.01 0.02\n";  // not wider than high
+    const char kNoMeter[] = "[Host]\nMeterRect=0 0\n";
+    const struct {
+        const char* what;
+        const char* scenario;
+        const char* extra;     // scenario lines after the built-in ones
+        const char* settings;  // the [Bars] section; the rest at the plug-in's defaults
+        int health[3];         // the health bar's fill colour, {-2} when there is no health bar
+        int second[3];         // the second meter's, {-2} when there is none
+    } cases[] = {
+        {"default colours", "armed", "", "", {64, 200, 64}, {48, 128, 255}},
+        {"second meter in the health green", "armed", "", "SecondColour=64,200,64", {64, 200, 64}, {64, 200, 64}},
+        {"health in the classic blue, second in red", "armed", "",
+         "HealthHighColour=48,128,255\r\nSecondColour=224,48,48", {48, 128, 255}, {224, 48, 48}},
+        {"palette 1", "armed", "", "Palette=1", {86, 180, 233}, {204, 121, 167}},
+        {"palette 1 at low health", "lowhealth", "", "Palette=1", {213, 94, 0}, {204, 121, 167}},
+        {"black low health fill", "lowhealth", "", "HealthLowColour=0,0,0\r\nSecondColour=32,32,32", {0, 0, 0},
+         {32, 32, 32}},
+        {"half opacity", "armed", "", "Opacity=0.5", {64, 200, 64}, {48, 128, 255}},
+        {"empty health bar", "armed", "[Player]\nHealth=0\n", "Palette=1", {-1}, {204, 121, 167}},
+        {"the host draws the health bar, second in green", "armed", kHostDrawsHealth, "SecondColour=64,200,64", {-2},
+         {64, 200, 64}},
+        {"the host draws the health bar, palette 1", "lowhealth", kHostDrawsHealth, "Palette=1", {-2}, {204, 121, 167}},
+        {"no second meter, health in blue", "armed", kNoMeter, "HealthHighColour=48,128,255", {48, 128, 255}, {-2}},
+    };
+    const float unit = SpriteWidthUnit(1280, 720);
+    // A case that fails an assertion ends there, the next cases still run.
+    for (const auto& c : cases) [&] {
+        SCOPED_TRACE(c.what);
+        const StagedFrame frame =
+            PlayText(BuiltInScenarioText(c.scenario) + c.extra, 1280, 720, std::string("[Bars]\r\n") + c.settings + "\r\n");
+        ASSERT_TRUE(frame.ok);
+        const std::vector<Piece> pieces = FramePieces(frame, font, false);
+        const std::vector<Callout> callouts = PlaceCallouts(pieces, 1280, 720, font);
+        for (const Piece& p : pieces) EXPECT_TRUE(p.name != "bar" && p.name != "untextured sprite") << p.name;
+        const struct {
+            const char* name;
+            const int* fill;
+            const char* keys;
+            const char* colours;
+        } bars[] = {
+            {"health bar", c.health, "[Bars] X Y Width Height BelowRadar",
+             "[Bars] HealthHighColour HealthMidColour HealthLowColour Palette"},
+            {"second meter", c.second, "[Bars] X Y Width Height Gap", "[Bars] SecondColour Palette"},
+        };
+        for (const auto& bar : bars) {
+            SCOPED_TRACE(bar.name);
+            std::vector<size_t> found;
+            for (size_t i = 0; i < pieces.size(); ++i)
+                if (pieces[i].name == bar.name) found.push_back(i);
+            if (bar.fill[0] == -2) {
+                EXPECT_TRUE(found.empty());
+                continue;
+            }
+            ASSERT_EQ(found.size(), 1u);
+            const Piece& piece = pieces[found[0]];
+            EXPECT_EQ(piece.keys, bar.keys);
+            EXPECT_EQ(piece.colours, bar.colours);
+            // Where it is drawn: the health bar's track starts at the radar's left edge.
+            const bool atRadar = piece.x < frame.radar.x && frame.radar.x < piece.x + piece.w;
+            EXPECT_EQ(atRadar, std::string(bar.name) == "health bar") << piece.x << " " << piece.w;
+            // Its fill: an untextured sprite of the expected colour inside the piece, and
+            // none at all in an empty bar beyond the shadow and the track.
+            int fills = 0, inside = 0;
+            for (const sim::Call& call : frame.calls) {
+                if (call.fn != sim::Fn::DrawSprite || call.args[8] != 0) continue;
+                const float x = call.F(0), y = call.F(1), x1 = x + call.F(2) * unit, y1 = y + call.F(3);
+                if (!(x >= piece.x - 1e-4f && y >= piece.y - 1e-4f && x1 <= piece.x + piece.w + 1e-4f &&
+                      y1 <= piece.y + piece.h + 1e-4f))
+                    continue;
+                ++inside;
+                if (bar.fill[0] >= 0 && call.I(4) == bar.fill[0] && call.I(5) == bar.fill[1] && call.I(6) == bar.fill[2])
+                    ++fills;
+            }
+            EXPECT_EQ(inside, bar.fill[0] == -1 ? 2 : 3);
+            if (bar.fill[0] >= 0) {
+                EXPECT_GE(fills, 1);
+            }
+            // Labelled with the keys that place it and those that colour it.
+            const auto label = std::find_if(callouts.begin(), callouts.end(),
+                                            [&](const Callout& l) { return l.piece == found[0]; });
+            ASSERT_NE(label, callouts.end());
+            EXPECT_EQ(label->lines[0], bar.name);
+            EXPECT_EQ(label->lines[1], bar.keys);
+            EXPECT_EQ(label->lines[2], bar.colours);
+        }
+    }();
 }
 
 // The game's own hand icon and swapper are drawn when the game drew them, that is when
