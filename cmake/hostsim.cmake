@@ -46,7 +46,10 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
 include(GoogleTest)
 # Tests whose suite name ends in "Timing" measure wall-clock time (frames at 60 a second,
 # the cost of a frame): they run alone, since the parallel tests share one Wine server
-# and slow every call of the file system several times over.
+# and slow every call of the file system several times over. They carry the label
+# "timing", which scripts/test.sh runs on its own with up to three tries: on a machine
+# busy with other work a single stall of the Wine server can push one measurement past
+# its limit, while a real slowdown fails every try.
 function(hud_discover_tests target)
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
@@ -64,5 +67,6 @@ function(hud_discover_tests target)
             FAIL_REGULAR_EXPRESSION "Unhandled exception;Unhandled page fault;wine: .* crash"
             FIXTURES_REQUIRED wine
             RUN_SERIAL TRUE
+            LABELS timing
             TIMEOUT 120)
 endfunction()

@@ -15,7 +15,11 @@ for preset in mingw clang; do
   build="$root/build/$preset"
   # Test discovery starts Wine before ctest's own fixture can: start the server first.
   ./scripts/wine-server.sh start "$build"
-  ctest --preset "$preset" || status=1
+  ctest --preset "$preset" -LE timing || status=1
+  # The wall-clock tests, alone and with up to three tries (cmake/hostsim.cmake says why);
+  # the first run's cleanup stopped the Wine server, which discovery needs started.
+  ./scripts/wine-server.sh start "$build"
+  ctest --preset "$preset" -L timing --repeat until-pass:3 || status=1
   ./scripts/wine-server.sh stop "$build"
 done
 echo "=== fuzz ==="
