@@ -307,6 +307,8 @@ SettingsAccess& PluginSettingsAccess();
 // A fresh folder under the test run's temporary folder.
 std::string NewTempFolder();
 void WriteFile(const std::string& path, const std::string& contents);
+// The whole file as bytes; empty when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
 // The folder of the running program.
 std::string ProgramFolder();
 

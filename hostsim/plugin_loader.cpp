@@ -58,15 +58,17 @@ std::string LogPathFor(const std::string& pluginPath) {
     return dot == std::string::npos ? pluginPath + ".log" : pluginPath.substr(0, dot + 1) + "log";
 }
 
-std::string LoadedPlugin::Log() const {
+std::string ReadWholeFile(const std::string& path) {
     std::string text;
-    FILE* f = std::fopen(logPath.c_str(), "rb");
+    FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) return text;
-    char buffer[4096];
+    char buffer[65536];
     for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), f)) > 0;) text.append(buffer, n);
     std::fclose(f);
     return text;
 }
+
+std::string LoadedPlugin::Log() const { return ReadWholeFile(logPath); }
 
 namespace {
 

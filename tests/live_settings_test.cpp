@@ -520,15 +520,7 @@ int64_t Microseconds() {
     return now.QuadPart * 1000000 / frequency.QuadPart;
 }
 
-std::string ShippedFile() {
-    FILE* f = std::fopen(HUD_DIST_INI, "rb");
-    std::string text;
-    if (f == nullptr) return text;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), f)) > 0;) text.append(buffer, n);
-    std::fclose(f);
-    return text;
-}
+std::string ShippedFile() { return sim::ReadWholeFile(HUD_DIST_INI); }
 
 class ReadingBudgetTiming : public LiveSettingsTest {};
 
@@ -642,7 +634,9 @@ TEST_P(LiveTuningTiming, EditIsDrawnWithinASecondOfTheSaveInOneVersionPerFrame) 
         const int v = drawnVersion();
         ASSERT_GE(v, 0) << "frame " << i << " mixes versions";
         if (v == 1 && shownAfter < 0) shownAfter = Microseconds() - saved;
-        if (shownAfter >= 0) EXPECT_EQ(v, 1) << "frame " << i;
+        if (shownAfter >= 0) {
+            EXPECT_EQ(v, 1) << "frame " << i;
+        }
     }
     std::printf("%s: drawn %lld ms after the save\n", c.name, static_cast<long long>(shownAfter / 1000));
     ASSERT_GE(shownAfter, 0) << "never drawn";
@@ -715,12 +709,7 @@ namespace {
 // patch key changed in the file, and the file's findings that the log did not hold yet.
 std::vector<std::string> LogLines(const std::string& path) {
     std::vector<std::string> lines;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return lines;
-    std::string text;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), f)) > 0;) text.append(buffer, n);
-    std::fclose(f);
+    const std::string text = sim::ReadWholeFile(path);
     for (size_t start = 0; start < text.size();) {
         size_t end = text.find("\r\n", start);
         if (end == std::string::npos) end = text.size();

@@ -109,12 +109,8 @@ TEST_F(LoadSettingsTest, MissingFileGivesEveryDefault) {
 }
 
 TEST_F(LoadSettingsTest, ShippedSettingsFileGivesTheDefaults) {
-    FILE* f = std::fopen(HUD_DIST_INI, "rb");
-    ASSERT_NE(f, nullptr) << HUD_DIST_INI;
-    std::string text;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), f)) > 0;) text.append(buffer, n);
-    std::fclose(f);
+    const std::string text = sim::ReadWholeFile(HUD_DIST_INI);
+    ASSERT_FALSE(text.empty()) << HUD_DIST_INI;
     Load(text.c_str());
     // The file writes each float as a player would ("0.24"); the parser's 0.1 steps may
     // read that one float step away from the compiled-in value. Everything else is exact.

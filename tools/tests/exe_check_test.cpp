@@ -226,13 +226,8 @@ TEST(ExecutableCheckTest, EachPatchSiteChangedOnDiskLeavesOutItsPatches) {
 }
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return bytes;
-    uint8_t chunk[65536];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof(chunk), f)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
-    std::fclose(f);
-    return bytes;
+    const std::string text = sim::ReadWholeFile(path);
+    return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 // The version resources of the built plug-in and tools, read through the PE mapping as

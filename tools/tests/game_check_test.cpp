@@ -20,15 +20,8 @@
 namespace {
 
 std::string ReadWhole(const std::string& path) {
-    std::string text;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
-        ADD_FAILURE() << "cannot read " << path;
-        return text;
-    }
-    char chunk[65536];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof(chunk), f)) > 0;) text.append(chunk, n);
-    std::fclose(f);
+    const std::string text = sim::ReadWholeFile(path);
+    if (text.empty()) ADD_FAILURE() << "cannot read " << path;
     return text;
 }
 

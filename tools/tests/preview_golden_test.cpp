@@ -34,22 +34,12 @@ const char kFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // while any misplaced or missing piece changes whole runs of pixels by far more.
 constexpr int kChannelTolerance = 2;
 
-std::string ReadFile(const char* path) {
-    std::string out;
-    FILE* f = std::fopen(path, "rb");
-    if (f == nullptr) return out;
-    char chunk[4096];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0) out.append(chunk, n);
-    std::fclose(f);
-    return out;
-}
 
 class PreviewRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(font.Load(kFont)) << kFont;
-        ini = ReadFile(HUD_DIST_INI);
+        ini = sim::ReadWholeFile(HUD_DIST_INI);
         ASSERT_FALSE(ini.empty()) << HUD_DIST_INI;
     }
 

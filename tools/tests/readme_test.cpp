@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "hostsim/hostsim.h"
 #include "tools/preview_scenario.h"
 #include "tools/settings_check.h"
 
@@ -19,16 +20,7 @@ std::string WithoutCarriageReturns(std::string s) {
     return out;
 }
 
-std::string Readme() {
-    std::string text;
-    FILE* f = std::fopen(HUD_README, "rb");
-    if (f == nullptr) return text;
-    char chunk[4096];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0) text.append(chunk, n);
-    std::fclose(f);
-    return WithoutCarriageReturns(text);
-}
+std::string Readme() { return WithoutCarriageReturns(sim::ReadWholeFile(HUD_README)); }
 
 TEST(ReadmeTest, TheKeyTableIsTheSettingsTable) {
     const std::string text = Readme();

@@ -306,13 +306,9 @@ TEST(SettingsCheckTest, TheShippedSettingsFileGivesNoWarnings) {
 // The shipped file ends with commented examples of the per-weapon sections: with their
 // ';' removed they are entries the checker accepts and the profile service reads.
 TEST(SettingsCheckTest, TheShippedPerWeaponExamplesWorkOnceUncommented) {
-    FILE* f = std::fopen(HUD_DIST_INI, "rb");
-    ASSERT_NE(f, nullptr);
-    std::string text, uncommented;
-    char chunk[4096];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0) text.append(chunk, n);
-    std::fclose(f);
+    const std::string text = sim::ReadWholeFile(HUD_DIST_INI);
+    ASSERT_FALSE(text.empty()) << HUD_DIST_INI;
+    std::string uncommented;
     int examples = 0;
     for (size_t start = 0; start < text.size();) {
         const size_t end = std::min(text.find('\n', start), text.size());
