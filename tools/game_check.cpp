@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <map>
 
 #include "core/host_interface.h"
 #include "core/hud_log.h"
@@ -56,6 +57,30 @@ bool ListFolder(const std::string& folder, std::vector<Entry>& entries) {
     std::sort(entries.begin(), entries.end(),
               [](const Entry& a, const Entry& b) { return Lower(a.name) < Lower(b.name); });
     return true;
+}
+
+// What tells two names of one folder apart from two folders: the volume and the folder's
+// index on it, the same through any link that leads to it; unknown when it cannot be opened.
+struct FolderId {
+    bool known = false;
+    uint32_t volume = 0;
+    uint64_t index = 0;
+    bool operator==(const FolderId& o) const { return known && o.known && volume == o.volume && index == o.index; }
+};
+
+FolderId IdentifyFolder(const std::string& path) {
+    FolderId identity;
+    const HANDLE folder = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folder == INVALID_HANDLE_VALUE) return identity;
+    BY_HANDLE_FILE_INFORMATION information;
+    if (GetFileInformationByHandle(folder, &information)) {
+        identity.known = true;
+        identity.volume = information.dwVolumeSerialNumber;
+        identity.index = (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+    }
+    CloseHandle(folder);
+    return identity;
 }
 
 bool IsFile(const std::string& path) {
@@ -185,7 +210,7 @@ private:
         std::vector<std::pair<std::string, ExecutableCheck>> candidates;
         if (!named.empty()) {
             const std::string path = Absolute(named);
-            ExecutableCheck exe = CheckExecutableFile(path);
+            ExecutableCheck exe = Examine(path);
             if (!exe.valid && !IsFile(path)) {
                 Add(GameFindingKind::ExecutableUnreadable, path, IsFolder(path) ? "is a folder" : "cannot be read");
                 return;
@@ -196,7 +221,7 @@ private:
             for (const Entry& e : entries) {
                 if (e.folder || !EndsWith(Lower(e.name), ".exe")) continue;
                 const std::string path = folder_ + "\\" + e.name;
-                ExecutableCheck exe = CheckExecutableFile(path);
+                const ExecutableCheck& exe = Examine(path);
                 if (exe.version.found && exe.version.productName == HUD_PRODUCT_NAME) {
                     toolsSeen = true;
                     continue;
@@ -264,7 +289,7 @@ private:
             const std::string name = Lower(e.name);
             if (std::find(std::begin(kLoaderNames), std::end(kLoaderNames), name) == std::end(kLoaderNames)) continue;
             const std::string path = folder_ + "\\" + e.name;
-            const ExecutableCheck dll = CheckExecutableFile(path);
+            const ExecutableCheck& dll = Examine(path);
             if (dll.version.found && dll.version.productName == HUD_PRODUCT_NAME) continue;  // a copy, below
             any = true;
             if (!dll.valid)
@@ -283,10 +308,18 @@ private:
     }
 
     void CheckCopies(const std::vector<Entry>& entries) {
+        // A folder reached twice (scripts\ a link back to the game's folder, or to plugins\)
+        // is looked through once, so that no copy or settings file counts twice.
         std::vector<std::string> folders = {folder_};
+        std::vector<FolderId> seen = {IdentifyFolder(folder_)};
         for (const Entry& e : entries)
-            for (const char* name : kPluginFolders)
-                if (e.folder && Lower(e.name) == name) folders.push_back(folder_ + "\\" + e.name);
+            for (const char* name : kPluginFolders) {
+                if (!e.folder || Lower(e.name) != name) continue;
+                const FolderId identity = IdentifyFolder(folder_ + "\\" + e.name);
+                if (std::find(seen.begin(), seen.end(), identity) != seen.end()) continue;
+                seen.push_back(identity);
+                folders.push_back(folder_ + "\\" + e.name);
+            }
         std::vector<std::string> settingsFiles;
         for (const std::string& folder : folders) {
             std::vector<Entry> files;
@@ -295,8 +328,7 @@ private:
                 if (e.folder) continue;
                 const std::string path = folder + "\\" + e.name;
                 if (EndsWith(Lower(e.name), ".ini")) settingsFiles.push_back(path);
-                if (!LooksLikeExecutable(path)) continue;
-                const ExecutableCheck file = CheckExecutableFile(path);
+                const ExecutableCheck& file = Examine(path);
                 if (!file.version.found || file.version.productName != HUD_PRODUCT_NAME ||
                     file.version.fileType != kVersionResourceDll)
                     continue;
@@ -355,6 +387,11 @@ private:
 
     void CheckLog(const Copy& copy) {
         const std::string logPath = LogPathOf(copy.path);
+        if (IsFolder(logPath)) {
+            Add(GameFindingKind::LogNotOfThePlugin, logPath,
+                "a folder, not a load log: the plug-in cannot write its log in its place; remove or rename it");
+            return;
+        }
         if (!IsFile(logPath)) {
             if (IsFile(copy.settingsPath) && LogTurnedOff(copy.settingsPath)) {
                 Add(GameFindingKind::LogOff, logPath, "no log: its settings file turns the log off (Plugin.Log=0)");
@@ -456,7 +493,16 @@ private:
         return false;
     }
 
+    // Each file of the folder is opened and read once per report, however many of the
+    // parts above look at it.
+    const ExecutableCheck& Examine(const std::string& path) {
+        auto it = examined_.find(Lower(path));
+        if (it == examined_.end()) it = examined_.emplace(Lower(path), CheckExecutableFile(path)).first;
+        return it->second;
+    }
+
     GameCheck& check_;
+    std::map<std::string, ExecutableCheck> examined_;
     const std::string folder_;
     std::vector<Copy> copies_;
     bool supportedFound_ = false;

@@ -139,7 +139,9 @@ int Run(int argc, char** argv) {
         if (!ini.empty()) std::fputs("\n", stdout);
         const ExecutableCheck check = CheckExecutableFile(exe);
         std::fputs(FormatExecutableReport(exe, check).c_str(), stdout);
-        if (!check.valid) status = 2;
+        // A file that was read but is no executable of the game is an unsupported build;
+        // only one that cannot be opened is an unreadable file.
+        if (!check.readable) status = 2;
         else if ((!check.supported() || !check.sitesHold()) && status == 0) status = 1;
     }
     return status;
