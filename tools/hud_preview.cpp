@@ -47,7 +47,7 @@ const char kUsage[] =
     "  --builtin NAME    a built-in scenario: armed, unarmed, lowhealth, context, radar\n"
     "                    (without --scenario or --builtin: all built-in scenarios)\n"
     "  --size WxH        one more screen size to render, 16x16 to 7680x4320; may be\n"
-    "                    given more than once\n"
+    "                    given more than once (a size given twice is rendered once)\n"
     "  --textures DIR    PNG files named after the textures (wpnbox.png, ...)\n"
     "  --background PNG  a screenshot of the game, drawn under the pieces at each size\n"
     "  --font FILE       TrueType font for the texts\n"
@@ -58,6 +58,8 @@ const char kUsage[] =
     "  --watch           render again whenever the settings file or a scenario file\n"
     "                    changes (looked at every 250 ms), one line per render, until stopped\n"
     "  --watch-renders N with --watch: stop after N renders\n"
+    "  --draft           no contact sheet, and PNG files written about twice as fast\n"
+    "                    (and somewhat larger): what each render of --watch does\n"
     "  --in-process      render in this process (the program otherwise renders in a child\n"
     "                    process, so that it can delete the plug-in copies it loaded)\n"
     "  --help            this text\n"
@@ -89,6 +91,10 @@ const char* ValueOf(const std::string& option) {
 void ApplyVision(Image& image, Vision vision) {
     FilterPixels(image.rgba.data(), static_cast<size_t>(image.width) * image.height, vision);
 }
+
+// The memory a render may count on at once: of the 2 GiB a 32-bit process has, what is
+// left in large blocks beside the program, the simulated host's image and a plug-in copy.
+constexpr uint64_t kPreviewMemoryBudget = 1200ull << 20;
 
 struct View {
     std::string label;  // "16:9"
@@ -166,12 +172,12 @@ DWORD EndOf(HANDLE process) {
 }
 
 // This program's command line for a render in a child process.
-std::string RenderCommandLine(const std::vector<std::string>& arguments) {
+std::string RenderCommandLine(const std::vector<std::string>& arguments, bool draft) {
     char program[MAX_PATH];
     GetModuleFileNameA(nullptr, program, MAX_PATH);
     std::string commandLine = Quoted(program);
     for (const std::string& a : arguments) commandLine += " " + Quoted(a);
-    return commandLine + " --in-process";
+    return commandLine + (draft ? " --draft" : "") + " --in-process";
 }
 
 // A render in a child process whose output is read here: the number of pictures it
@@ -200,7 +206,8 @@ bool RenderInChild(const std::string& commandLine, int& pictures, DWORD& status)
 // Renders now, then again whenever one of `files` changes, looked at every 250 ms; one
 // line per render. Runs until stopped, or for `renders` renders when that is above 0.
 int Watch(const std::vector<std::string>& arguments, const std::vector<std::string>& files, int renders) {
-    const std::string commandLine = RenderCommandLine(arguments);
+    // Each render while the player edits is a draft: no contact sheet, quicker PNG files.
+    const std::string commandLine = RenderCommandLine(arguments, true);
     std::vector<FileIdentity> seen(files.size());
     std::string changed = "first render";
     for (int render = 1;; ++render) {
@@ -236,7 +243,7 @@ int main(int argc, char** argv) {
     RenderOptions options;
     Vision vision = Vision::Normal;
     std::string visionSuffix;
-    bool watch = false, inProcess = false;
+    bool watch = false, inProcess = false, draft = false;
     int watchRenders = 0;
     std::vector<std::string> renderArguments;  // every argument but the two of --watch
     for (int i = 1; i < argc; ++i) {
@@ -268,6 +275,7 @@ int main(int argc, char** argv) {
             visionSuffix = "-" + visionSuffix;
         }
         else if (a == "--watch") watch = true;
+        else if (a == "--draft") draft = true;
         else if (a == "--in-process") inProcess = true;
         else if (a == "--watch-renders") {
             watchRenders = std::atoi(argv[++i]);
@@ -280,7 +288,10 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "--size: %s\n", error.c_str());
                 return 2;
             }
-            extraViews.push_back({std::to_string(w) + "x" + std::to_string(h), std::to_string(w) + "x" + std::to_string(h), w, h});
+            bool repeated = false;
+            for (const View& v : extraViews) repeated = repeated || (v.width == w && v.height == h);
+            if (!repeated)
+                extraViews.push_back({std::to_string(w) + "x" + std::to_string(h), std::to_string(w) + "x" + std::to_string(h), w, h});
         } else if (a == "--list") {
             for (const std::string& name : BuiltInScenarioNames())
                 std::printf("; ---- %s\n%s\n", name.c_str(), BuiltInScenarioText(name).c_str());
@@ -303,7 +314,7 @@ int main(int argc, char** argv) {
     // loads are deleted from the temporary folder before this program exits.
     if (!inProcess) {
         HANDLE process = nullptr;
-        if (!RunSelf(RenderCommandLine(renderArguments), GetStdHandle(STD_OUTPUT_HANDLE), process)) {
+        if (!RunSelf(RenderCommandLine(renderArguments, false), GetStdHandle(STD_OUTPUT_HANDLE), process)) {
             std::fprintf(stderr, "hud_preview: cannot start a render (error %lu)\n", GetLastError());
             return 2;
         }
@@ -375,8 +386,9 @@ int main(int argc, char** argv) {
     TextureFolder folder(textures);
     Image backgroundImage;
     if (!background.empty()) {
-        if (!ReadPng(background, backgroundImage)) {
-            std::fprintf(stderr, "cannot read the background %s as a PNG\n", background.c_str());
+        std::string error;
+        if (!ReadPng(background, backgroundImage, error)) {
+            std::fprintf(stderr, "cannot read the background %s: %s\n", background.c_str(), error.c_str());
             return 2;
         }
         options.background = &backgroundImage;
@@ -392,16 +404,52 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string separator = out.find('/') != std::string::npos ? "/" : "\\";
-    int status = 0;
+    const PngEncoding encoding = draft ? PngEncoding::Quick : PngEncoding::Small;
+    std::vector<std::vector<View>> scenarioViews;
     for (const PreviewScenario& scenario : scenarios) {
         const int h = scenario.screenHeight;
         std::vector<View> views = {{"16:9", "16x9", (h * 16 + 4) / 9, h},
                                    {"4:3", "4x3", (h * 4 + 1) / 3, h},
                                    {"21:9", "21x9", (h * 64 + 13) / 27, h}};
         views.insert(views.end(), extraViews.begin(), extraViews.end());
-        std::vector<Image> images;
-        std::vector<std::string> captions;
-        for (const View& view : views) {
+        scenarioViews.push_back(views);
+    }
+    // Only one rendered picture is held at a time; a request whose pictures, contact sheet
+    // and background cannot be held together is refused before anything is rendered.
+    for (size_t n = 0; n < scenarios.size(); ++n) {
+        uint64_t work = 0;
+        std::vector<std::pair<int, int>> sizes;
+        const View* largest = &scenarioViews[n][0];
+        for (const View& view : scenarioViews[n]) {
+            sizes.emplace_back(view.width, view.height);
+            if (PictureWorkBytes(view.width, view.height) > work) {
+                work = PictureWorkBytes(view.width, view.height);
+                largest = &view;
+            }
+        }
+        const ContactSheetLayout layout(sizes);
+        const uint64_t need = work + (draft ? 0 : layout.bytes()) + backgroundImage.rgba.size();
+        if (need > kPreviewMemoryBudget) {
+            std::fprintf(stderr,
+                         "%s: %zu pictures up to %dx%d%s need about %llu MB at once, more than the %llu MB this "
+                         "32-bit program can count on: ask for fewer or smaller sizes, or use --draft\n",
+                         scenarios[n].name.c_str(), sizes.size(), largest->width, largest->height,
+                         draft ? "" : (" and a contact sheet of " + std::to_string(layout.width()) + "x" +
+                                       std::to_string(layout.height())).c_str(),
+                         static_cast<unsigned long long>(need >> 20),
+                         static_cast<unsigned long long>(kPreviewMemoryBudget >> 20));
+            return 2;
+        }
+    }
+    int status = 0;
+    for (size_t n = 0; n < scenarios.size(); ++n) {
+        const PreviewScenario& scenario = scenarios[n];
+        const std::vector<View>& views = scenarioViews[n];
+        std::vector<std::pair<int, int>> sizes;
+        for (const View& view : views) sizes.emplace_back(view.width, view.height);
+        ContactSheetLayout sheetLayout(draft ? std::vector<std::pair<int, int>>() : sizes);
+        for (size_t v = 0; v < views.size(); ++v) {
+            const View& view = views[v];
             const StagedFrame frame = PlayScenario(scenario, view.width, view.height, plugin, hasIni, iniText, measure);
             if (!frame.ok) {
                 std::fprintf(stderr, "%s: %s\n", scenario.name.c_str(), frame.error.c_str());
@@ -412,14 +460,16 @@ int main(int argc, char** argv) {
                 sprites += c.fn == sim::Fn::DrawSprite;
                 texts += c.fn == sim::Fn::PrintText;
             }
-            images.push_back(RenderFrame(frame, font, folder, options));
-            ApplyVision(images.back(), vision);
-            captions.push_back(scenario.name + "  " + view.label + "  " + std::to_string(view.width) + "x" +
-                               std::to_string(view.height) +
-                               (vision == Vision::Normal ? std::string() : std::string("  ") + VisionName(vision)));
+            Image image = RenderFrame(frame, font, folder, options);
+            ApplyVision(image, vision);
+            const std::string caption = scenario.name + "  " + view.label + "  " + std::to_string(view.width) + "x" +
+                                        std::to_string(view.height) +
+                                        (vision == Vision::Normal ? std::string() : std::string("  ") + VisionName(vision));
+            if (!draft) sheetLayout.Put(v, image, caption, font);
             const std::string file = out + separator + scenario.name + "-" + view.tag + visionSuffix + ".png";
-            if (!WritePng(file, images.back())) {
-                std::fprintf(stderr, "cannot write %s\n", file.c_str());
+            std::string error;
+            if (!WritePng(file, image, error, encoding)) {
+                std::fprintf(stderr, "cannot write %s: %s\n", file.c_str(), error.c_str());
                 status = 2;
                 continue;
             }
@@ -427,9 +477,11 @@ int main(int argc, char** argv) {
             const std::string offScreen = OffScreenReport(FramePieces(frame, font, false), view.width, view.height);
             if (!offScreen.empty()) std::printf("  %s\n", offScreen.c_str());
         }
+        if (draft) continue;
         const std::string sheet = out + separator + scenario.name + "-sheet" + visionSuffix + ".png";
-        if (!WritePng(sheet, ContactSheet(images, captions, font))) {
-            std::fprintf(stderr, "cannot write %s\n", sheet.c_str());
+        std::string error;
+        if (!WritePng(sheet, sheetLayout.sheet(), error, encoding)) {
+            std::fprintf(stderr, "cannot write %s: %s\n", sheet.c_str(), error.c_str());
             status = 2;
         } else {
             std::printf("%s: contact sheet\n", sheet.c_str());
