@@ -13,6 +13,7 @@
 #include "core/hud_log.h"
 #include "settings/setting_rules.h"
 #include "tools/exe_check.h"
+#include "tools/load_log_reader.h"
 #include "tools/settings_check.h"
 
 namespace {
@@ -125,26 +126,17 @@ std::string LogPathOf(const std::string& path) {
     return log;
 }
 
-std::vector<std::string> ReadLines(const std::string& path) {
-    std::vector<std::string> lines;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return lines;
+// The start of a file: a load log stays within 64 KiB; a larger file is no log, and its
+// start is enough to say so.
+std::string ReadLogStart(const std::string& path) {
     std::string text;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return text;
     char chunk[8192];
     size_t n;
-    // The log stays within 64 KiB; a larger file is no log, and its start is enough to say so.
     while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0 && text.size() < 2 * kHudLogLimit) text.append(chunk, n);
     std::fclose(f);
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
+    return text;
 }
 
 // "1.2.3" as three numbers; false when the text is no such version.
@@ -403,46 +395,16 @@ private:
                     "start)");
             return;
         }
-        const std::vector<std::string> lines = ReadLines(logPath);
-        const std::string title = HUD_LOG_TITLE;
-        const std::string titleStart = title.substr(0, title.size() - std::strlen(HUD_VERSION));
-        if (lines.empty() || !StartsWith(lines[0], titleStart)) {
+        const LoadLogSummary log = ReadLoadLog(ReadLogStart(logPath));
+        if (!log.ofThePlugin) {
             Add(GameFindingKind::LogNotOfThePlugin, logPath, "not a load log of the plug-in");
             return;
         }
-        // "HUD plug-in 1.0.0: C:\...\hud.asi, game C:\...\game.exe"
-        const std::string version = lines[0].substr(titleStart.size(), lines[0].find(':') - titleStart.size());
-        const size_t gameAt = lines[0].rfind(", game ");
-        const std::string game = gameAt == std::string::npos ? "" : lines[0].substr(gameAt + 7);
-        std::string build;
-        int installed = 0, patches = 0;
-        std::vector<std::pair<GameFindingKind, std::string>> patchFindings;
-        std::vector<std::string> settings, nextStart;
-        int readings = 0;
-        for (const std::string& line : lines) {
-            if (StartsWith(line, "game build: ")) build = line.substr(12);
-            if (StartsWith(line, "patch ")) {
-                ++patches;
-                const size_t colon = line.find("): ");
-                const std::string outcome = colon == std::string::npos ? "" : line.substr(colon + 3);
-                if (outcome == "installed")
-                    ++installed;
-                else
-                    patchFindings.emplace_back(StartsWith(outcome, "off by its setting")
-                                                   ? GameFindingKind::LogPatchOff
-                                                   : GameFindingKind::LogPatchNotInstalled,
-                                               line);
-            }
-            // While the game runs the plug-in reads an edited file again: a line for each
-            // reading, one for each patch key changed, and the findings not yet logged.
-            if (!StartsWith(line, "settings: ") || line == "settings: nothing to warn about") continue;
-            if (StartsWith(line, "settings: read again after an edit"))
-                ++readings;
-            else if (EndsWith(line, " takes effect at the next start"))
-                nextStart.push_back(line.substr(10));
-            else
-                settings.push_back(line.substr(10));
-        }
+        const std::string& version = log.version;
+        const std::string& game = log.game;
+        const std::string& build = log.build;
+        const int installed = log.installed, patches = log.patches, readings = log.readings;
+        const std::vector<std::string>& settings = log.settings;
         std::string summary = "last start: version " + version + (game.empty() ? "" : ", game " + game);
         if (StartsWith(build, "accepted"))
             summary += ", game build accepted, " + std::to_string(installed) + " of " + std::to_string(patches) +
@@ -470,8 +432,9 @@ private:
                            "copy changed that slot: another copy of the plug-in, or another mod";
             Add(GameFindingKind::LogBuildRefused, logPath, message);
         }
-        for (const auto& [kind, line] : patchFindings) Add(kind, logPath, line);
-        for (const std::string& line : nextStart) Add(GameFindingKind::LogNextStart, logPath, line);
+        for (const LoadLogPatch& patch : log.notInstalled)
+            Add(patch.off ? GameFindingKind::LogPatchOff : GameFindingKind::LogPatchNotInstalled, logPath, patch.line);
+        for (const std::string& line : log.nextStart) Add(GameFindingKind::LogNextStart, logPath, line);
         constexpr size_t kSettingsListed = 10;
         for (size_t i = 0; i < settings.size() && i < kSettingsListed; ++i)
             Add(GameFindingKind::LogSettings, logPath, settings[i]);
