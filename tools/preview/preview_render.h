@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/preview_stage.h"
+#include "tools/preview/preview_stage.h"
 
 struct Image {
     int width = 0, height = 0;

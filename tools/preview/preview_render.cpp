@@ -1,4 +1,4 @@
-#include "tools/preview_render.h"
+#include "tools/preview/preview_render.h"
 
 #include <algorithm>
 #include <cctype>

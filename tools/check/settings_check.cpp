@@ -1,4 +1,4 @@
-#include "tools/settings_check.h"
+#include "tools/check/settings_check.h"
 
 #include <windows.h>
 
@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "settings/hud_settings.h"
-#include "tools/bar_settings_check.h"
-#include "tools/float_text.h"
+#include "tools/check/bar_settings_check.h"
+#include "tools/common/number_text.h"
 #include "settings/load_settings.h"
 #include "settings/setting_number.h"
 #include "settings/setting_rules.h"

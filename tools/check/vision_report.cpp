@@ -1,4 +1,4 @@
-#include "tools/vision_report.h"
+#include "tools/check/vision_report.h"
 
 #include <algorithm>
 #include <cmath>

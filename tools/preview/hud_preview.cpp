@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "tools/preview_output.h"
-#include "tools/colour_vision.h"
-#include "tools/preview_render.h"
-#include "tools/preview_scenario.h"
-#include "tools/preview_stage.h"
+#include "tools/preview/preview_output.h"
+#include "tools/common/colour_vision.h"
+#include "tools/preview/preview_render.h"
+#include "tools/preview/preview_scenario.h"
+#include "tools/preview/preview_stage.h"
 
 namespace {
 

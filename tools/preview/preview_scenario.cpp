@@ -1,4 +1,4 @@
-#include "tools/preview_scenario.h"
+#include "tools/preview/preview_scenario.h"
 
 #include <cctype>
 #include <cerrno>

@@ -10,10 +10,10 @@
 #include <cstring>
 #include <string>
 
-#include "tools/exe_check.h"
-#include "tools/game_check.h"
-#include "tools/settings_check.h"
-#include "tools/vision_report.h"
+#include "tools/check/exe_check.h"
+#include "tools/check/game_check.h"
+#include "tools/check/settings_check.h"
+#include "tools/check/vision_report.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "tools/bar_settings_check.h"
+#include "tools/check/bar_settings_check.h"
 
 #include <cstddef>
 
 #include "settings/bar_palette.h"
-#include "tools/float_text.h"
+#include "tools/common/number_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/game_check.h"
+#include "tools/check/game_check.h"
 
 #include <windows.h>
 
@@ -11,8 +11,8 @@
 #include "core/host_interface.h"
 #include "core/hud_log.h"
 #include "settings/setting_rules.h"
-#include "tools/exe_check.h"
-#include "tools/settings_check.h"
+#include "tools/check/exe_check.h"
+#include "tools/check/settings_check.h"
 
 namespace {
 

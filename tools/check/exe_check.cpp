@@ -1,4 +1,4 @@
-#include "tools/exe_check.h"
+#include "tools/check/exe_check.h"
 
 #include <cstdio>
 #include <cstring>
