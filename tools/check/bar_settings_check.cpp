@@ -22,10 +22,6 @@ const SettingColour* LookColour(const BarLook& look, const SettingKey& key) {
 
 }  // namespace
 
-std::string ColourText(const SettingColour& colour) {
-    return std::to_string(colour.red) + "," + std::to_string(colour.green) + "," + std::to_string(colour.blue);
-}
-
 bool BarsUsedText(const HudSettingsRecord& used, const SettingKey& key, std::string& out) {
     const BarLook look = ResolveBarLook(used.Bars);
     if (key.kind == SettingKind::Colour) {

@@ -13,6 +13,10 @@
 #include "settings/setting_rules.h"
 #include "tools/check/exe_check.h"
 #include "tools/check/settings_check.h"
+#include "tools/common/lower_text.h"
+#include "tools/common/number_text.h"
+#include "tools/common/plugin_files.h"
+#include "tools/common/whole_file.h"
 
 namespace {
 
@@ -24,11 +28,6 @@ const char* const kLoaderNames[] = {"dinput8.dll", "dsound.dll", "winmm.dll",   
 const char* const kPluginFolders[] = {"scripts", "plugins"};
 
 constexpr uint32_t kVersionResourceDll = 2;  // VFT_DLL: the plug-in; its tools are programs
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -86,30 +85,11 @@ std::string Absolute(const std::string& path) {
     return out;
 }
 
-// The settings file a copy at `path` reads: "ini" in place of everything behind the
-// path's last '.', directory names included; a path without any '.' stays as it is.
-std::string SettingsPathOf(const std::string& path) {
-    const size_t dot = path.rfind('.');
-    return dot == std::string::npos ? path : path.substr(0, dot + 1) + "ini";
-}
-
-// The load log beside a copy, by the plug-in's own rule.
-std::string LogPathOf(const std::string& path) {
-    char log[kHudLogPathCapacity];
-    BuildLogPath(path.c_str(), log);
-    return log;
-}
-
 std::vector<std::string> ReadLines(const std::string& path) {
     std::vector<std::string> lines;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return lines;
     std::string text;
-    char chunk[8192];
-    size_t n;
     // The log stays within 64 KiB; a larger file is no log, and its start is enough to say so.
-    while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0 && text.size() < 2 * kHudLogLimit) text.append(chunk, n);
-    std::fclose(f);
+    if (!ReadWholeFile<8192>(path.c_str(), text, 2 * kHudLogLimit)) return lines;
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
@@ -225,12 +205,6 @@ private:
             std::string(named.empty() ? "no executable here is" : "the executable named is not") +
                 " the game build the plug-in supports: in any other the plug-in does nothing");
         for (const auto& [path, exe] : candidates) Add(GameFindingKind::NotTheGameBuild, path, WhyNotSupported(exe));
-    }
-
-    static std::string Hex(uint32_t value) {
-        char text[16];
-        std::snprintf(text, sizeof(text), "0x%X", value);
-        return text;
     }
 
     static std::string WhyNotSupported(const ExecutableCheck& exe) {

@@ -11,17 +11,14 @@
 
 #include "settings/hud_settings.h"
 #include "tools/check/bar_settings_check.h"
+#include "tools/common/lower_text.h"
 #include "tools/common/number_text.h"
+#include "tools/common/whole_file.h"
 #include "settings/load_settings.h"
 #include "settings/setting_number.h"
 #include "settings/setting_rules.h"
 
 namespace {
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string ReadValue(const std::string& path, const std::string& section, const std::string& key) {
     std::vector<char> buffer(1 << 16, '\0');
@@ -122,16 +119,6 @@ std::string Trimmed(const std::string& s) {
     if (from == std::string::npos) return "";
     const size_t to = s.find_last_not_of(" \t");
     return s.substr(from, to - from + 1);
-}
-
-bool ReadBytes(const std::string& path, std::string& out) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return false;
-    char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0) out.append(chunk, n);
-    std::fclose(f);
-    return true;
 }
 
 // The length of the UTF-8 sequence at `i` (2 to 4), or 0 when the bytes are not one.
@@ -340,7 +327,7 @@ SettingsCheck CheckSettingsFile(const std::string& givenPath) {
     }
     const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     std::string bytes;
-    if (!folder && !ReadBytes(path, bytes)) {
+    if (!folder && !ReadWholeFile(path.c_str(), bytes)) {
         check.error = "cannot read " + path;
         return check;
     }

@@ -10,6 +10,8 @@
 #include <stb/stb_image_write.h>
 #include <stb/stb_truetype.h>
 
+#include "tools/common/whole_file.h"
+
 namespace {
 
 const stbtt_fontinfo* Info(const std::vector<uint8_t>& bytes) {
@@ -95,14 +97,7 @@ float SpriteWidthUnit(int width, int height) {
 
 bool PreviewFont::Load(const std::string& path) {
     loaded_ = false;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return false;
-    data_.clear();
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0 && data_.size() < (64u << 20))
-        data_.insert(data_.end(), chunk, chunk + n);
-    std::fclose(f);
+    if (!ReadWholeFile(path.c_str(), data_, 64u << 20)) return false;
     info_.assign(sizeof(stbtt_fontinfo), 0);
     const int offset = stbtt_GetFontOffsetForIndex(data_.data(), 0);
     if (data_.size() < 12 || offset < 0 ||
