@@ -9,7 +9,7 @@
 
 #include "core/hud_log.h"
 #include "fuzz/fuzz_driver.h"
-#include "tools/load_log_reader.h"
+#include "tools/check/load_log_reader.h"
 
 namespace {
 

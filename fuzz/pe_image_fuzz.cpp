@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_driver.h"
-#include "tools/pe_image.h"
+#include "tools/check/pe_image.h"
 
 namespace {
 

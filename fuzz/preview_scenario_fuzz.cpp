@@ -10,7 +10,7 @@
 #include <string>
 
 #include "fuzz/fuzz_driver.h"
-#include "tools/preview_scenario.h"
+#include "tools/preview/preview_scenario.h"
 
 namespace {
 
