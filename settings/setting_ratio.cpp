@@ -9,14 +9,17 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // One number of the ratio, spaces around it included. Null when no digit stands there.
-// "5." reads as 5, as the number reader takes it.
+// "5." reads as 5, as the number reader takes it; a second '.' ("1.5.") is no number.
 const char* ReadRatioNumber(const char* p, double* value) {
     const char* end = p;
     *value = ParseSettingNumber(p, &end);
-    bool digit = false;
-    for (const char* q = p; q != end; ++q) digit = digit || IsDigit(*q);
+    bool digit = false, point = false;
+    for (const char* q = p; q != end; ++q) {
+        digit = digit || IsDigit(*q);
+        point = point || *q == '.';
+    }
     if (!digit) return nullptr;
-    if (end[0] == '.' && !IsDigit(end[1])) ++end;
+    if (!point && end[0] == '.' && !IsDigit(end[1])) ++end;
     while (*end == ' ') ++end;
     return end;
 }

@@ -271,6 +271,8 @@ TEST(SettingRatioTest, TakesWidthToHeightOrADecimalAndNamesEverythingElse) {
         {"16:", SettingRatioForm::Malformed, 0.0f},
         {":9", SettingRatioForm::Malformed, 0.0f},
         {"16:9:1", SettingRatioForm::Malformed, 0.0f},
+        {".37.", SettingRatioForm::Malformed, 0.0f},
+        {"1.5.:1", SettingRatioForm::Malformed, 0.0f},
         {"16 9", SettingRatioForm::Malformed, 0.0f},
         {"16:9 ; wide", SettingRatioForm::Malformed, 0.0f},
         {"\t16:9", SettingRatioForm::Malformed, 0.0f},
