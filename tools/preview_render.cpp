@@ -10,6 +10,8 @@
 #include <stb/stb_image_write.h>
 #include <stb/stb_truetype.h>
 
+#include "weapon/box_area.h"
+
 namespace {
 
 int Clamp255(int v) { return std::min(255, std::max(0, v)); }
@@ -130,6 +132,22 @@ void DrawSprite(Image& image, const Sprite& s, const std::string& textureName, T
     nb = (nb + 255) / 2 * b / 255;
     FillRect(image, px0, py0, px1, py1, nr, ng, nb, a * 100 / 255);
     OutlineRect(image, px0, py0, px1, py1, 2, nr, ng, nb, a);
+}
+
+// The edges of the area the weapon box keeps to (Weapon.Area), when it applies: dashed
+// lines the whole height of the screen in the guides' grey, named at the top. The area is
+// no piece: the callouts may lie across it.
+void DrawWeaponArea(Image& image, const StagedFrame& frame, const PreviewFont& font) {
+    WeaponBoxArea area;
+    if (!FindWeaponBoxArea(frame.weaponArea, frame.width, frame.height, &area)) return;
+    const int left = static_cast<int>(area.left * image.width + 0.5f);
+    const int right = static_cast<int>(area.right * image.width + 0.5f) - 1;
+    for (int y = 0; y < image.height; ++y) {
+        if (y % 12 >= 6) continue;
+        image.Blend(left, y, 150, 160, 170, 150);
+        image.Blend(right, y, 150, 160, 170, 150);
+    }
+    if (font.loaded()) font.Draw(image, "weapon box area: [Weapon] Area", left + 5.0f, 4.0f, 12.0f, 150, 160, 170, 200);
 }
 
 void DrawGuide(Image& image, const sim::Rect& rect, float unit, const char* label, const PreviewFont& font,
@@ -352,6 +370,7 @@ Image RenderFrame(const StagedFrame& frame, const PreviewFont& font, TextureFold
     if (options.guides) {
         DrawGuide(image, frame.radar, unit, "radar", font, !options.labels);
         DrawGuide(image, frame.weaponRect, unit, "game weapon sprite", font, !options.labels);
+        DrawWeaponArea(image, frame, font);
     }
     int textColour[4] = {255, 255, 255, 255};
     for (const sim::Call& c : frame.calls) {
@@ -503,6 +522,10 @@ Box Grown(const Box& b, int by) { return {b.x0 - by, b.y0 - by, b.x1 + by, b.y1 
 
 std::vector<Piece> FramePieces(const StagedFrame& frame, const PreviewFont& font, bool guides) {
     const float unit = SpriteWidthUnit(frame.width, frame.height);
+    // Where the box keeps to an area, the key that sets it places the box too.
+    WeaponBoxArea area;
+    const std::string boxKeys = std::string("[Weapon] BoxWidth BoxHeight RightMargin") +
+                                (FindWeaponBoxArea(frame.weaponArea, frame.width, frame.height, &area) ? " Area" : "");
     std::vector<Piece> pieces;
     if (guides) {
         pieces.push_back(RectPiece(Piece::Kind::Guide, frame.radar, unit, "game radar", ""));
@@ -556,7 +579,7 @@ std::vector<Piece> FramePieces(const StagedFrame& frame, const PreviewFont& font
                 pieces.push_back(SpritePiece(c, unit, "stance icon", texture, "[Icon] Gap Y Height"));
             } else if (texture == "wpnbox") {
                 runHasBox = true;
-                pieces.push_back(SpritePiece(c, unit, "weapon box", texture, "[Weapon] BoxWidth BoxHeight RightMargin"));
+                pieces.push_back(SpritePiece(c, unit, "weapon box", texture, boxKeys));
             } else if (texture == "wpnname") {
                 namePlate = pieces.size();
                 pieces.push_back(
