@@ -55,7 +55,7 @@ constexpr uint32_t kValueRules =
     SettingRuleBit(SettingRule::NumberText) | SettingRuleBit(SettingRule::IntegerCut) |
     SettingRuleBit(SettingRule::NotPositive) | SettingRuleBit(SettingRule::OffScreen) |
     SettingRuleBit(SettingRule::TextCut) | SettingRuleBit(SettingRule::BadColour) |
-    SettingRuleBit(SettingRule::OutOfRange);
+    SettingRuleBit(SettingRule::OutOfRange) | SettingRuleBit(SettingRule::BadRatio);
 constexpr uint32_t kWeaponRules = SettingRuleBit(SettingRule::TextCut) | SettingRuleBit(SettingRule::WeaponKeyLong);
 
 void CheckValue(const SettingKey& key, const std::string& raw, uint32_t chosen) {
