@@ -68,9 +68,17 @@ void StartReading(const SettingsFileIdentity& identity) {
 
 // One step of a reading: the next key, or, after the last key, a look that confirms that
 // the file is still the version the reading began with (else the reading starts over).
+// A key the profile service refused (another program holds the file) ends the reading
+// with HudSettings kept, so that no record of defaults mixed with the file is swapped in.
 bool ReadStep() {
     if (SettingsFollow.nextStep < kSettingKeyCount) {
+        SetLastError(0);
         ReadSettingKey(kSettingKeys[SettingsFollow.nextStep], SettingsReloadRecord);
+        if (SettingsFileRefused()) {
+            SettingsFollow.reading = 0;
+            SettingsFollow.retry = 1;
+            return true;
+        }
         ++SettingsFollow.nextStep;
         return false;
     }
@@ -88,7 +96,25 @@ bool ReadStep() {
 bool FindingsStep() {
     if (!StepSettingsFindings()) return false;
     SettingsFollow.findings = 0;
+    SettingsFollow.findingsAgain = SettingsFindingsRefused() ? 1 : 0;
     return true;
+}
+
+bool TooLargeToFollow(const SettingsFileIdentity& identity) {
+    return identity.sizeHigh != 0 || identity.sizeLow > kSettingsFollowSizeLimit;
+}
+
+void LogTooLarge(const SettingsFileIdentity& identity, const char* when) {
+    SettingsFollow.tooLargeLogged = 1;
+    HudLogLine line;
+    LogBegin(line, "settings: the file ");
+    LogText(line, when);
+    LogText(line, " ");
+    LogUnsigned(line, identity.sizeHigh != 0 ? 0xFFFFFFFFu / 1024 : identity.sizeLow / 1024);
+    LogText(line, " KiB, more than ");
+    LogUnsigned(line, kSettingsFollowSizeLimit / 1024);
+    LogText(line, " KiB: it is read at start only, and edits take effect at the next start");
+    WriteLogLine(line);
 }
 
 // The second slowest of the recent steps: a file that reads slowly keeps it high, while a
@@ -198,7 +224,15 @@ void LoadHudSettingsAtStart() {
     SettingsFollow.seen = ReadSettingsFileIdentity();
     SettingsFollow.looked = 1;
     SettingsFollow.lookTick = SettingsLookClock();
-    LoadHudSettings();
+    if (TooLargeToFollow(SettingsFollow.seen)) LogTooLarge(SettingsFollow.seen, "holds");
+    if (!LoadHudSettings()) {
+        SettingsFollow.retry = 1;
+        HudLogLine line;
+        LogBegin(line, "settings: another program holds the settings file: every key has its default, "
+                       "[Icon] HideGameHand, [Weapon] Enabled and [Weapon] HideSwapper until the next start; "
+                       "the file is read once it can be opened");
+        WriteLogLine(line);
+    }
     PatchKeysInFile = PatchKeysOf(HudSettings);
 }
 
@@ -212,10 +246,25 @@ SettingsFileChange FollowSettingsFile() {
         SettingsFollow.looked = 1;
         SettingsFollow.lookTick = now;
         const SettingsFileIdentity identity = ReadSettingsFileIdentity();
-        if (!SameSettingsFileIdentity(identity, SettingsFollow.seen)) {
-            SettingsFollow.seen = identity;
-            if (HudSettings.Plugin.LiveReload == 0) return SettingsFileChange::WeaponSections;
+        const bool changed = !SameSettingsFileIdentity(identity, SettingsFollow.seen);
+        SettingsFollow.seen = identity;
+        if (changed && TooLargeToFollow(identity)) {
+            SettingsFollow.reading = 0;
+            SettingsFollow.findings = 0;
+            SettingsFollow.retry = 0;
+            SettingsFollow.findingsAgain = 0;
+            if (SettingsFollow.tooLargeLogged == 0) LogTooLarge(identity, "now holds");
+            return SettingsFileChange::None;
+        }
+        if (changed && HudSettings.Plugin.LiveReload == 0) return SettingsFileChange::WeaponSections;
+        if (changed || SettingsFollow.retry != 0) {
+            SettingsFollow.retry = 0;
+            SettingsFollow.findingsAgain = 0;
             StartReading(identity);  // also over a reading under way: it starts over
+        } else if (SettingsFollow.findingsAgain != 0 && SettingsFollow.reading == 0) {
+            SettingsFollow.findingsAgain = 0;
+            BeginSettingsFindings();
+            SettingsFollow.findings = 1;
         }
     }
     if (SettingsFollow.reading == 0) {
@@ -223,7 +272,7 @@ SettingsFileChange FollowSettingsFile() {
         return SettingsFileChange::None;
     }
     ReadWithinBudget(start, ReadStep);
-    if (SettingsFollow.nextStep <= kSettingKeyCount) return SettingsFileChange::None;
+    if (SettingsFollow.reading == 0 || SettingsFollow.nextStep <= kSettingKeyCount) return SettingsFileChange::None;
     ReplaceLiveRecord();
     return SettingsFileChange::Reloaded;
 }
