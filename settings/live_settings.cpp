@@ -58,7 +58,11 @@ PatchKeyValues PatchKeysOf(const HudSettingsRecord& r) {
     return {r.Icon.HideGameHand, r.Weapon.Enabled, r.Weapon.HideSwapper};
 }
 
+void LogReload();
+
 void StartReading(const SettingsFileIdentity& identity) {
+    // A reading completed so recently that its line is not written yet keeps its line.
+    if (SettingsFollow.reloadToLog != 0) LogReload();
     SettingsReloadRecord = kHudSettingsInitial;
     SettingsFollow.reading = 1;
     SettingsFollow.findings = 0;  // those of an earlier version are of no use now
@@ -92,8 +96,14 @@ bool ReadStep() {
     return false;
 }
 
-// The findings of the file just read, one step at a time; only new ones reach the log.
+// The lines about the reading just completed, then the findings of the file just read,
+// one step at a time; only new findings reach the log. Each is a timed step, so that no
+// write of the log falls outside the frame's budget.
 bool FindingsStep() {
+    if (SettingsFollow.reloadToLog != 0) {
+        LogReload();
+        return false;
+    }
     if (!StepSettingsFindings()) return false;
     SettingsFollow.findings = 0;
     SettingsFollow.findingsAgain = SettingsFindingsRefused() ? 1 : 0;
@@ -183,7 +193,7 @@ void LogPatchKeyChange(const char* section, const char* key, int32_t value) {
 // One line for the reading, one for each patch key changed; the file's findings follow in
 // the next frames, those not in the log yet.
 void LogReload() {
-    if (!HudLogOpen()) return;
+    SettingsFollow.reloadToLog = 0;
     HudLogLine line;
     LogBegin(line, "settings: read again after an edit, ");
     LogUnsigned(line, LastSettingsReload.changedValues);
@@ -193,8 +203,6 @@ void LogReload() {
     if ((changes & 1u) != 0) LogPatchKeyChange("Icon", "HideGameHand", PatchKeysInFile.hideGameHand);
     if ((changes & 2u) != 0) LogPatchKeyChange("Weapon", "Enabled", PatchKeysInFile.weaponEnabled);
     if ((changes & 4u) != 0) LogPatchKeyChange("Weapon", "HideSwapper", PatchKeysInFile.hideSwapper);
-    BeginSettingsFindings();
-    SettingsFollow.findings = 1;
 }
 
 // The completed record in HudSettings' place, with the patch keys' start values kept.
@@ -214,7 +222,11 @@ void ReplaceLiveRecord() {
     ++LastSettingsReload.completed;
     HudSettings = next;
     SettingsFollow.reading = 0;
-    LogReload();
+    // The log's lines follow in the next frames' steps.
+    if (!HudLogOpen()) return;
+    SettingsFollow.reloadToLog = 1;
+    BeginSettingsFindings();
+    SettingsFollow.findings = 1;
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ struct SettingsFollowRecord {
     int32_t looked;                        // 0 until the first look
     int32_t reading;                       // 1 while the file is read again into SettingsReloadRecord
     int32_t findings;                      // 1 while the findings of the file just read go to the log
+    int32_t reloadToLog;                   // 1 until the log has the lines of the reading just completed
     // 1 when another program held the file during the last reading (or at attach), which
     // then ended with the record kept: the next look reads the file whatever its identity.
     int32_t retry;
