@@ -14,7 +14,8 @@
 constexpr uint32_t kHudLogLimit = 64 * 1024;
 // One line, without its line end; a longer one is cut.
 constexpr uint32_t kHudLogLineCapacity = 512;
-// The log's path: the plug-in's 260 characters, and ".log" appended behind them at most.
+// The log's path (LogPathOfModule, core/module_paths.h): the plug-in's 260 characters, and
+// ".log" appended behind them at most.
 constexpr uint32_t kHudLogPathCapacity = 260 + 5;
 
 // One line being put together. Appending past the capacity drops what does not fit.
@@ -51,7 +52,3 @@ uint32_t HudLogBytesWritten();
 // `written` how many were written; WriteFile on the log's handle, replaced by tests.
 extern bool (*HudLogWrite)(const char* bytes, uint32_t count, uint32_t* written);
 
-// Pure text: the log's path for a module path, the settings file's rule with "log" for
-// its extension; a path without any '.' gets ".log" appended. `path` holds at least
-// kHudLogPathCapacity bytes.
-void BuildLogPath(const char* modulePath, char* path);

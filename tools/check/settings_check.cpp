@@ -1,4 +1,4 @@
-#include "tools/settings_check.h"
+#include "tools/check/settings_check.h"
 
 #include <windows.h>
 
@@ -10,19 +10,16 @@
 #include <cstring>
 
 #include "settings/hud_settings.h"
-#include "tools/bar_settings_check.h"
-#include "tools/float_text.h"
+#include "tools/check/bar_settings_check.h"
+#include "tools/common/lower_text.h"
+#include "tools/common/number_text.h"
+#include "tools/common/whole_file.h"
 #include "settings/load_settings.h"
 #include "settings/setting_number.h"
 #include "settings/setting_rules.h"
 #include "settings/settings_lines.h"
 
 namespace {
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string ReadValue(const std::string& path, const std::string& section, const std::string& key) {
     std::vector<char> buffer(1 << 16, '\0');
@@ -118,16 +115,6 @@ struct IniText {
     std::vector<IniLine> lines;
     std::vector<SettingFinding> encoding;  // findings about the bytes themselves
 };
-
-bool ReadBytes(const std::string& path, std::string& out) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return false;
-    char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0) out.append(chunk, n);
-    std::fclose(f);
-    return true;
-}
 
 // The length of the UTF-8 sequence at `i` (2 to 4), or 0 when the bytes are not one.
 size_t Utf8Sequence(const std::string& s, size_t i) {
@@ -341,35 +328,39 @@ bool ShouldWaitBeforeClosing(bool noPauseGiven, unsigned long consoleProcessCoun
     return !noPauseGiven && consoleProcessCount == 1 && inputIsConsole;
 }
 
-SettingsCheck CheckSettingsFile(const std::string& givenPath) {
-    SettingsCheck check;
+namespace {
+
+// The absolute path of the file given, and its bytes; false with check.error set when there
+// is no file the plug-in could read there. A folder is read as no bytes.
+bool ReadSettingsFile(const std::string& givenPath, SettingsCheck& check, std::string& path, bool& folder,
+                      std::string& bytes) {
     char full[MAX_PATH * 4];
     const DWORD n = GetFullPathNameA(givenPath.c_str(), sizeof(full), full, nullptr);
     if (n == 0 || n >= sizeof(full)) {
         check.error = "cannot resolve the path " + givenPath;
-        return check;
+        return false;
     }
-    const std::string path(full, n);
+    path.assign(full, n);
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         check.error = "no settings file at " + path;
-        return check;
+        return false;
     }
     if (path.size() >= kSettingsPathLimit) {
         check.error = "the path " + path + " is longer than the plug-in's path buffer (259 characters)";
-        return check;
+        return false;
     }
-    const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    std::string bytes;
-    if (!folder && !ReadBytes(path, bytes)) {
+    folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (!folder && !ReadWholeFile(path.c_str(), bytes)) {
         check.error = "cannot read " + path;
-        return check;
+        return false;
     }
-    check.readable = true;
+    return true;
+}
 
-    // What the plug-in uses, key by key.
-    const HudSettingsRecord used = LoadWithPlugin(path);
-    check.used = used;
+// What the plug-in uses, key by key, from the record its loader filled.
+std::vector<SettingRow> UsedRows(const HudSettingsRecord& used) {
+    std::vector<SettingRow> rows;
     for (uint32_t i = 0; i < kSettingKeyCount; ++i) {
         const SettingKey& key = kSettingKeys[i];
         SettingRow row;
@@ -378,157 +369,212 @@ SettingsCheck CheckSettingsFile(const std::string& givenPath) {
         row.used = UsedText(used, key);
         row.defaultValue = DefaultText(key);
         row.isDefault = UsesDefault(used, key);
-        check.rows.push_back(row);
+        rows.push_back(row);
     }
-    if (folder) {
-        check.findings.push_back({SettingWarning::Folder, 0, "", "",
-                                  "is a folder, not a settings file: the plug-in uses its defaults"});
-        return check;
+    return rows;
+}
+
+// The file's lines in order, each checked against what the profile service and the
+// plug-in make of it: sections known or repeated, keys outside a section, repeated,
+// unknown or too long, and every value against its key's rules.
+class SettingsLineWalk {
+public:
+    SettingsLineWalk(const std::string& path, SettingsCheck& check) : path_(path), check_(check) {}
+
+    void Line(const IniLine& line) {
+        switch (line.kind) {
+            case IniLine::Blank:
+            case IniLine::Comment: return;
+            case IniLine::NoEquals:
+                Add(SettingWarning::NoEquals, line.number, inSection_ ? header_->name : "", "",
+                    "no '=' on this line, so it is neither a key nor a section and is ignored: \"" + line.name + "\"");
+                return;
+            case IniLine::Unclosed:
+                Add(SettingWarning::UnclosedSection, line.number, inSection_ ? header_->name : "", "",
+                    "no ']' on this line, so it starts no section and is ignored: \"" + line.name + "\"; the keys "
+                    "below it " +
+                        (inSection_ ? "still belong to [" + header_->name + "]" : std::string("stand before any section")) +
+                        ": close it with ']'");
+                return;
+            case IniLine::Nameless:
+                Add(SettingWarning::NoKeyName, line.number, inSection_ ? header_->name : "", "",
+                    "a value without a key name, which is never read; Windows' list of the section's keys also ends "
+                    "here, so the plug-in's log checks none of the keys below it: remove the line or name its key");
+                return;
+            case IniLine::Section: Section(line); return;
+            case IniLine::Entry: Entry(line); return;
+        }
     }
 
-    const IniText ini = ReadIniText(bytes);
-    check.findings = ini.encoding;
-    char message[512];
-    auto add = [&](SettingWarning kind, int line, const std::string& section, const std::string& key,
-                   const std::string& text) { check.findings.push_back({kind, line, section, key, text}); };
+    // Whether any section of the file is one the plug-in reads.
+    bool knownSection() const { return knownSection_; }
 
-    bool knownSection = false, inSection = false;
-    const IniLine* header = nullptr;  // the current section's header line
-    bool repeatedSection = false;     // the current section was written before
-    std::vector<std::string> sectionsSeen;
-    std::vector<std::string> keysSeen;  // in the current section
-    // The first section of each name with its keys as the line reader found them, to be
-    // held against the profile service's own list of the section's keys.
+    // Every key the walk found in the first section of each name against the keys the
+    // profile service lists for it: where the two differ, the file is read otherwise than
+    // the checker reads its lines.
+    void CompareWithServiceLists() {
+        for (const ReadSection& section : readSections_) {
+            const std::vector<std::string> listed = ServiceKeys(path_, section.name);
+            size_t next = 0;
+            for (const auto& [key, number] : section.keys) {
+                const auto found = std::find(listed.begin() + static_cast<long>(next), listed.end(), key);
+                if (found == listed.end()) {
+                    Add(SettingWarning::ReadDifferently, number, section.name, key,
+                        "Windows' list of the section's keys does not hold this key, so the plug-in's log does not "
+                        "check it (a line without a key name above it ends that list)");
+                    continue;
+                }
+                for (; listed.begin() + static_cast<long>(next) != found; ++next) NotOnAnyLine(section, listed[next]);
+                ++next;
+            }
+            for (; next < listed.size(); ++next) NotOnAnyLine(section, listed[next]);
+        }
+    }
+
+private:
+    // The first section of a name, with the keys of its lines in order.
     struct ReadSection {
         std::string name;
         int header;
         std::vector<std::pair<std::string, int>> keys;
     };
-    std::vector<ReadSection> readSections;
-    for (const IniLine& line : ini.lines) {
-        const std::string current = inSection ? header->name : "";
-        switch (line.kind) {
-            case IniLine::Blank:
-            case IniLine::Comment: continue;
-            case IniLine::NoEquals:
-                add(SettingWarning::NoEquals, line.number, current, "",
-                    "no '=' on this line, so it is neither a key nor a section and is ignored: \"" + line.name + "\"");
-                continue;
-            case IniLine::Unclosed:
-                add(SettingWarning::UnclosedSection, line.number, current, "",
-                    "no ']' on this line, so it starts no section and is ignored: \"" + line.name + "\"; the keys "
-                    "below it " + (inSection ? "still belong to [" + current + "]" : std::string("stand before any section")) +
-                    ": close it with ']'");
-                continue;
-            case IniLine::Nameless:
-                add(SettingWarning::NoKeyName, line.number, current, "",
-                    "a value without a key name, which is never read; Windows' list of the section's keys also ends "
-                    "here, so the plug-in's log checks none of the keys below it: remove the line or name its key");
-                continue;
-            case IniLine::Section: {
-                header = &line;
-                inSection = true;
-                keysSeen.clear();
-                repeatedSection =
-                    std::find(sectionsSeen.begin(), sectionsSeen.end(), Lower(line.name)) != sectionsSeen.end();
-                if (repeatedSection) {
-                    add(SettingWarning::RepeatedSection, line.number, line.name, "",
-                        "the section is written more than once; only the first one is read, so the keys under "
-                        "the later ones are ignored: move them up into the first");
-                    continue;
-                }
-                sectionsSeen.push_back(Lower(line.name));
-                readSections.push_back({line.name, line.number, {}});
-                const char* nearest = nullptr;
-                const SettingRule rule = CheckSettingName(line.name.c_str(), nullptr, &nearest);
-                if (rule == SettingRule::None) {
-                    knownSection = true;
-                } else {
-                    DescribeSettingName(rule, line.name.c_str(), nullptr, nearest, message, sizeof(message));
-                    add(WarningOf(rule), line.number, line.name, "", message);
-                }
-                continue;
-            }
-            case IniLine::Entry: break;
+
+    void Add(SettingWarning kind, int line, const std::string& section, const std::string& key,
+             const std::string& text) {
+        check_.findings.push_back({kind, line, section, key, text});
+    }
+
+    void NotOnAnyLine(const ReadSection& section, const std::string& key) {
+        Add(SettingWarning::ReadDifferently, section.header, section.name, key,
+            "Windows lists this key in the section, but no line of the file holds it as the checker reads the lines");
+    }
+
+    void Section(const IniLine& line) {
+        header_ = &line;
+        inSection_ = true;
+        keysSeen_.clear();
+        repeatedSection_ = std::find(sectionsSeen_.begin(), sectionsSeen_.end(), Lower(line.name)) != sectionsSeen_.end();
+        if (repeatedSection_) {
+            Add(SettingWarning::RepeatedSection, line.number, line.name, "",
+                "the section is written more than once; only the first one is read, so the keys under "
+                "the later ones are ignored: move them up into the first");
+            return;
         }
-        if (!inSection) {
-            add(SettingWarning::KeyOutsideSection, line.number, "", line.name,
+        sectionsSeen_.push_back(Lower(line.name));
+        readSections_.push_back({line.name, line.number, {}});
+        const char* nearest = nullptr;
+        const SettingRule rule = CheckSettingName(line.name.c_str(), nullptr, &nearest);
+        if (rule == SettingRule::None) {
+            knownSection_ = true;
+        } else {
+            DescribeSettingName(rule, line.name.c_str(), nullptr, nearest, message_, sizeof(message_));
+            Add(WarningOf(rule), line.number, line.name, "", message_);
+        }
+    }
+
+    void Entry(const IniLine& line) {
+        if (!inSection_) {
+            Add(SettingWarning::KeyOutsideSection, line.number, "", line.name,
                 "this key stands before any section, where nothing is read: put it under its section");
-            continue;
+            return;
         }
-        if (!repeatedSection) readSections.back().keys.push_back({line.name, line.number});
-        const std::string& section = header->name;
-        if (repeatedSection || CheckSettingName(section.c_str(), nullptr, nullptr) != SettingRule::None) continue;
-        if (std::find(keysSeen.begin(), keysSeen.end(), Lower(line.name)) != keysSeen.end()) {
-            add(SettingWarning::RepeatedKey, line.number, section, line.name,
+        if (!repeatedSection_) readSections_.back().keys.push_back({line.name, line.number});
+        const std::string& section = header_->name;
+        if (repeatedSection_ || CheckSettingName(section.c_str(), nullptr, nullptr) != SettingRule::None) return;
+        if (std::find(keysSeen_.begin(), keysSeen_.end(), Lower(line.name)) != keysSeen_.end()) {
+            Add(SettingWarning::RepeatedKey, line.number, section, line.name,
                 "written more than once; only the first one is read");
-            continue;
+            return;
         }
-        keysSeen.push_back(Lower(line.name));
+        keysSeen_.push_back(Lower(line.name));
         // The value as the profile service hands it to the plug-in (quotes removed).
-        const std::string value = ReadValue(path, section, line.name);
+        const std::string value = ReadValue(path_, section, line.name);
         if (WeaponSectionCapacity(section.c_str()) != 0) {
-            const uint32_t found = CheckWeaponEntry(section.c_str(), line.name.c_str(), value.c_str());
-            for (const SettingRule rule : {SettingRule::WeaponKeyLong, SettingRule::TextCut}) {
-                if ((found & SettingRuleBit(rule)) == 0) continue;
-                DescribeWeaponEntry(rule, section.c_str(), line.name.c_str(), value.c_str(), message, sizeof(message));
-                add(WarningOf(rule), line.number, section, line.name, message);
-            }
-            continue;
+            WeaponEntry(line, section, value);
+            return;
         }
         const SettingKey* key = FindSettingKey(section.c_str(), line.name.c_str());
         if (key == nullptr) {
             const char* nearest = nullptr;
             const SettingRule rule = CheckSettingName(section.c_str(), line.name.c_str(), &nearest);
-            DescribeSettingName(rule, section.c_str(), line.name.c_str(), nearest, message, sizeof(message));
-            add(WarningOf(rule), line.number, section, line.name, message);
-            continue;
+            DescribeSettingName(rule, section.c_str(), line.name.c_str(), nearest, message_, sizeof(message_));
+            Add(WarningOf(rule), line.number, section, line.name, message_);
+            return;
         }
-        SettingRow& row = check.rows[static_cast<size_t>(key - kSettingKeys)];
+        KeyValue(line, *key, value);
+    }
+
+    // A key of a per-weapon section: its name's length and its text's.
+    void WeaponEntry(const IniLine& line, const std::string& section, const std::string& value) {
+        const uint32_t found = CheckWeaponEntry(section.c_str(), line.name.c_str(), value.c_str());
+        for (const SettingRule rule : {SettingRule::WeaponKeyLong, SettingRule::TextCut}) {
+            if ((found & SettingRuleBit(rule)) == 0) continue;
+            DescribeWeaponEntry(rule, section.c_str(), line.name.c_str(), value.c_str(), message_, sizeof(message_));
+            Add(WarningOf(rule), line.number, section, line.name, message_);
+        }
+    }
+
+    // A key of the settings table: where its value stands, and the value's rules.
+    void KeyValue(const IniLine& line, const SettingKey& key, const std::string& value) {
+        SettingRow& row = check_.rows[static_cast<size_t>(&key - kSettingKeys)];
         row.present = true;
         row.raw = value;
         row.line = line.number;
-        const uint32_t found = CheckSettingValue(*key, value.c_str());
+        const uint32_t found = CheckSettingValue(key, value.c_str());
         for (uint32_t r = 0; r < 32; ++r) {
             if ((found & (1u << r)) == 0) continue;
             const SettingRule rule = static_cast<SettingRule>(r);
-            DescribeSettingValue(rule, *key, value.c_str(), message, sizeof(message));
-            add(WarningOf(rule), line.number, key->section, key->key, message);
+            DescribeSettingValue(rule, key, value.c_str(), message_, sizeof(message_));
+            Add(WarningOf(rule), line.number, key.section, key.key, message_);
         }
     }
-    // Every key the line reader found against the keys the profile service lists: where the
-    // two differ, the file is read otherwise than the checker reads it.
-    for (const ReadSection& section : readSections) {
-        const std::vector<std::string> listed = ServiceKeys(path, section.name);
-        size_t next = 0;
-        for (const auto& [key, number] : section.keys) {
-            const auto found = std::find(listed.begin() + static_cast<long>(next), listed.end(), key);
-            if (found == listed.end()) {
-                add(SettingWarning::ReadDifferently, number, section.name, key,
-                    "Windows' list of the section's keys does not hold this key, so the plug-in's log does not check "
-                    "it (a line without a key name above it ends that list)");
-                continue;
-            }
-            for (; listed.begin() + static_cast<long>(next) != found; ++next)
-                add(SettingWarning::ReadDifferently, section.header, section.name, listed[next],
-                    "Windows lists this key in the section, but no line of the file holds it as the checker reads "
-                    "the lines");
-            ++next;
-        }
-        for (; next < listed.size(); ++next)
-            add(SettingWarning::ReadDifferently, section.header, section.name, listed[next],
-                "Windows lists this key in the section, but no line of the file holds it as the checker reads the "
-                "lines");
+
+    const std::string& path_;
+    SettingsCheck& check_;
+    char message_[512];
+    bool knownSection_ = false, inSection_ = false;
+    const IniLine* header_ = nullptr;  // the current section's header line
+    bool repeatedSection_ = false;     // the current section was written before
+    std::vector<std::string> sectionsSeen_;
+    std::vector<std::string> keysSeen_;  // in the current section
+    std::vector<ReadSection> readSections_;
+};
+
+// HealthLow above HealthMid: found on the record, at the line of whichever is written.
+void AddThresholdOrder(SettingsCheck& check) {
+    char message[512];
+    if (!DescribeBarThresholds(check.used.Bars, message, sizeof(message))) return;
+    const SettingRow& low = check.rows[static_cast<size_t>(FindSettingKey("Bars", "HealthLow") - kSettingKeys)];
+    const SettingRow& mid = check.rows[static_cast<size_t>(FindSettingKey("Bars", "HealthMid") - kSettingKeys)];
+    check.findings.push_back({SettingWarning::ThresholdOrder, low.present ? low.line : mid.line, "Bars", "HealthLow",
+                              message});
+}
+
+}  // namespace
+
+SettingsCheck CheckSettingsFile(const std::string& givenPath) {
+    SettingsCheck check;
+    std::string path, bytes;
+    bool folder = false;
+    if (!ReadSettingsFile(givenPath, check, path, folder, bytes)) return check;
+    check.readable = true;
+    check.used = LoadWithPlugin(path);
+    check.rows = UsedRows(check.used);
+    if (folder) {
+        check.findings.push_back({SettingWarning::Folder, 0, "", "",
+                                  "is a folder, not a settings file: the plug-in uses its defaults"});
+        return check;
     }
-    if (DescribeBarThresholds(used.Bars, message, sizeof(message))) {
-        const SettingRow& low = check.rows[static_cast<size_t>(FindSettingKey("Bars", "HealthLow") - kSettingKeys)];
-        const SettingRow& mid = check.rows[static_cast<size_t>(FindSettingKey("Bars", "HealthMid") - kSettingKeys)];
-        add(SettingWarning::ThresholdOrder, low.present ? low.line : mid.line, "Bars", "HealthLow", message);
-    }
-    if (!knownSection && ini.decoded)
-        add(SettingWarning::NoKnownSection, 0, "", "",
-            "no section of the file is one the plug-in reads ([Icon], [Bars], [Weapon], [Context], [Names], "
-            "[Icons], [VrelKeys]): every value is the default");
+    const IniText ini = ReadIniText(bytes);
+    check.findings = ini.encoding;
+    SettingsLineWalk walk(path, check);
+    for (const IniLine& line : ini.lines) walk.Line(line);
+    walk.CompareWithServiceLists();
+    AddThresholdOrder(check);
+    if (!walk.knownSection() && ini.decoded)
+        check.findings.push_back({SettingWarning::NoKnownSection, 0, "", "",
+                                  "no section of the file is one the plug-in reads ([Icon], [Bars], [Weapon], "
+                                  "[Context], [Names], [Icons], [VrelKeys]): every value is the default"});
     std::stable_sort(check.findings.begin(), check.findings.end(),
                      [](const SettingFinding& a, const SettingFinding& b) { return a.line < b.line; });
     return check;
