@@ -34,6 +34,14 @@ int64_t& ReadingClock() {
 // Whether two records hold the same value for every key.
 bool SameRecord(const HudSettingsRecord& a, const HudSettingsRecord& b);
 
+// How often `part` stands in the load log opened beside `ini` (OpenHudLog on its hud.asi).
+size_t InLog(const std::string& ini, const std::string& part) {
+    const std::string log = sim::ReadWholeFile(ini.substr(0, ini.find_last_of('\\')) + "\\hud.log");
+    size_t n = 0;
+    for (size_t at = log.find(part); at != std::string::npos; at = log.find(part, at + 1)) ++n;
+    return n;
+}
+
 class LiveSettingsTest : public WeaponStateTest {
 protected:
     void SetUp() override {
@@ -470,7 +478,9 @@ TEST_F(LiveSettingsTest, FileHeldAtStartGivesEveryDefaultAndIsReadOnceReleasedWi
     Save(kFile);
     HANDLE held = Hold(ini_);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(OpenHudLog((ini_.substr(0, ini_.find_last_of('\\')) + "\\hud.asi").c_str()));
     Start(nullptr);
+    EXPECT_EQ(InLog(ini_, "settings: another program holds the settings file: every key has its default"), 1u);
     ExpectRecord(HudSettings, DefaultSettings());
     HudSettingsRecord defaults;
     LoadSettingDefaults(defaults);
@@ -495,7 +505,9 @@ TEST_F(LiveSettingsTest, FileHeldAtStartGivesEveryDefaultAndIsReadOnceReleasedWi
 // A file over the size bound is read at start only: a look at an edit starts no reading.
 TEST_F(LiveSettingsTest, FileOverTheSizeBoundIsReadAtStartOnly) {
     const std::string padding = "\n[Padding]\n" + std::string(kSettingsFollowSizeLimit, ';') + "\n";
+    ASSERT_TRUE(OpenHudLog((ini_.substr(0, ini_.find_last_of('\\')) + "\\hud.asi").c_str()));
     Start(("[Weapon]\nBoxWidth=0.3\n" + padding).c_str());
+    EXPECT_EQ(InLog(ini_, "settings: the file holds 257 KiB, more than 256 KiB: it is read at start only"), 1u);
     EXPECT_EQ(HudSettings.Weapon.BoxWidth, SettingValue("0.3"));
     Save(("[Weapon]\nBoxWidth=0.2\n" + padding).c_str());
     PassCheckInterval();
@@ -505,6 +517,7 @@ TEST_F(LiveSettingsTest, FileOverTheSizeBoundIsReadAtStartOnly) {
         Clock() += 16;
     }
     EXPECT_EQ(HudSettings.Weapon.BoxWidth, SettingValue("0.3"));
+    EXPECT_EQ(InLog(ini_, "it is read at start only"), 1u) << "said once";
     // Back under the bound, it is followed again.
     Save("[Weapon]\nBoxWidth=0.25\n");
     PassCheckInterval();
