@@ -123,7 +123,8 @@ void LogTooLarge(const SettingsFileIdentity& identity, const char* when) {
     LogText(line, when);
     LogText(line, " ");
     // Rounded up, so that a file just over the bound does not read as at it.
-    LogUnsigned(line, identity.sizeHigh != 0 ? 0xFFFFFFFFu / 1024 : identity.sizeLow / 1024 + (identity.sizeLow % 1024 != 0 ? 1 : 0));
+    const uint32_t kib = identity.sizeLow / 1024 + (identity.sizeLow % 1024 != 0 ? 1 : 0);
+    LogUnsigned(line, identity.sizeHigh != 0 ? 0xFFFFFFFFu / 1024 : kib);
     LogText(line, " KiB, more than ");
     LogUnsigned(line, kSettingsFollowSizeLimit / 1024);
     LogText(line, " KiB: it is read at start only, and edits take effect at the next start");
