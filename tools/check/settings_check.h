@@ -36,6 +36,7 @@ enum class SettingWarning {
     BadColour,       // a colour that is not three numbers 0..255: the default is used
     OutOfRange,      // a threshold, opacity or palette number outside what the key takes
     ThresholdOrder,  // HealthLow above HealthMid: both keep their defaults
+    BadRatio,        // an area ratio written badly or not above 0: the whole screen is used
     UnclosedSection, // a '[' line without ']': no section starts there
     NoKeyName,       // "=value": a key without a name, where Windows' list of the section's keys ends
     ReadDifferently, // a key the line reader and Windows' list of the section's keys disagree on
