@@ -525,6 +525,33 @@ TEST_F(LiveSettingsTest, FileOverTheSizeBoundIsReadAtStartOnly) {
     EXPECT_EQ(HudSettings.Weapon.BoxWidth, SettingValue("0.25"));
 }
 
+// The findings after a reading take one entry of a per-weapon section per step, so that a
+// long [Names] cannot hold one frame for hundreds of profile calls: on the tests' reading
+// clock every step costs the same, and the steps the findings take grow with the entries.
+TEST_F(LiveSettingsTest, FindingsReadOneEntryOfAPerWeaponSectionPerStep) {
+    ASSERT_TRUE(OpenHudLog((ini_.substr(0, ini_.find_last_of('\\')) + "\\hud.asi").c_str()));
+    auto file = [](const char* boxWidth, int entries) {
+        std::string text = std::string("[Weapon]\nBoxWidth=") + boxWidth + "\n[Names]\n";
+        for (int i = 0; i < entries; ++i) text += "weapon_" + std::to_string(i) + "=Name " + std::to_string(i) + "\n";
+        return text;
+    };
+    uint32_t steps[2] = {};
+    const int entries[2] = {10, 110};
+    for (int run = 0; run < 2; ++run) {
+        Start(file("0.3", entries[run]).c_str());
+        Save(file(run == 0 ? "0.2" : "0.25", entries[run]).c_str());
+        PassCheckInterval();
+        ASSERT_GT(FramesUntilReloaded(), 0);
+        for (int frame = 0; frame < 500 && SettingsFollow.findings != 0; ++frame) {
+            Frame();
+            steps[run] += SettingsFollow.frameSteps;
+            EXPECT_LE(SettingsFollow.frameSteps, 7u) << "a frame's steps stay within the budget";
+        }
+        EXPECT_EQ(SettingsFollow.findings, 0) << "the findings end";
+    }
+    EXPECT_EQ(steps[1] - steps[0], 100u) << "one step for each further entry";
+}
+
 // A texture missing from the game is logged once in a run, however often the settings are
 // read again (each reading empties the texture cache).
 TEST_F(LiveSettingsTest, MissingTextureIsLoggedOnceAcrossFiftyReloads) {
