@@ -2,6 +2,7 @@
 
 #include "core/hud_log.h"
 #include "core/hud_notice.h"
+#include "core/module_paths.h"
 #include "settings/hud_settings.h"
 #include "settings/load_settings.h"
 #include "settings/settings_findings.h"
@@ -13,33 +14,20 @@ constexpr uint32_t kNoticeNameLimit = 48;
 // Names in the notice: the first finding's section and key.
 constexpr uint32_t kNoticeKeyLimit = 40;
 
-// The file name of `path` (what follows its last separator), with what follows its last
-// '.' replaced by `extension` when one is given. The host's text printing takes 8-bit
-// text of its own font: a character outside printable ASCII shows as '?'.
+// The file name of `path` (what follows its last separator). The host's text printing
+// takes 8-bit text in its own font: a character outside printable ASCII shows as '?'.
 template <typename Char>
-void AppendFileName(HudLogLine& line, const Char* path, const char* extension) {
+void AppendFileName(HudLogLine& line, const Char* path) {
     const Char* name = path;
     for (const Char* p = path; *p != 0; ++p)
         if (*p == '\\' || *p == '/') name = p + 1;
-    const Char* end = name;
-    while (*end != 0) ++end;
-    if (extension != nullptr) {
-        for (const Char* p = end; p != name; --p) {
-            if (p[-1] == '.') {
-                end = p;
-                break;
-            }
-        }
-    }
-    uint32_t shown = 0;
-    for (const Char* p = name; p != end && shown < kNoticeNameLimit; ++p, ++shown) {
-        const char c = *p >= 32 && *p <= 126 ? static_cast<char>(*p) : '?';
+    for (uint32_t shown = 0; name[shown] != 0 && shown < kNoticeNameLimit; ++shown) {
+        const char c = name[shown] >= 32 && name[shown] <= 126 ? static_cast<char>(name[shown]) : '?';
         LogTextCut(line, &c, 1);
     }
-    if (extension != nullptr) LogText(line, extension);
 }
 
-void AppendSettingsFileName(HudLogLine& line) { AppendFileName(line, SettingsPath, nullptr); }
+void AppendSettingsFileName(HudLogLine& line) { AppendFileName(line, SettingsPath); }
 
 // "2 warnings (first: Weapon.BoxWidth)"; a finding about a section names it "[Wepon]".
 void AppendWarnings(HudLogLine& line) {
@@ -60,8 +48,12 @@ void AppendWarnings(HudLogLine& line) {
 // Where the player reads the details: the log when it is written, else the checker.
 void AppendWhereToLook(HudLogLine& line) {
     if (HudLogOpen()) {
+        // The settings path follows the module path's rule, so the log's rule applied to
+        // it gives the log's path.
+        char logPath[kHudLogPathCapacity];
+        LogPathOfModule(SettingsPath, logPath, kHudLogPathCapacity);
         LogText(line, ", see ");
-        AppendFileName(line, SettingsPath, "log");
+        AppendFileName(line, logPath);
     } else {
         LogText(line, ", run hud_check");
     }
