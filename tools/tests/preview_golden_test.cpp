@@ -1,8 +1,8 @@
 // What the preview shows for the built-in scenarios, with the real plug-in and the shipped
-// settings: golden images at 16:9, and where the weapon box's right edge and the meter
+// settings: golden images at 16:9 (the notice's also at 4:3 and 21:9), and where the weapon box's right edge and the meter
 // bars' left edge fall at each aspect ratio, from the recorded sprites and in the image.
 //
-// Goldens live in tools/tests/golden/ as SCENARIO-16x9.png. To write them afresh (after a
+// Goldens live in tools/tests/golden/ as SCENARIO-16x9.png (and notice-4x3.png, notice-21x9.png). To write them afresh (after a
 // deliberate change of what is drawn; look at every image before committing it):
 //   HUD_UPDATE_GOLDENS=1 ctest --preset mingw -R PreviewGoldenTest
 // A failing comparison leaves the rendered image and a difference image in the build
@@ -95,12 +95,23 @@ Image DifferenceImage(const Image& golden, const Image& rendered) {
 TEST_F(PreviewGoldenTest, EveryBuiltInScenarioAt16x9LooksAsReviewed) {
     const bool update = std::getenv("HUD_UPDATE_GOLDENS") != nullptr;
     const std::string failures = HUD_GOLDEN_FAILURES;
-    for (const std::string& name : BuiltInScenarioNames()) {
+    struct Golden {
+        std::string scenario;
+        int width, height;
+        const char* ratio;
+    };
+    std::vector<Golden> goldens;
+    for (const std::string& name : BuiltInScenarioNames()) goldens.push_back({name, 1280, 720, "16x9"});
+    // The notice's corner at the other two ratios as well.
+    goldens.push_back({"notice", 960, 720, "4x3"});
+    goldens.push_back({"notice", 1707, 720, "21x9"});
+    for (const Golden& g : goldens) {
+        const std::string name = g.scenario + "-" + g.ratio;
         SCOPED_TRACE(name);
-        const StagedFrame frame = Play(name, 1280, 720);
+        const StagedFrame frame = Play(g.scenario, g.width, g.height);
         ASSERT_TRUE(frame.ok);
         const Image rendered = RenderFrame(frame, font, noTextures);
-        const std::string goldenPath = std::string(HUD_GOLDEN_DIR) + "/" + name + "-16x9.png";
+        const std::string goldenPath = std::string(HUD_GOLDEN_DIR) + "/" + name + ".png";
         if (update) {
             ASSERT_TRUE(WritePng(goldenPath, rendered)) << goldenPath;
             std::printf("wrote %s\n", goldenPath.c_str());
@@ -121,8 +132,8 @@ TEST_F(PreviewGoldenTest, EveryBuiltInScenarioAt16x9LooksAsReviewed) {
                     firstY = y;
                 }
             }
-        const std::string renderedPath = failures + "/" + name + "-16x9.rendered.png";
-        const std::string diffPath = failures + "/" + name + "-16x9.diff.png";
+        const std::string renderedPath = failures + "/" + name + ".rendered.png";
+        const std::string diffPath = failures + "/" + name + ".diff.png";
         if (beyond == 0) {
             // Images of an earlier failure would only mislead now.
             DeleteFileA(renderedPath.c_str());
@@ -239,6 +250,7 @@ TEST_F(PreviewLayoutTest, EveryPieceHasALabelThatCoversNoPieceAndNoOtherLabel) {
                 std::vector<std::string> expected = {"game radar", "game weapon sprite", "health bar", "second meter",
                                                      "stance icon", "weapon box", "name plate", "weapon icon"};
                 if (name != "unarmed") expected.push_back("ammo plate");
+                if (name == "notice") expected.push_back("notice");
                 if (settings == &shown) {
                     expected.push_back("game hand icon");
                     expected.push_back("game weapon swapper");
