@@ -5,9 +5,11 @@
 #include <cstring>
 
 #include "core/hud_log.h"
+#include "core/hud_notice.h"
 #include "core/text_routines.h"
 #include "settings/load_settings.h"
 #include "settings/settings_findings.h"
+#include "settings/settings_notice.h"
 
 SettingsFollowRecord SettingsFollow = {};
 HudSettingsRecord SettingsReloadRecord = {};
@@ -108,7 +110,11 @@ bool FindingsStep() {
     }
     if (!StepSettingsFindings()) return false;
     SettingsFollow.findings = 0;
-    SettingsFollow.findingsAgain = SettingsFindingsRefused() ? 1 : 0;
+    if (SettingsFindingsRefused()) {
+        SettingsFollow.findingsAgain = 1;  // the notice follows the run that completes
+        return true;
+    }
+    PostReloadNotice(LastSettingsReload.changedValues, SettingsFollow.readingIdentity.present != 0);
     return true;
 }
 
@@ -195,7 +201,7 @@ void LogPatchKeyChange(const char* section, const char* key, int32_t value) {
 }
 
 // One line for the reading, one for each patch key changed; the file's findings follow in
-// the next frames, those not in the log yet.
+// the next frames, those not in the log yet, and the notice once they are all counted.
 void LogReload() {
     SettingsFollow.reloadToLog = 0;
     HudLogLine line;
@@ -226,9 +232,12 @@ void ReplaceLiveRecord() {
     ++LastSettingsReload.completed;
     HudSettings = next;
     SettingsFollow.reading = 0;
-    // The log's lines follow in the next frames' steps.
-    if (!HudLogOpen()) return;
-    SettingsFollow.reloadToLog = 1;
+    // The log's lines, the findings and the notice follow in the next frames' steps.
+    if (!SettingsFindingsWanted()) {
+        ClearNotice();  // Notices=0 now: a notice still up from before goes
+        return;
+    }
+    SettingsFollow.reloadToLog = HudLogOpen() ? 1 : 0;
     BeginSettingsFindings();
     SettingsFollow.findings = 1;
 }
