@@ -38,7 +38,7 @@ double (*SettingsReadClock)() = PerformanceCounterMicroseconds;
 SettingsFileIdentity ReadSettingsFileIdentity() {
     SettingsFileIdentity identity = {};
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (GetFileAttributesExA(SettingsPath, GetFileExInfoStandard, &data) == 0) return identity;  // absent
+    if (GetFileAttributesExW(SettingsPath, GetFileExInfoStandard, &data) == 0) return identity;  // absent
     identity.present = 1;
     identity.writeTimeLow = data.ftLastWriteTime.dwLowDateTime;
     identity.writeTimeHigh = data.ftLastWriteTime.dwHighDateTime;

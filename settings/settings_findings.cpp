@@ -5,6 +5,7 @@
 #include "core/hud_log.h"
 #include "settings/hud_settings.h"
 #include "settings/load_settings.h"
+#include "settings/profile_text.h"
 #include "settings/setting_rules.h"
 
 namespace {
@@ -95,7 +96,7 @@ void DropLastName(char* list) {
 
 // Lists the key names of `section` into KeyNames, saying so in the log when they did not fit.
 void ListKeys(const char* section) {
-    const DWORD length = GetPrivateProfileStringA(section, nullptr, "", KeyNames, sizeof(KeyNames), SettingsPath);
+    const DWORD length = ReadProfileText(section, nullptr, "", KeyNames, sizeof(KeyNames), SettingsPath);
     if (!ListWasCut(length, sizeof(KeyNames))) return;
     DropLastName(KeyNames);
     LogListCut("list of keys", section, sizeof(KeyNames));
@@ -109,7 +110,7 @@ bool SeenBefore(const char* section) {
 }
 
 void LogValueRules(const SettingKey& key) {
-    GetPrivateProfileStringA(key.section, key.key, kAbsent, RawValue, sizeof(RawValue), SettingsPath);
+    ReadProfileText(key.section, key.key, kAbsent, RawValue, sizeof(RawValue), SettingsPath);
     if (IsAbsent(RawValue)) return;
     const uint32_t found = CheckSettingValue(key, RawValue);
     for (uint32_t r = 0; r < 32; ++r) {
@@ -122,7 +123,7 @@ void LogValueRules(const SettingKey& key) {
 void LogWeaponSection(const char* section) {
     ListKeys(section);
     for (const char* key = KeyNames; *key != '\0'; key = NextName(key)) {
-        GetPrivateProfileStringA(section, key, "", RawValue, sizeof(RawValue), SettingsPath);
+        ReadProfileText(section, key, "", RawValue, sizeof(RawValue), SettingsPath);
         const uint32_t found = CheckWeaponEntry(section, key, RawValue);
         // In the checker's order: the key, then the value.
         constexpr SettingRule kRules[] = {SettingRule::WeaponKeyLong, SettingRule::TextCut};
@@ -169,7 +170,7 @@ void BeginSettingsFindings() {
 bool StepSettingsFindings() {
     if (!HudLogOpen()) return true;
     if (FindingStep == 0) {
-        const DWORD attributes = GetFileAttributesA(SettingsPath);
+        const DWORD attributes = GetFileAttributesW(SettingsPath);
         if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return true;
     }
     // The keys read at start-up, in the loader's order.
@@ -182,7 +183,7 @@ bool StepSettingsFindings() {
         ++FindingStep;
         // The one rule about two keys together, on the values as loaded.
         if (DescribeBarThresholds(HudSettings.Bars, Message, sizeof(Message))) LogFinding("Bars", "HealthLow", Message);
-        const DWORD length = GetPrivateProfileSectionNamesA(SectionNames, sizeof(SectionNames), SettingsPath);
+        const DWORD length = ReadProfileSectionNames(SectionNames, sizeof(SectionNames), SettingsPath);
         SectionListCut = ListWasCut(length, sizeof(SectionNames));
         if (SectionListCut) DropLastName(SectionNames);
         NextSection = SectionNames;
@@ -204,7 +205,7 @@ bool StepSettingsFindings() {
 
 void LogSettingsFindings() {
     if (!HudLogOpen()) return;
-    const DWORD attributes = GetFileAttributesA(SettingsPath);
+    const DWORD attributes = GetFileAttributesW(SettingsPath);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return;
     BeginSettingsFindings();
     while (!StepSettingsFindings()) {

@@ -14,6 +14,7 @@
 #include "core/texture_cache.h"
 #include "settings/live_settings.h"
 #include "settings/load_settings.h"
+#include "tests/settings_path.h"
 #include "status/frame_hook.h"
 #include "status/stance_icon.h"
 #include "tests/settings_defaults.h"
@@ -40,7 +41,7 @@ protected:
         ReadingClock() = 0;
         SettingsReadClock = [] { return static_cast<double>(ReadingClock() += kReadingClockStep); };
         ini_ = sim::NewTempFolder() + "\\hud.ini";
-        std::strcpy(SettingsPath, ini_.c_str());
+        UseSettingsFile(ini_);
         for (const char* name : {"wpnbox", "wpnname", "wpnammo", "fists", "mansneak", "manrun", "manpickup"})
             sim::AddTexture(0, name);
         player_ = sim::NewPlayer();  // no weapon: the frame's fallback draws the box
@@ -597,7 +598,7 @@ TEST_P(LiveTuningTiming, EditIsDrawnWithinASecondOfTheSaveInOneVersionPerFrame) 
     for (int v = 0; v < 2; ++v) {
         const std::string path = sim::NewTempFolder() + "\\hud.ini";
         sim::WriteFile(path, v == 0 ? kBefore : c.after);
-        std::strcpy(SettingsPath, path.c_str());
+        UseSettingsFile(path);
         HudSettings = kHudSettingsInitial;
         LoadHudSettings();
         versions[v] = HudSettings;

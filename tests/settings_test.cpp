@@ -11,6 +11,7 @@
 #include "settings/hud_settings.h"
 #include "settings/bar_palette.h"
 #include "settings/load_settings.h"
+#include "tests/settings_path.h"
 #include "settings/setting_colour.h"
 #include "settings/setting_number.h"
 #include "tests/settings_defaults.h"
@@ -92,7 +93,7 @@ protected:
     void Load(const char* ini) {
         const std::string path = folder_ + "\\hud.ini";
         if (ini != nullptr) sim::WriteFile(path, ini);
-        std::strcpy(SettingsPath, path.c_str());
+        UseSettingsFile(path);
         LoadHudSettings();
     }
     std::string folder_;

@@ -95,9 +95,13 @@ std::string SettingsPathOf(const std::string& path) {
 
 // The load log beside a copy, by the plug-in's own rule.
 std::string LogPathOf(const std::string& path) {
-    char log[kHudLogPathCapacity];
-    BuildLogPath(path.c_str(), log);
-    return log;
+    wchar_t module[kHudLogPathCapacity] = {};
+    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, module, kHudLogPathCapacity - 1);
+    wchar_t log[kHudLogPathCapacity];
+    BuildLogPath(module, log);
+    char narrow[kHudLogPathCapacity * 2] = {};
+    WideCharToMultiByte(CP_ACP, 0, log, -1, narrow, sizeof(narrow) - 1, nullptr, nullptr);
+    return narrow;
 }
 
 std::vector<std::string> ReadLines(const std::string& path) {

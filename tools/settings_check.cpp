@@ -70,11 +70,11 @@ std::string DefaultText(const SettingKey& key) {
 // file, with the record and the path put back afterwards.
 HudSettingsRecord LoadWithPlugin(const std::string& path) {
     const HudSettingsRecord saved = HudSettings;
-    char savedPath[sizeof(SettingsPath)];
+    wchar_t savedPath[sizeof(SettingsPath) / sizeof(wchar_t)];
     std::memcpy(savedPath, SettingsPath, sizeof(SettingsPath));
     HudSettings = kHudSettingsInitial;
     std::memset(SettingsPath, 0, sizeof(SettingsPath));
-    std::memcpy(SettingsPath, path.c_str(), std::min(path.size(), sizeof(SettingsPath) - 1));
+    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, SettingsPath, kSettingsPathLimit);
     LoadHudSettings();
     const HudSettingsRecord loaded = HudSettings;
     HudSettings = saved;
