@@ -39,18 +39,27 @@ void AppendUtf8(HudLogLine& line, const char* bytes, uint32_t count) {
     }
 }
 
-// Wide units as UTF-8. No more units than the line has bytes can matter; a surrogate pair
-// is not split where they are cut.
+// Wide units as UTF-8, a few at a time (a surrogate pair kept together), until the line
+// is full.
 void AppendWide(HudLogLine& line, const wchar_t* units, uint32_t count) {
-    if (count > kHudLogLineCapacity) {
-        count = kHudLogLineCapacity;
-        if (units[count - 1] >= 0xD800 && units[count - 1] < 0xDC00) --count;
+    constexpr uint32_t kChunk = 128;
+    char utf8[kChunk * 3];
+    for (uint32_t done = 0; done < count && line.length < kHudLogLineCapacity;) {
+        uint32_t n = count - done < kChunk ? count - done : kChunk;
+        if (n == kChunk && units[done + n - 1] >= 0xD800 && units[done + n - 1] < 0xDC00) --n;
+        const int bytes = WideCharToMultiByte(CP_UTF8, 0, units + done, static_cast<int>(n), utf8, sizeof(utf8),
+                                              nullptr, nullptr);
+        if (bytes <= 0) return;
+        const uint32_t before = line.length;
+        AppendUtf8(line, utf8, static_cast<uint32_t>(bytes));
+        if (line.length - before < static_cast<uint32_t>(bytes)) return;  // the line is full
+        done += n;
     }
-    char utf8[kHudLogLineCapacity * 3];
-    const int bytes =
-        WideCharToMultiByte(CP_UTF8, 0, units, static_cast<int>(count), utf8, sizeof(utf8), nullptr, nullptr);
-    AppendUtf8(line, utf8, bytes > 0 ? static_cast<uint32_t>(bytes) : 0);
 }
+
+// The units of an ANSI text's part that goes through wide characters (the log is written
+// on one thread at a time: at the start, then in frames).
+wchar_t AnsiUnits[kHudLogLineCapacity];
 
 // `count` bytes of an ANSI code page text at most, ending at its zero: ASCII is copied as it
 // is (a line of ASCII costs no conversion), the rest from its first byte above 127 goes
@@ -64,9 +73,8 @@ void AppendAnsi(HudLogLine& line, const char* text, uint32_t count) {
     if (i == count || text[i] == '\0') return;
     uint32_t rest = 0;
     while (i + rest < count && rest < kHudLogLineCapacity && text[i + rest] != '\0') ++rest;
-    wchar_t wide[kHudLogLineCapacity];
-    const int units = MultiByteToWideChar(CP_ACP, 0, text + i, static_cast<int>(rest), wide, kHudLogLineCapacity);
-    AppendWide(line, wide, units > 0 ? static_cast<uint32_t>(units) : 0);
+    const int units = MultiByteToWideChar(CP_ACP, 0, text + i, static_cast<int>(rest), AnsiUnits, kHudLogLineCapacity);
+    AppendWide(line, AnsiUnits, units > 0 ? static_cast<uint32_t>(units) : 0);
 }
 
 // The number's digits in `base`, most significant first, without leading zeros.

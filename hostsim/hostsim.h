@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <ostream>
 #include <string>
@@ -278,11 +279,20 @@ LoadedPlugin LoadPlugin(const char* iniText = "", const std::string& fileName = 
 // The same for another DLL of the build folder (the benchmark's stand-in plug-in).
 LoadedPlugin LoadPluginCopy(const std::string& sourceDll, const char* iniText, const std::string& fileName,
                             const std::string& iniName = "");
+// The same in a folder of the caller's (made already), for a path of a chosen length.
+LoadedPlugin LoadPluginIn(const std::string& folder, const std::string& sourceDll, const char* iniText,
+                          const std::string& fileName, const std::string& iniName = "");
 // Loads a fresh copy whose calls of VirtualProtect fail for every range that starts at one
 // of `failingStarts`: the copy is mapped without its imports, its import table is filled
 // by hand with that one function replaced, and its entry point is then called for the
 // process attach as the loader would.
 LoadedPlugin LoadPluginWithFailingProtect(const char* iniText, const std::vector<uint32_t>& failingStarts);
+// Loads a fresh copy the same way with any of its KERNEL32 imports replaced by name.
+struct ImportReplacement {
+    const char* name;
+    const void* function;
+};
+LoadedPlugin LoadPluginReplacingImports(const char* iniText, std::initializer_list<ImportReplacement> replacements);
 // What the plug-in copy of LoadPluginCountingSettingsAccess asked of the file system: the
 // section of each GetPrivateProfileStringW call, in order (as UTF-8), and the number of
 // GetFileAttributesExW calls. Both calls are passed on to Windows.

@@ -132,8 +132,13 @@ LoadedPlugin LoadPlugin(const char* iniText, const std::string& fileName, const 
 
 LoadedPlugin LoadPluginCopy(const std::string& sourceDll, const char* iniText, const std::string& fileName,
                             const std::string& iniName) {
+    return LoadPluginIn(NewTempFolder(), sourceDll, iniText, fileName, iniName);
+}
+
+LoadedPlugin LoadPluginIn(const std::string& folder, const std::string& sourceDll, const char* iniText,
+                          const std::string& fileName, const std::string& iniName) {
     LoadedPlugin plugin;
-    plugin.folder = NewTempFolder();
+    plugin.folder = folder;
     // The file name may carry folders of its own ("my.game\\hud").
     const size_t lastSeparator = fileName.find_last_of('\\');
     if (lastSeparator != std::string::npos) MakeFolders(plugin.folder + "\\" + fileName.substr(0, lastSeparator));
@@ -172,11 +177,6 @@ BOOL WINAPI FailingVirtualProtect(LPVOID address, SIZE_T size, DWORD protection,
 }  // namespace
 
 namespace {
-
-struct ImportReplacement {
-    const char* name;
-    const void* function;
-};
 
 // The counting thunks: for import i, "inc dword [count i]; jmp dword [target i]" (FF 05,
 // FF 25 with absolute addresses), which leaves every register and the stack as they were,
@@ -271,6 +271,10 @@ BOOL WINAPI CountingGetFileAttributesExW(LPCWSTR file, GET_FILEEX_INFO_LEVELS le
 }
 
 }  // namespace
+
+LoadedPlugin LoadPluginReplacingImports(const char* iniText, std::initializer_list<ImportReplacement> replacements) {
+    return LoadPluginWithImports(iniText, replacements);
+}
 
 LoadedPlugin LoadPluginWithFailingProtect(const char* iniText, const std::vector<uint32_t>& failingStarts) {
     gFailingProtectStarts = failingStarts;

@@ -313,17 +313,18 @@ TEST(LogWriterTest, NumbersAndPathsAreWrittenAsReadersExpect) {
         {[](HudLogLine& l) { LogPath(l, L"C:\\users\\Some"); }, "C:\\users\\Some"},
         {[](HudLogLine& l) { LogPath(l, L"D:\\Games\\hud.asi"); }, "D:\\Games\\hud.asi"},
         {[](HudLogLine& l) { LogTextCut(l, "glock_silenced", 5); }, "glock"},
-        {[](HudLogLine& l) { LogText(l, std::string(600, 'a').c_str()); }, std::string(kHudLogLineCapacity, 'a')},
+        {[](HudLogLine& l) { LogText(l, std::string(kHudLogLineCapacity + 88, 'a').c_str()); },
+         std::string(kHudLogLineCapacity, 'a')},
         // Paths in any script and the ANSI code page's texts (1252 here) are written as UTF-8.
         {[](HudLogLine& l) { LogPath(l, L"D:\\\u0418\u0433\u0440\u044B\\\u30B2\u30FC\u30E0\\hud.asi"); },
          "D:\\\u0418\u0433\u0440\u044B\\\u30B2\u30FC\u30E0\\hud.asi"},
         {[](HudLogLine& l) { LogPath(l, L"D:\\\U0001F3AE\\hud.asi"); }, "D:\\\U0001F3AE\\hud.asi"},
         {[](HudLogLine& l) { LogText(l, "Caf\xE9 \x80 \x81"); }, "Caf\u00E9 \u20AC \u0081"},
         {[](HudLogLine& l) { LogTextCut(l, "\xE9t\xE9 long", 3); }, "\u00E9t\u00E9"},
-        // A line cut among two-byte characters ends with whole ones: 511 bytes, not 512.
+        // A line cut among two-byte characters ends with whole ones: one byte short of full.
         {[](HudLogLine& l) {
              LogText(l, "a");
-             LogText(l, std::string(600, '\xE9').c_str());
+             LogText(l, std::string(kHudLogLineCapacity, '\xE9').c_str());
          },
          twoByteLine},
     };
