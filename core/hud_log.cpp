@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "core/module_paths.h"
+
 namespace {
 
 constexpr char kClosingLine[] = "(the log stops here: it has reached its limit of 64 KiB)\r\n";
@@ -151,7 +153,7 @@ void WriteLogLine(HudLogLine& line) {
 
 bool OpenHudLog(const wchar_t* modulePath) {
     wchar_t path[kHudLogPathCapacity];
-    BuildLogPath(modulePath, path);
+    LogPathOfModule(modulePath, path, kHudLogPathCapacity);
     const DWORD profileLength = GetEnvironmentVariableW(L"USERPROFILE", ProfileFolder, MAX_PATH);
     // 0: not set; a result as large as the buffer: it did not fit, and is not used.
     ProfileFolderLength = profileLength < MAX_PATH ? profileLength : 0;
@@ -165,22 +167,3 @@ bool OpenHudLog(const wchar_t* modulePath) {
 }
 
 bool HudLogOpen() { return LogFile != INVALID_HANDLE_VALUE; }
-
-void BuildLogPath(const wchar_t* modulePath, wchar_t* path) {
-    uint32_t length = TextLength(modulePath);
-    if (length > kHudLogPathCapacity - 5) length = kHudLogPathCapacity - 5;
-    uint32_t end = length;  // where "log" goes: behind the last '.', or behind an added one
-    bool dotFound = false;
-    for (uint32_t i = length; i > 0 && !dotFound; --i) {
-        if (modulePath[i - 1] == L'.') {
-            end = i;
-            dotFound = true;
-        }
-    }
-    for (uint32_t i = 0; i < end; ++i) path[i] = modulePath[i];
-    if (!dotFound) path[end++] = L'.';
-    path[end] = L'l';
-    path[end + 1] = L'o';
-    path[end + 2] = L'g';
-    path[end + 3] = 0;
-}

@@ -20,7 +20,8 @@ constexpr uint32_t kHudLogLimit = 64 * 1024;
 // (Lines live on the stack; a frame of more than 4 KiB would need the stack probe
 // __chkstk_ms, which the plug-in's link without a C runtime does not have.)
 constexpr uint32_t kHudLogLineCapacity = 1600;
-// The log's path in wide units: the plug-in's 260, and ".log" appended behind them at most.
+// The log's path in wide units (LogPathOfModule, core/module_paths.h): the plug-in's 260,
+// and ".log" appended behind them at most.
 constexpr uint32_t kHudLogPathCapacity = 260 + 5;
 
 // One line being put together. Appending past the capacity drops what does not fit.
@@ -52,7 +53,3 @@ bool OpenHudLog(const wchar_t* modulePath);
 // Whether lines are still written: the file was created and has not reached its limit.
 bool HudLogOpen();
 
-// Pure text: the log's path for a module path, the settings file's rule with "log" for
-// its extension; a path without any '.' gets ".log" appended. `path` holds at least
-// kHudLogPathCapacity units.
-void BuildLogPath(const wchar_t* modulePath, wchar_t* path);

@@ -4,8 +4,8 @@
 
 #include "settings/hud_settings.h"
 
-// The settings file's path, in wide units: the plug-in's own path with its extension
-// replaced by "ini". A module path of fewer than 260 units (one that fits the loader's
+// The settings file's path, in wide units: the plug-in's own path by SettingsPathInPlace
+// (core/module_paths.h). A module path of fewer than 260 units (one that fits the loader's
 // answer with its zero), and room for "ini" behind a '.' in the last place. Empty when the
 // plug-in's path was not known or did not fit: every lookup then finds no file.
 constexpr uint32_t kSettingsPathLimit = 260;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "core/hud_log.h"
+#include "core/module_paths.h"
 #include "settings/hud_settings.h"
 #include "settings/live_settings.h"
 #include "settings/load_settings.h"
@@ -93,17 +94,7 @@ DWORD ModulePath(HMODULE module, wchar_t* path) {
 }
 
 void BuildSettingsPath(HMODULE module) {
-    const DWORD length = ModulePath(module, SettingsPath);
-    for (DWORD i = length; i > 0; --i) {
-        if (SettingsPath[i - 1] == L'.') {
-            // The buffer has room for "ini" and its zero behind a '.' in the last place.
-            SettingsPath[i] = L'i';
-            SettingsPath[i + 1] = L'n';
-            SettingsPath[i + 2] = L'i';
-            SettingsPath[i + 3] = 0;
-            return;
-        }
-    }
+    SettingsPathInPlace(SettingsPath, ModulePath(module, SettingsPath));
 }
 
 // The first lines of the log: who is loaded into what, and which settings file counts.
