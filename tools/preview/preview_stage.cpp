@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "settings/profile_text.h"
+#include "settings/setting_ratio.h"
 #include "tools/common/wide_text.h"
 
 namespace {
@@ -165,6 +167,21 @@ void KeepCalls(StagedFrame& frame) {
     frame.weaponRect = sim::WeaponRect();
 }
 
+namespace {
+
+// Weapon.Area as the plug-in's loader reads it from the settings file at `path`: the value
+// text in the loader's 32-byte buffer, through the plug-in's own ratio parser, which gives
+// 0 for an empty, bad or absent value as the loader keeps it.
+float WeaponAreaOf(const std::string& path) {
+    char value[32];
+    ReadProfileText("Weapon", "Area", "", value, sizeof(value), Wide(path).c_str());
+    float ratio = 0;
+    ParseSettingRatio(value, &ratio);
+    return ratio;
+}
+
+}  // namespace
+
 StagedFrame PlayScenario(const PreviewScenario& scenario, int width, int height, const std::string& pluginPath,
                          bool hasIni, const std::string& iniText, const TextMeasure& measure) {
     StagedFrame frame;
@@ -200,6 +217,7 @@ StagedFrame PlayScenario(const PreviewScenario& scenario, int width, int height,
                 std::fwrite(iniText.data(), 1, iniText.size(), f);
                 std::fclose(f);
             }
+            frame.weaponArea = WeaponAreaOf(ini);
         }
         module = LoadLibraryW(Wide(copy).c_str());
         if (module == nullptr) {
