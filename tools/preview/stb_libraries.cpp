@@ -4,9 +4,16 @@
 #define STBI_ONLY_PNG
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_TRUETYPE_IMPLEMENTATION
-// File names are UTF-8, as every path of the tools: stb turns them wide for _wfopen.
-#define STBI_WINDOWS_UTF8
-#define STBIW_WINDOWS_UTF8
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 #include <stb/stb_truetype.h>
+
+#include "tools/preview/stb_libraries.h"
+
+void ForgetStbImageFailure() { stbi__g_failure_reason = nullptr; }
+
+unsigned char* EncodePngBytes(const unsigned char* rgba, int width, int height, int& length) {
+    return stbi_write_png_to_mem(rgba, width * 4, width, height, 4, &length);
+}
+
+void FreePngBytes(unsigned char* bytes) { STBIW_FREE(bytes); }
