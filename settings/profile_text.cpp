@@ -45,6 +45,17 @@ uint32_t Narrow(uint32_t count, char* text, uint32_t capacity, uint32_t zeros, b
     return cut ? room : static_cast<uint32_t>(bytes);
 }
 
+// The profile call's last error, given back once the answer is converted: callers tell a
+// file another program holds by it (ERROR_SHARING_VIOLATION), as after the narrow call.
+class KeptError {
+public:
+    KeptError() : error_(GetLastError()) {}
+    ~KeptError() { SetLastError(error_); }
+
+private:
+    DWORD error_;
+};
+
 uint32_t Units(uint32_t capacity) { return capacity < kAnswerUnits ? capacity : kAnswerUnits; }
 
 uint32_t CopyFallback(const char* fallback, char* value, uint32_t capacity) {
@@ -70,6 +81,7 @@ uint32_t ReadProfileText(const char* section, const char* key, const char* fallb
     const uint32_t units = Units(capacity);
     const DWORD count = GetPrivateProfileStringW(SectionUnits, key != nullptr ? KeyUnits : nullptr, FallbackUnits,
                                                  AnswerUnits, units, file);
+    const KeptError kept;
     // The service answers size - 1 for a value cut to fit, size - 2 for a cut list.
     if (key != nullptr) return Narrow(count, value, capacity, 1, count + 1 >= units);
     return Narrow(count, value, capacity, 2, count + 2 >= units);
@@ -82,5 +94,6 @@ uint32_t ReadProfileSectionNames(char* names, uint32_t capacity, const wchar_t* 
     }
     const uint32_t units = Units(capacity);
     const DWORD count = GetPrivateProfileSectionNamesW(AnswerUnits, units, file);
+    const KeptError kept;
     return Narrow(count, names, capacity, 2, count + 2 >= units);
 }

@@ -11,7 +11,8 @@
 // gives it: with a null `key`, the list of the section's key names (each zero-terminated,
 // the list ending with an empty name). The result is the number of bytes written before
 // the terminating zero; a value cut to fit gives capacity - 1, a list capacity - 2.
-// A section or key name that does not fit the plug-in's buffers is not in the file.
+// A section or key name that does not fit the plug-in's buffers is not in the file. The
+// last error is the profile service's, as after the narrow call.
 uint32_t ReadProfileText(const char* section, const char* key, const char* fallback, char* value, uint32_t capacity,
                          const wchar_t* file);
 
