@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/host_interface.h"
+#include "core/hud_log.h"
 #include "tools/common/number_text.h"
 #include "tools/common/whole_file.h"
 
@@ -303,6 +304,8 @@ ExecutableCheck CheckExecutableBytes(const std::vector<uint8_t>& data) {
         check.error = "the PE file header is cut short";
         return check;
     }
+    uint32_t characteristics = 0;
+    check.dll = file.U16(fileHeader + 18, characteristics) && (characteristics & 0x2000) != 0;  // IMAGE_FILE_DLL
     const uint64_t optional = fileHeader + 20;
     if (!file.U16(optional, optionalMagic) || optionalMagic != 0x10B || optionalSize < 32 ||
         !file.U32(optional + 28, image.imageBase)) {
@@ -401,6 +404,26 @@ std::string StepList(uint32_t steps) {
     return out;
 }
 
+Verdict ExecutableVerdict(const std::string& path, const ExecutableCheck& check) {
+    Verdict verdict;
+    if (!check.valid) {
+        verdict.cannot = path + ": " + check.error;
+    } else if (!check.supported()) {
+        verdict.problems = 1;
+        verdict.first = path + " is not the game build the plug-in supports, so the plug-in does nothing in it; " +
+                        std::string(HUD_REFUSED_BUILD_NEXT_STEP);
+    } else if (!check.sitesHold()) {
+        const std::string steps = StepList(StepsLeftOut(check));
+        verdict.problems = 1;
+        verdict.first = path + " is the supported build, but another mod changed it on disk: the plug-in leaves out " +
+                        (steps.find(' ') == std::string::npos ? "patch " : "patches ") + steps +
+                        "; reinstall the game's executable or take that mod out to have them all";
+    } else {
+        verdict.allWell = path + " is the supported game build, unchanged";
+    }
+    return verdict;
+}
+
 std::string FormatExecutableReport(const std::string& path, const ExecutableCheck& check) {
     std::string out = "Game executable: " + path + "\n";
     if (!check.valid) return out + "error: " + check.error + "\n";
@@ -415,7 +438,7 @@ std::string FormatExecutableReport(const std::string& path, const ExecutableChec
         out += "Not the supported game build; differs:";
         for (const BuildValueCheck& v : check.values)
             if (!v.matches()) out += " " + Hex(v.address);
-        out += ".\nThe plug-in will stay loaded and do nothing in this game.\n";
+        out += ".\nThe plug-in will stay loaded and do nothing in this game.\nNext step: " HUD_REFUSED_BUILD_NEXT_STEP ".\n";
         return out;
     }
     out += "This is the game build the plug-in supports.\n";

@@ -148,6 +148,32 @@ public:
         for (const Copy& copy : copies_) CheckLog(copy);
     }
 
+    // A log alone: the copy beside it whose log it is, if any, else the copy its name gives.
+    void RunLog(const std::string& logPath) {
+        check_.readable = true;
+        std::vector<Entry> entries;
+        ListFolder(folder_, entries);
+        for (const Entry& e : entries) {
+            const std::string path = folder_ + "\\" + e.name;
+            if (e.folder || Lower(LogPathOf(path)) != Lower(logPath) || Lower(path) == Lower(logPath) ||
+                !LooksLikeExecutable(path))
+                continue;
+            const ExecutableCheck file = CheckExecutableFile(path);
+            if (file.version.found && file.version.productName == HUD_PRODUCT_NAME &&
+                file.version.fileType == kVersionResourceDll) {
+                copies_.push_back({path, file.version.VersionText(), SettingsPathOf(path)});
+                break;
+            }
+        }
+        if (copies_.empty()) {
+            // No copy beside it: its own name says which settings file it had.
+            Copy alone{"", "", SettingsPathOf(logPath)};
+            CheckLog(alone, logPath);
+            return;
+        }
+        CheckLog(copies_.front(), logPath);
+    }
+
 private:
     void Add(GameFindingKind kind, const std::string& path, const std::string& message) {
         check_.findings.push_back({kind, Relative(path), message});
@@ -203,7 +229,8 @@ private:
         if (supportedFound_) return;
         Add(GameFindingKind::NoGameBuild, "",
             std::string(named.empty() ? "no executable here is" : "the executable named is not") +
-                " the game build the plug-in supports: in any other the plug-in does nothing");
+                " the game build the plug-in supports: in any other the plug-in does nothing; install the build "
+                "the plug-in supports (the readme names it)");
         for (const auto& [path, exe] : candidates) Add(GameFindingKind::NotTheGameBuild, path, WhyNotSupported(exe));
     }
 
@@ -281,6 +308,7 @@ private:
         ParseVersion(HUD_VERSION, tool);
         for (const Copy& copy : copies_) {
             const bool hasSettings = IsFile(copy.settingsPath);
+            if (hasSettings) check_.settingsFiles.push_back(copy.settingsPath);
             Add(GameFindingKind::Copy, copy.path,
                 "version " + copy.version + ", settings file " + Relative(copy.settingsPath) +
                     (hasSettings ? "" : " (absent)"));
@@ -327,8 +355,9 @@ private:
         }
     }
 
-    void CheckLog(const Copy& copy) {
-        const std::string logPath = LogPathOf(copy.path);
+    void CheckLog(const Copy& copy) { CheckLog(copy, LogPathOf(copy.path)); }
+
+    void CheckLog(const Copy& copy, const std::string& logPath) {
         if (!IsFile(logPath)) {
             NoLog(copy, logPath);
             return;
@@ -342,7 +371,7 @@ private:
         }
         const LogTally tally = TallyLog(lines, titleStart);
         AddLogSummary(logPath, tally);
-        if (tally.version != copy.version)
+        if (!copy.path.empty() && tally.version != copy.version)
             Add(GameFindingKind::LogOtherVersion, logPath,
                 "written by version " + tally.version + ", but " + Relative(copy.path) + " is version " +
                     copy.version + ": this copy has not run since it was put here, so no ASI loader loaded it");
@@ -360,8 +389,8 @@ private:
         }
         Add(GameFindingKind::NoLog, logPath,
             "no log beside " + Relative(copy.path) +
-                ": no ASI loader has loaded it since it was put here (the plug-in writes its log at every "
-                "start)");
+                " yet: it has not run since it was put here; start the game once, then check again (the plug-in "
+                "writes its log at every start: if there is still none, no ASI loader loads it)");
     }
 
     // What a load log says, line by line.
@@ -432,7 +461,10 @@ private:
             // The slot the first copy patches is the first value the build check compares.
             if (supportedFound_ && build.find(Hex(static_cast<uint32_t>(kHudSlotHudDraw)) + " holds") != std::string::npos)
                 message += "; the executable on disk is the supported build, so something that ran before this "
-                           "copy changed that slot: another copy of the plug-in, or another mod";
+                           "copy changed that slot: another copy of the plug-in, or another mod; keep one copy and "
+                           "take the other mod out";
+            else
+                message += "; next step: " HUD_REFUSED_BUILD_NEXT_STEP;
             Add(GameFindingKind::LogBuildRefused, logPath, message);
         }
     }
@@ -511,6 +543,7 @@ bool IsGameProblem(GameFindingKind kind) {
         case GameFindingKind::Copy:
         case GameFindingKind::CopyNewer:
         case GameFindingKind::Log:
+        case GameFindingKind::NoLog:  // an install that has not run yet
         case GameFindingKind::LogOff:
         case GameFindingKind::LogPatchOff:
         case GameFindingKind::LogNextStart:
@@ -529,6 +562,32 @@ int GameCheck::ExitStatus() const {
         problem = problem || IsGameProblem(f.kind);
     }
     return problem ? 1 : 0;
+}
+
+bool GameCheck::Has(GameFindingKind kind) const {
+    return std::any_of(findings.begin(), findings.end(), [&](const GameFinding& f) { return f.kind == kind; });
+}
+
+bool IsPluginCopy(const ExecutableCheck& file) {
+    return file.version.found && file.version.productName == HUD_PRODUCT_NAME &&
+           file.version.fileType == kVersionResourceDll;
+}
+
+bool IsLoadLog(const std::string& path) {
+    std::string start;
+    if (!ReadWholeFile<256>(path.c_str(), start, 64)) return false;
+    const std::string title = HUD_LOG_TITLE;
+    const std::string titleStart = title.substr(0, title.size() - std::strlen(HUD_VERSION));
+    return StartsWith(start, titleStart);
+}
+
+GameCheck CheckLoadLog(const std::string& logPath) {
+    GameCheck check;
+    const std::string path = Absolute(logPath);
+    const size_t slash = path.find_last_of("\\/");
+    check.folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    FolderCheck(check).RunLog(path);
+    return check;
 }
 
 GameCheck CheckGameFolder(const std::string& folder, const std::string& executable) {
@@ -552,18 +611,31 @@ std::string FormatGameReport(const GameCheck& check) {
         {"Copies of the plug-in", GameFindingKind::Copy, GameFindingKind::CopyNewer},
         {"Load logs", GameFindingKind::Log, GameFindingKind::LogSettingsChanged},
     };
-    int problems = 0;
     for (const Part& part : parts) {
         std::string lines;
         for (const GameFinding& f : check.findings) {
             if (f.kind < part.first || f.kind > part.last) continue;
             const bool problem = IsGameProblem(f.kind);
-            problems += problem ? 1 : 0;
             lines += std::string(problem ? "  problem: " : "  ") + (f.subject.empty() ? "" : f.subject + ": ") +
                      f.message + "\n";
         }
         if (!lines.empty()) out += std::string(part.title) + "\n" + lines;
     }
-    if (problems == 0) return out + "All well: nothing here keeps the plug-in from showing.\n";
-    return out + std::to_string(problems) + (problems == 1 ? " problem.\n" : " problems.\n");
+    return out;
+}
+
+Verdict GameVerdict(const GameCheck& check) {
+    Verdict verdict;
+    if (!check.readable) {
+        verdict.cannot = check.folder + ": " + check.error;
+        return verdict;
+    }
+    for (const GameFinding& f : check.findings) {
+        const std::string text = (f.subject.empty() ? "" : f.subject + ": ") + f.message;
+        if (f.kind == GameFindingKind::ExecutableUnreadable && verdict.cannot.empty()) verdict.cannot = text;
+        if (!IsGameProblem(f.kind) || f.kind == GameFindingKind::ExecutableUnreadable) continue;
+        if (verdict.problems++ == 0) verdict.first = text;
+    }
+    verdict.allWell = "nothing in " + check.folder + " keeps the plug-in from showing";
+    return verdict;
 }

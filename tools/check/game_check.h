@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/check/verdict.h"
+
 enum class GameFindingKind {
     // The game's executable.
     GameBuild,             // an executable that is the supported build
@@ -30,7 +32,7 @@ enum class GameFindingKind {
     CopyNewer,
     // The load log beside each copy.
     Log,                   // its summary: version, game, build check, patches installed
-    NoLog,                 // none beside the copy: it has not run from there
+    NoLog,                 // none beside the copy: it has not run from there yet (a note)
     LogOff,                // none, and the settings turn it off
     LogNotOfThePlugin,     // a file of that name that is no load log
     LogOtherVersion,       // written by another version than the copy beside it
@@ -60,6 +62,9 @@ struct GameCheck {
     std::string error;
     std::string folder;  // absolute
     std::vector<GameFinding> findings;
+    std::vector<std::string> settingsFiles;  // absolute: each copy's settings file that is there
+    // Whether a finding of this kind was made.
+    bool Has(GameFindingKind kind) const;
     // 0 all well, 1 problems, 2 the folder or the executable named cannot be read.
     int ExitStatus() const;
 };
@@ -68,4 +73,15 @@ struct GameCheck {
 // .exe files are tried.
 GameCheck CheckGameFolder(const std::string& folder, const std::string& executable);
 
+// A load log of the plug-in on its own (a file dropped onto the checker): what it says of
+// its last start, with the copy beside it when there is one.
+GameCheck CheckLoadLog(const std::string& logPath);
+struct ExecutableCheck;
+// Whether the file checked is a copy of the plug-in (known by its version resource).
+bool IsPluginCopy(const ExecutableCheck& file);
+// Whether the file starts as the plug-in's load log does.
+bool IsLoadLog(const std::string& path);
+
 std::string FormatGameReport(const GameCheck& check);
+// Its verdict: the problems in the order of the report, the first with its file.
+Verdict GameVerdict(const GameCheck& check);

@@ -322,7 +322,10 @@ TEST(GameFolderCheckTest, TheReportNamesEachProblemUnderItsPart) {
                                          {"hud.ini", ""},
                                          {"scripts\\hud.asi", plugin},
                                          {"scripts\\hud.ini", ""}});
-    const std::string report = FormatGameReport(CheckGameFolder(folder, ""));
+    const GameCheck check = CheckGameFolder(folder, "");
+    const std::string report = FormatGameReport(check);
+    // The verdict: the problems counted, the first named with its file.
+    EXPECT_EQ(GameVerdict(check).Line().substr(0, 50), "3 problems: game.exe: patch 3 (weapon HUD slot) at");
     const std::string expected[] = {
         "Game folder " + folder + "\n",
         "The game's executable\n  game.exe: the game build the plug-in supports\n"
@@ -332,9 +335,9 @@ TEST(GameFolderCheckTest, TheReportNamesEachProblemUnderItsPart) {
         "\nCopies of the plug-in\n  hud.asi: version " HUD_VERSION ", settings file hud.ini\n"
         "  scripts\\hud.asi: version " HUD_VERSION ", settings file scripts\\hud.ini\n"
         "  problem: 2 copies of the plug-in (hud.asi, scripts\\hud.asi): ",
-        "\nLoad logs\n  problem: hud.log: no log beside hud.asi: ",
-        "\n  problem: scripts\\hud.log: no log beside scripts\\hud.asi: ",
-        "\n5 problems.\n",
+        "\nLoad logs\n  hud.log: no log beside hud.asi yet: ",
+        "\n  scripts\\hud.log: no log beside scripts\\hud.asi yet: ",
+        "if there is still none, no ASI loader loads it)\n",
     };
     size_t at = 0;
     for (const std::string& part : expected) {
@@ -348,7 +351,7 @@ TEST(GameFolderCheckTest, TheReportNamesEachProblemUnderItsPart) {
     const std::string others = MakeTree({{"launcher.exe", otherBuild.text()}, {"setup.exe", "not an executable"}});
     const std::string second = FormatGameReport(CheckGameFolder(others, ""));
     EXPECT_NE(second.find("  problem: no executable here is the game build the plug-in supports: in any other the "
-                          "plug-in does nothing\n"
+                          "plug-in does nothing; install the build the plug-in supports (the readme names it)\n"
                           "  launcher.exe: differs at 0x6648F0: found 0x556C00, expected 0x556BF0\n"
                           "  setup.exe: not an executable: no MZ header\n"),
               std::string::npos)
