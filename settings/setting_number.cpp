@@ -44,8 +44,8 @@ float ReadBack(const char* text) { return static_cast<float>(ParseSettingNumber(
 
 // `whole` digits then `fraction` digits of `n` as "12.345" (the fraction with leading
 // zeros, trailing zeros dropped, no '.' when none is left), terminated; returns the length.
-uint32_t WriteFixed(uint64_t n, uint32_t fraction, char* out) {
-    char digits[20 + 48];  // 20 digits of a 64-bit number, or the fraction's 47 and a zero
+uint32_t WriteFixed(uint32_t n, uint32_t fraction, char* out) {
+    char digits[48];  // 10 digits of the number, or the fraction's 47 and a zero
     uint32_t count = 0;
     do {
         digits[count++] = static_cast<char>('0' + n % 10);
@@ -97,9 +97,9 @@ namespace {
 // settings file's parser, or as the nearest float to the decimal itself (the quotient of
 // two doubles, exact for the ten-powers of up to 22 digits, is the decimal's nearest
 // double, and that one's nearest float is the decimal's).
-using NumberReader = float (*)(uint64_t n, uint32_t fraction, const char* text);
-float ReadBySettingParser(uint64_t, uint32_t, const char* text) { return ReadBack(text); }
-float ReadAsNearestFloat(uint64_t n, uint32_t fraction, const char*) {
+using NumberReader = float (*)(uint32_t n, uint32_t fraction, const char* text);
+float ReadBySettingParser(uint32_t, uint32_t, const char* text) { return ReadBack(text); }
+float ReadAsNearestFloat(uint32_t n, uint32_t fraction, const char*) {
     double scale = 1.0;
     for (uint32_t i = 0; i < fraction; ++i) scale *= 10.0;
     return static_cast<float>(static_cast<double>(n) / scale);
@@ -130,22 +130,25 @@ uint32_t WriteShortestNumber(float value, char* out, NumberReader read) {
     // weighs more than ten of the next), so the one that reads back to the value, if any,
     // is the first whose reading is not below it: found by halving a range about the
     // value's own digits, which the parser's weighting moves by far less than 0.01 %.
+    // Nine significant digits always suffice (their texts lie closer together than
+    // floats do), so the digits fit 32 bits, and the plug-in needs no 64-bit division.
     double scale = 1.0;
+    uint32_t written = 0;
     for (uint32_t fraction = 0; fraction <= 47; ++fraction, scale *= 10.0) {
         const double guess = static_cast<double>(value) * scale;
-        if (guess > 1e18) break;
-        uint64_t low = static_cast<uint64_t>(guess * 0.9999), high = static_cast<uint64_t>(guess * 1.0001) + 2;
+        if (guess > 4.0e9) break;
+        uint32_t low = static_cast<uint32_t>(guess * 0.9999);
+        uint32_t high = static_cast<uint32_t>(guess * 1.0001) + 2;
         while (low < high) {
-            const uint64_t middle = low + (high - low) / 2;
+            const uint32_t middle = low + (high - low) / 2;
             WriteFixed(middle, fraction, text);
             if (read(middle, fraction, text) < value) low = middle + 1;
             else high = middle;
         }
-        const uint32_t written = WriteFixed(low, fraction, text);
-        if (read(low, fraction, text) == value) return length + written;
+        written = WriteFixed(low, fraction, text);
+        if (read(low, fraction, text) == value) break;
     }
-    // Not reached for a float the parser can give; the nearest text of the most digits.
-    return length + WriteFixed(static_cast<uint64_t>(static_cast<double>(value) * 1e17), 17, text);
+    return length + written;
 }
 
 }  // namespace
