@@ -221,8 +221,9 @@ int CheckDropped(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return CannotCheck("there is no file or folder " + path);
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return CheckFolderWithSettings(path, "");
-    if (LooksLikeExecutable(path)) {
-        const ExecutableCheck file = CheckExecutableFile(path);
+    const ExecutableCheck file = CheckExecutableFile(path);
+    const std::string lower = Lower(path);
+    if (file.valid || file.dll || (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".exe") == 0)) {
         if (IsPluginCopy(file)) {
             // A copy of the plug-in: its game folder, the one above scripts\ or plugins\.
             std::string folder = FolderOf(path);

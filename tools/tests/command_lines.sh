@@ -62,7 +62,7 @@ check|--no-pause @INI@|0|stdout|  Height            "0.24"         0.24
 check|--no-pause @OUT@/typo.ini|1|stdout|1 problem: @OUT@/typo.ini, line 2: [Weapon] BoxWitdh
 check|--no-pause @OUT@/hud.ini --vision|1|stdout|is a folder
 check|--no-pause @OUT@/absent.ini|2|stdout|Cannot check: there is no file or folder
-check|--no-pause @INI@ --exe @OUT@/typo.ini|2|stdout|Cannot check: @OUT@/typo.ini: not an executable
+check|--no-pause @INI@ --exe @OUT@/typo.ini|1|stdout|1 problem: @OUT@/typo.ini is not the game's executable: not an executable
 check|--no-pause --vision|1|stdout|4 problems: with protanopia
 double|empty/hud_check.exe|2|stdout|Cannot check: no game and no copy of the plug-in in
 double|empty/hud_check.exe|2|stdout|usage: hud_check
@@ -81,6 +81,8 @@ check|--no-pause --game @OUT@ @INI@|2|stderr|--game takes --exe only
 check|--no-pause --game @OUT@/absent|2|stdout|error: no such folder
 check|--no-pause --game @OUT@|1|stdout|problem: no ASI loader
 check|--no-pause --game @OUT@ --exe @OUT@/absent.exe|2|stdout|absent.exe: cannot be read
+check|--no-pause --exe @INI@|1|stdout|error: not an executable: no MZ header
+check|--no-pause --exe @OUT@/absent.exe|2|stdout|error: cannot open the file
 preview|--help|0|stdout|exit status: 0 every picture written
 preview|--version|0|stdout|hud_preview 
 preview|--frobnicate|2|stderr|unknown option --frobnicate
