@@ -42,7 +42,7 @@ HostTexture* FindHudTexture(const char* name) {
         if (entry.texture != nullptr) return entry.texture;
         if ((FrameCounter & 0xFF) != 0) return nullptr;
         entry.texture = SearchHostDictionaries(name);
-        if (entry.texture != nullptr) LogTexture(name, ": found on a later search");
+        if (entry.texture != nullptr) LogTexture(name, HUD_LOG_TEXTURE_FOUND_LATER);
         return entry.texture;
     }
     if (TextureCache.count < kTextureCacheEntries) {
@@ -51,7 +51,7 @@ HostTexture* FindHudTexture(const char* name) {
         entry.texture = SearchHostDictionaries(name);
         ++TextureCache.count;
         // Once per entry: later misses of the name are answered from it.
-        if (entry.texture == nullptr) LogTexture(name, ": not found in the game's texture dictionaries");
+        if (entry.texture == nullptr) LogTexture(name, HUD_LOG_TEXTURE_MISSING);
         return entry.texture;
     }
     return SearchHostDictionaries(name);

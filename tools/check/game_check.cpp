@@ -278,8 +278,10 @@ private:
             if (!dll.valid)
                 Add(GameFindingKind::LoaderNot32Bit, path, dll.error + ": the 32-bit game cannot load it");
             else
-                Add(GameFindingKind::Loader, path, "an ASI loader: a DLL under a system DLL's name, which the game "
-                                                   "loads from its own folder");
+                Add(GameFindingKind::Loader, path,
+                    "an ASI loader: a DLL under a system DLL's name, which the game loads from its own folder" +
+                        (check_.underWine ? WineOverride(name) : std::string()));
+            if (loaderName_.empty()) loaderName_ = name;
         }
         if (any) return;
         std::string names;
@@ -288,6 +290,14 @@ private:
                      name;
         Add(GameFindingKind::NoLoader, "",
             "no ASI loader (" + names + " beside the game's executable): nothing loads the plug-in");
+    }
+
+    // Wine loads its own copy of a system DLL before the game's: the loader needs an override.
+    static std::string WineOverride(const std::string& dllName) {
+        const std::string base = dllName.substr(0, dllName.size() - 4);
+        return "; under Wine it is loaded only with a DLL override: WINEDLLOVERRIDES=\"" + base +
+               "=n,b\" %command% as the game's launch option in Steam (Properties, General), or " + base +
+               " set to \"Native then Builtin\" in winecfg's Libraries tab";
     }
 
     void CheckCopies(const std::vector<Entry>& entries) {
@@ -311,13 +321,24 @@ private:
                 if (e.folder) continue;
                 const std::string path = folder + "\\" + e.name;
                 if (EndsWith(Lower(e.name), ".ini")) settingsFiles.push_back(path);
+                const std::string hidden = HiddenExtension(e.name, ".ini");
+                if (!hidden.empty() && IsPluginSettingsFile(path)) {
+                    AddHiddenExtension(path, e.name, hidden);
+                    settingsFiles.push_back(folder + "\\" + e.name.substr(0, e.name.size() - hidden.size()));
+                }
                 const ExecutableCheck& file = Examine(path);
                 if (!file.version.found || file.version.productName != HUD_PRODUCT_NAME ||
                     file.version.fileType != kVersionResourceDll)
                     continue;
-                copies_.push_back({path, file.version.VersionText(), SettingsPathOf(path)});
+                // "hud.asi.dll": named as the player meant it, so that its settings file is
+                // the one beside it that it will read once renamed.
+                const std::string copyHidden = HiddenExtension(e.name, ".asi");
+                if (!copyHidden.empty()) AddHiddenExtension(path, e.name, copyHidden);
+                const std::string meant = path.substr(0, path.size() - copyHidden.size());
+                copies_.push_back({path, file.version.VersionText(), SettingsPathOf(meant)});
             }
         }
+        CheckCopiesTooDeep(entries);
         unsigned tool[3] = {};
         ParseVersion(HUD_VERSION, tool);
         for (const Copy& copy : copies_) {
@@ -369,6 +390,60 @@ private:
         }
     }
 
+    // "hud.asi.dll" or "hud.ini.txt": a file whose last extension Explorer hides, so that it
+    // looks like "hud.asi" or "hud.ini". The hidden extension (".dll"), or empty.
+    static std::string HiddenExtension(const std::string& name, const char* meant) {
+        const std::string lower = Lower(name);
+        const size_t at = lower.rfind(meant);
+        if (at == std::string::npos || at == 0) return "";
+        const std::string rest = lower.substr(at + std::strlen(meant));
+        if (rest.size() < 2 || rest[0] != '.' || rest.find('.', 1) != std::string::npos) return "";
+        return name.substr(at + std::strlen(meant));
+    }
+
+    void AddHiddenExtension(const std::string& path, const std::string& name, const std::string& hidden) {
+        const std::string meant = name.substr(0, name.size() - hidden.size());
+        Add(GameFindingKind::HiddenExtension, path,
+            "the file is named \"" + name + "\": Windows hides its last extension (" + hidden +
+                "), so it looks like " + meant + ", but nothing looks for it under this name; rename it to " + meant +
+                " (Explorer: View, tick \"File name extensions\")");
+    }
+
+    // A copy one folder too deep, such as scripts\hud-1.0.0\hud.asi where the download's
+    // folder was put in place of its files: no loader looks there.
+    void CheckCopiesTooDeep(const std::vector<Entry>& entries) {
+        std::vector<std::string> parents = {folder_};
+        for (const Entry& e : entries)
+            for (const char* name : kPluginFolders)
+                if (e.folder && Lower(e.name) == name) parents.push_back(folder_ + "\\" + e.name);
+        for (const std::string& parent : parents) {
+            std::vector<Entry> subfolders;
+            if (!ListFolder(parent, subfolders)) continue;
+            for (const Entry& sub : subfolders) {
+                if (!sub.folder) continue;
+                const std::string lower = Lower(sub.name);
+                if (parent == folder_ && (lower == "scripts" || lower == "plugins")) continue;
+                std::vector<Entry> files;
+                const std::string deep = parent + "\\" + sub.name;
+                if (!ListFolder(deep, files)) continue;
+                for (const Entry& f : files) {
+                    // Only names that look like the plug-in's are opened: a game's subfolders hold many DLLs.
+                    if (f.folder || Lower(f.name).find(".asi") == std::string::npos) continue;
+                    const std::string path = deep + "\\" + f.name;
+                    const ExecutableCheck& file = Examine(path);
+                    if (!file.version.found || file.version.productName != HUD_PRODUCT_NAME ||
+                        file.version.fileType != kVersionResourceDll)
+                        continue;
+                    Add(GameFindingKind::CopyTooDeep, path,
+                        "a copy one folder too deep, where no ASI loader looks: move " + f.name +
+                            " and its settings file out of " + Relative(deep) + " into " +
+                            (parent == folder_ ? std::string("the game's folder") : Relative(parent)) +
+                            " itself, then remove the folder " + sub.name);
+                }
+            }
+        }
+    }
+
     void CheckLog(const Copy& copy) { CheckLog(copy, LogPathOf(copy.path)); }
 
     void CheckLog(const Copy& copy, const std::string& logPath) {
@@ -398,6 +473,21 @@ private:
         for (const LoadLogPatch& patch : tally.notInstalled)
             Add(patch.off ? GameFindingKind::LogPatchOff : GameFindingKind::LogPatchNotInstalled, logPath, patch.line);
         for (const std::string& line : tally.nextStart) Add(GameFindingKind::LogNextStart, logPath, line);
+        if (!tally.missingTextures.empty()) {
+            // One finding for all: a broken texture name tends to come with others.
+            constexpr size_t kNamed = 6;
+            std::string names;
+            for (size_t i = 0; i < tally.missingTextures.size() && i < kNamed; ++i)
+                names += (i == 0 ? "\"" : ", \"") + tally.missingTextures[i] + "\"";
+            if (tally.missingTextures.size() > kNamed)
+                names += " and " + std::to_string(tally.missingTextures.size() - kNamed) + " more";
+            const bool one = tally.missingTextures.size() == 1;
+            Add(GameFindingKind::LogTextureMissing, logPath,
+                std::string(one ? "the texture " : "the textures ") + names + (one ? " was" : " were") +
+                    " not found in the game, so what should show them shows nothing; write names of textures the "
+                    "game has (or empty the keys for their defaults) in " +
+                    (copy.settingsPath.empty() ? std::string("the settings file") : Relative(copy.settingsPath)));
+        }
         AddSettingsFindings(copy, logPath, tally.settings);
     }
 
@@ -410,7 +500,11 @@ private:
         Add(GameFindingKind::NoLog, logPath,
             "no log beside " + Relative(copy.path) +
                 " yet: it has not run since it was put here; start the game once, then check again (the plug-in "
-                "writes its log at every start: if there is still none, no ASI loader loads it)");
+                "writes its log at every start: if there is still none, no ASI loader loads it" +
+                (check_.underWine && !loaderName_.empty() ? ", and under Wine " + loaderName_ +
+                                                                 " needs its DLL override (above)"
+                                                           : std::string()) +
+                ")");
     }
 
     // "last start: version 1.0.0, game ..., game build accepted, 9 of 9 patches installed, ..."
@@ -484,6 +578,7 @@ private:
     const std::string folder_;
     std::vector<Copy> copies_;
     bool supportedFound_ = false;
+    std::string loaderName_;  // the first ASI loader found
 };
 
 }  // namespace
@@ -506,6 +601,8 @@ const char* GameFindingKindName(GameFindingKind kind) {
         case GameFindingKind::TwoCopies: return "two copies";
         case GameFindingKind::CopyOlder: return "copy older";
         case GameFindingKind::CopyNewer: return "copy newer";
+        case GameFindingKind::HiddenExtension: return "hidden extension";
+        case GameFindingKind::CopyTooDeep: return "copy too deep";
         case GameFindingKind::Log: return "log";
         case GameFindingKind::NoLog: return "no log";
         case GameFindingKind::LogOff: return "log off";
@@ -516,6 +613,7 @@ const char* GameFindingKindName(GameFindingKind kind) {
         case GameFindingKind::LogPatchOff: return "log: patch off";
         case GameFindingKind::LogPatchNotInstalled: return "log: patch not installed";
         case GameFindingKind::LogSettings: return "log: settings";
+        case GameFindingKind::LogTextureMissing: return "log: texture missing";
         case GameFindingKind::LogNextStart: return "log: next start";
         case GameFindingKind::LogSettingsChanged: return "log: settings changed";
     }
@@ -577,8 +675,14 @@ GameCheck CheckLoadLog(const std::string& logPath) {
     return check;
 }
 
-GameCheck CheckGameFolder(const std::string& folder, const std::string& executable) {
+bool RunningUnderWine() {
+    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+GameCheck CheckGameFolder(const std::string& folder, const std::string& executable, bool underWine) {
     GameCheck check;
+    check.underWine = underWine;
     check.folder = Absolute(folder);
     FolderCheck(check).Run(executable);
     return check;
@@ -595,7 +699,7 @@ std::string FormatGameReport(const GameCheck& check) {
     const Part parts[] = {
         {"The game's executable", GameFindingKind::GameBuild, GameFindingKind::PatchedOnDisk},
         {"ASI loaders", GameFindingKind::Loader, GameFindingKind::NoLoader},
-        {"Copies of the plug-in", GameFindingKind::Copy, GameFindingKind::CopyNewer},
+        {"Copies of the plug-in", GameFindingKind::Copy, GameFindingKind::CopyTooDeep},
         {"Load logs", GameFindingKind::Log, GameFindingKind::LogSettingsChanged},
     };
     for (const Part& part : parts) {

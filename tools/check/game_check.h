@@ -30,6 +30,8 @@ enum class GameFindingKind {
     TwoCopies,
     CopyOlder,  // older than this checker
     CopyNewer,
+    HiddenExtension,  // "hud.asi.dll", "hud.ini.txt": the rename to make
+    CopyTooDeep,      // a copy in a folder below where loaders look: the move to make
     // The load log beside each copy.
     Log,                   // its summary: version, game, build check, patches installed
     NoLog,                 // none beside the copy: it has not run from there yet (a note)
@@ -41,6 +43,7 @@ enum class GameFindingKind {
     LogPatchOff,           // a patch left out by the settings
     LogPatchNotInstalled,  // a patch the game's memory or protection kept out
     LogSettings,           // a settings finding of the last start or of a reading after an edit
+    LogTextureMissing,     // a texture the settings name that the game does not have
     LogNextStart,          // a patch key edited while the game ran: it counts from the next start
     LogSettingsChanged,    // the settings file is newer than the log
 };
@@ -61,6 +64,7 @@ struct GameCheck {
     bool readable = false;  // the folder could be listed
     std::string error;
     std::string folder;  // absolute
+    bool underWine = false;  // the check runs under Wine: loaders are named with their override
     std::vector<GameFinding> findings;
     std::vector<std::string> settingsFiles;  // absolute: each copy's settings file that is there
     // Whether a finding of this kind was made.
@@ -69,9 +73,13 @@ struct GameCheck {
     int ExitStatus() const;
 };
 
+// Whether this program runs under Wine (ntdll exports wine_get_version there).
+bool RunningUnderWine();
+
 // `executable`: the game's executable as named on the command line; empty: the folder's
 // .exe files are tried.
-GameCheck CheckGameFolder(const std::string& folder, const std::string& executable);
+GameCheck CheckGameFolder(const std::string& folder, const std::string& executable,
+                          bool underWine = RunningUnderWine());
 
 // A load log of the plug-in on its own (a file dropped onto the checker): what it says of
 // its last start, with the copy beside it when there is one.
