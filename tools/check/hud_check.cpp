@@ -19,6 +19,7 @@
 #include "tools/check/settings_check.h"
 #include "tools/check/verdict.h"
 #include "tools/check/vision_report.h"
+#include "tools/common/console_pause.h"
 #include "tools/common/lower_text.h"
 
 namespace {
@@ -56,19 +57,6 @@ const char kUsage[] =
     "the first problem and what to do, or \"Cannot check: ...\".\n"
     "exit status: 0 all well, 1 warnings, an unsupported or changed game build, or problems\n"
     "             in the game folder, 2 usage errors or a file or folder that cannot be read\n";
-
-// Started from Explorer (or by dropping a file onto it), the program has a console of its
-// own, which closes with it: wait for Enter first, so that the report can be read.
-void WaitIfStartedFromExplorer(bool noPause) {
-    DWORD processes[2];
-    const DWORD count = GetConsoleProcessList(processes, 2);
-    DWORD mode = 0;
-    const bool inputIsConsole = GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
-    if (!ShouldWaitBeforeClosing(noPause, count, inputIsConsole)) return;
-    std::fputs("\nPress Enter to close.", stdout);
-    std::fflush(stdout);
-    std::getchar();
-}
 
 // What the command line asks for.
 struct CheckRequest {

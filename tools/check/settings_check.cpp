@@ -313,10 +313,6 @@ std::string SettingsKeyTable() {
     return out;
 }
 
-bool ShouldWaitBeforeClosing(bool noPauseGiven, unsigned long consoleProcessCount, bool inputIsConsole) {
-    return !noPauseGiven && consoleProcessCount == 1 && inputIsConsole;
-}
-
 namespace {
 
 // The absolute path of the file given, and its bytes; false with check.error set when there

@@ -88,7 +88,3 @@ std::string SettingFindingText(const SettingFinding& finding);
 // carries them).
 std::string SettingsKeyTable();
 
-// Whether the program should wait for Enter before it closes: only when started from
-// Explorer (the console belongs to this process alone and standard input is that
-// console), so that the report can be read; never with --no-pause or piped input.
-bool ShouldWaitBeforeClosing(bool noPauseGiven, unsigned long consoleProcessCount, bool inputIsConsole);

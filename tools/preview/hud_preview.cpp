@@ -3,7 +3,9 @@
 // paints the last frame's sprites and texts into PNG files: one per aspect ratio (16:9,
 // 4:3 and 21:9 at the scenario's screen height, and any size asked for) and a contact
 // sheet with them side by side. On request the images show what a player with a
-// colour-vision deficiency sees.
+// colour-vision deficiency sees. It finds the plug-in beside itself, one folder up, or in
+// scripts\ or plugins\ of either, so that it runs with a double-click from the game's
+// folder or its tools folder; a settings file or scenario dropped onto it is used as such.
 #include <windows.h>
 
 #include <cstdio>
@@ -14,6 +16,8 @@
 
 #include "settings/live_settings.h"
 #include "tools/common/colour_vision.h"
+#include "tools/common/console_pause.h"
+#include "tools/common/lower_text.h"
 #include "tools/common/plugin_files.h"
 #include "tools/common/whole_file.h"
 #include "tools/preview/preview_output.h"
@@ -30,14 +34,42 @@ std::string ProgramFolder() {
     return full.substr(0, full.find_last_of("\\/"));
 }
 
+bool IsFile(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// The places the plug-in is looked for when --plugin names none, in order: beside this
+// program, in scripts\ or plugins\ beside it, then the same one folder up (the game's
+// folder, when this program stands in the download's tools folder).
+std::vector<std::string> PluginPlaces() {
+    std::vector<std::string> places;
+    const std::string here = ProgramFolder();
+    const size_t slash = here.find_last_of("\\/");
+    for (const std::string& folder : {here, slash == std::string::npos ? here : here.substr(0, slash)})
+        for (const char* sub : {"", "\\scripts", "\\plugins"}) places.push_back(folder + sub + "\\hud.asi");
+    return places;
+}
+
+// The first place that holds the plug-in, else the first place (named when it is missing).
+std::string DefaultPlugin() {
+    const std::vector<std::string> places = PluginPlaces();
+    for (const std::string& place : places)
+        if (IsFile(place)) return place;
+    return places.front();
+}
+
 // Scenario and settings files are read up to this size.
 constexpr size_t kLargestTextFile = 16u << 20;
 
 const char kUsage[] =
-    "usage: hud_preview [options]\n"
+    "usage: hud_preview [options] [SETTINGS.ini] [SCENARIO]\n"
+    "  SETTINGS.ini      a settings file (a file ending in .ini, dropped onto the program)\n"
+    "  SCENARIO          a scenario file (any other file dropped onto it)\n"
     "  --out DIR         folder for the PNG files (default: preview)\n"
     "  --ini FILE        settings file (default: hud.ini beside the plug-in)\n"
-    "  --plugin FILE     the plug-in (default: hud.asi beside this program)\n"
+    "  --plugin FILE     the plug-in (default: hud.asi beside this program, in scripts\\ or\n"
+    "                    plugins\\ beside it, or the same one folder up)\n"
     "  --scenario FILE   a scenario file; may be given more than once\n"
     "  --builtin NAME    a built-in scenario: armed, unarmed, lowhealth, context, radar\n"
     "                    (without --scenario or --builtin: all built-in scenarios)\n"
@@ -57,6 +89,8 @@ const char kUsage[] =
     "                    (and somewhat larger): what each render of --watch does\n"
     "  --in-process      render in this process (the program otherwise renders in a child\n"
     "                    process, so that it can delete the plug-in copies it loaded)\n"
+    "  --no-pause        never wait for Enter at the end (started from Explorer it waits, so\n"
+    "                    that the report can be read)\n"
     "  --help            this text\n"
     "  --version         the plug-in release this preview belongs to\n"
     "exit status: 0 every picture written, 2 usage errors or a file that cannot be read or written\n";
@@ -211,7 +245,7 @@ int Watch(const std::vector<std::string>& arguments, const std::vector<std::stri
 
 // What the command line asks for.
 struct PreviewRequest {
-    std::string out = "preview", ini, plugin = ProgramFolder() + "\\hud.asi", textures, fontPath, background;
+    std::string out = "preview", ini, plugin, textures, fontPath, background;
     std::vector<std::string> scenarioFiles, builtIns;
     std::vector<View> extraViews;
     RenderOptions options;
@@ -279,12 +313,21 @@ int ParseArguments(int argc, char** argv, PreviewRequest& request) {
             for (const std::string& name : BuiltInScenarioNames())
                 std::printf("; ---- %s\n%s\n", name.c_str(), BuiltInScenarioText(name).c_str());
             return 0;
+        } else if (a == "--no-pause") {
+            continue;
         } else if (a.size() > 1 && a[0] == '-') {
             return UsageError("unknown option " + a);
+        } else if (!IsFile(a)) {
+            return UsageError("unexpected argument " + a + " (options start with --; a file dropped must be there)");
+        } else if (Lower(a).size() > 4 && Lower(a).compare(a.size() - 4, 4, ".ini") == 0) {
+            // A file dropped onto the program: a settings file by its name, else a scenario.
+            if (!request.ini.empty()) return UsageError("one settings file at a time (" + request.ini + " and " + a + ")");
+            request.ini = a;
         } else {
-            return UsageError("unexpected argument " + a + " (options start with --)");
+            request.scenarioFiles.push_back(a);
         }
     }
+    if (request.plugin.empty()) request.plugin = DefaultPlugin();
     return kGoOn;
 }
 
@@ -354,7 +397,9 @@ bool ReadPluginAndSettings(const PreviewRequest& request, PluginAndSettings& rea
         return false;
     }
     if (GetFileAttributesA(request.plugin.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        std::fprintf(stderr, "no plug-in at %s (use --plugin)\n", request.plugin.c_str());
+        std::fprintf(stderr, "no plug-in at %s (looked for hud.asi beside hud_preview, in scripts\\ and plugins\\ "
+                             "beside it, and the same one folder up; use --plugin)\n",
+                     request.plugin.c_str());
         return false;
     }
     std::printf("plug-in %s\nsettings %s\n", request.plugin.c_str(),
@@ -541,9 +586,7 @@ void ReportUnreadableTextures(const TextureFolder& folder) {
         std::fprintf(stderr, "cannot read the texture %s: drawn as its placeholder\n", name.c_str());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     PreviewRequest request;
     const int parsed = ParseArguments(argc, argv, request);
     if (parsed != kGoOn) return parsed;
@@ -565,5 +608,21 @@ int main(int argc, char** argv) {
     const int status = RenderScenarios(request, scenarios, RenderTools{settings, font, folder, measure});
     if (status == kRunStopped) return 2;
     ReportUnreadableTextures(folder);
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool noPause = false, inProcess = false;
+    for (int i = 1; i < argc; ++i) {
+        noPause = noPause || std::strcmp(argv[i], "--no-pause") == 0;
+        inProcess = inProcess || std::strcmp(argv[i], "--in-process") == 0;
+    }
+    const int status = Run(argc, argv);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // The render child shares its parent's console: only the parent waits.
+    if (!inProcess) WaitIfStartedFromExplorer(noPause);
     return status;
 }

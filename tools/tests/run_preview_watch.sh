@@ -9,7 +9,7 @@ run=$1 preview=$2 plugin=$3 ini=$4
 out=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$out"' EXIT
 cp "$ini" "$out/hud.ini"
-"$run" "$preview" --plugin "$plugin" --ini "$out/hud.ini" --builtin armed --out "$out/png" \
+"$run" "$preview" --no-pause --plugin "$plugin" --ini "$out/hud.ini" --builtin armed --out "$out/png" \
   --watch --watch-renders 2 >"$out/log" 2>&1 &
 pid=$!
 # Waits up to 60 s for a line matching $1 in the log.

@@ -13,6 +13,7 @@
 #include "hostsim/hostsim.h"
 #include "settings/hud_settings.h"
 #include "tools/check/settings_check.h"
+#include "tools/common/console_pause.h"
 
 namespace {
 
