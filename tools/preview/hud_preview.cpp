@@ -189,7 +189,7 @@ std::string RenderCommandLine(const std::vector<std::string>& arguments, bool dr
 
 // A render in a child process whose output is read here: the number of pictures it
 // reports written is returned with its exit status.
-bool RenderInChild(const std::string& commandLine, int& pictures, DWORD& status) {
+bool RenderInChild(const std::string& commandLine, int& pictures, DWORD& status, std::string& details) {
     SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr;
     if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return false;
@@ -207,11 +207,20 @@ bool RenderInChild(const std::string& commandLine, int& pictures, DWORD& status)
     CloseHandle(readEnd);
     pictures = 0;
     for (size_t at = output.find(".png: "); at != std::string::npos; at = output.find(".png: ", at + 1)) ++pictures;
+    // The render's indented lines (what lies off the screen, the settings findings), each once.
+    details.clear();
+    for (size_t start = 0; start < output.size();) {
+        size_t end = output.find('\n', start);
+        if (end == std::string::npos) end = output.size();
+        const std::string line = output.substr(start, end + 1 - start);
+        start = end + 1;
+        if (line.compare(0, 2, "  ") == 0 && details.find(line) == std::string::npos) details += line;
+    }
     return started;
 }
 
 // Renders now, then again whenever one of `files` changes, looked at every 250 ms; one
-// line per render. Runs until stopped, or for `renders` renders when that is above 0. A
+// line per render, followed by what lies off the screen and the settings findings. Runs until stopped, or for `renders` renders when that is above 0. A
 // file's identity is its last-write time and size, as the plug-in follows its settings file.
 int Watch(const std::vector<std::string>& arguments, const std::vector<std::string>& files, int renders) {
     // Each render while the player edits is a draft: no contact sheet, quicker PNG files.
@@ -223,7 +232,8 @@ int Watch(const std::vector<std::string>& arguments, const std::vector<std::stri
         const DWORD start = GetTickCount();
         int pictures = 0;
         DWORD status = 0;
-        if (!RenderInChild(commandLine, pictures, status)) {
+        std::string details;
+        if (!RenderInChild(commandLine, pictures, status, details)) {
             std::fprintf(stderr, "hud_preview: cannot start a render (error %lu)\n", GetLastError());
             return 2;
         }
@@ -231,6 +241,7 @@ int Watch(const std::vector<std::string>& arguments, const std::vector<std::stri
         GetLocalTime(&now);
         std::printf("%02u:%02u:%02u render %d (%s): %d pictures written, exit status %lu, %lu ms\n", now.wHour,
                     now.wMinute, now.wSecond, render, changed.c_str(), pictures, status, GetTickCount() - start);
+        std::fputs(details.c_str(), stdout);
         std::fflush(stdout);
         if (renders > 0 && render >= renders) return 0;
         changed.clear();
@@ -457,6 +468,20 @@ struct RenderTools {
     TextMeasure measure;
 };
 
+// The settings lines of the plug-in's load log ("settings: [Weapon] BoxWitdh: ..."), each
+// indented under the render, as the player would read them in the log.
+void PrintSettingsFindings(const std::string& log) {
+    for (size_t start = 0; start < log.size();) {
+        size_t end = log.find('\n', start);
+        if (end == std::string::npos) end = log.size();
+        std::string line = log.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.compare(0, 10, "settings: ") == 0 && line != "settings: nothing to warn about")
+            std::printf("  %s\n", line.c_str());
+    }
+}
+
 // RenderScenario's and RenderScenarios' status when a frame could not be played: the run
 // ends at once, with exit status 2.
 constexpr int kRunStopped = -2;
@@ -548,6 +573,8 @@ int RenderScenario(const PreviewRequest& request, const PreviewScenario& scenari
         std::printf("%s: %zu sprites, %zu texts\n", file.c_str(), sprites, texts);
         const std::string offScreen = OffScreenReport(FramePieces(frame, tools.font, false), view.width, view.height);
         if (!offScreen.empty()) std::printf("  %s\n", offScreen.c_str());
+        // The plug-in's own findings on the settings file, as its load log has them, once.
+        if (v == 0) PrintSettingsFindings(frame.log);
     }
     if (request.draft) return status;
     const std::string sheet = request.out + separator + scenario.name + "-sheet" + request.visionSuffix + ".png";

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/hud_log.h"
 #include "settings/setting_ratio.h"
+#include "tools/common/plugin_files.h"
+#include "tools/common/whole_file.h"
 
 namespace {
 
@@ -231,6 +234,9 @@ StagedFrame PlayScenario(const PreviewScenario& scenario, int width, int height,
     }
     if (module != nullptr) FreeLibrary(module);
     if (!folder.empty()) {
+        const std::string log = LogPathOf(copy);
+        ReadWholeFile(log.c_str(), frame.log, 2 * kHudLogLimit);
+        DeleteFileA(log.c_str());
         DeleteFileA(copy.c_str());
         DeleteFileA(ini.c_str());
         RemoveDirectoryA(folder.c_str());

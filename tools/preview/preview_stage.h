@@ -20,6 +20,7 @@ struct StagedFrame {
     std::map<uint32_t, std::string> textureNames;  // texture pointer of a sprite: its name
     sim::Rect radar{}, weaponRect{};
     float weaponArea = 0;  // Weapon.Area as the plug-in reads it from the settings file; 0: none
+    std::string log;       // the load log the plug-in wrote while the frame was played
 };
 
 // Text width in screen-width fractions for the host's measuring function, given the
