@@ -338,7 +338,7 @@ private:
                 copies_.push_back({path, file.version.VersionText(), SettingsPathOf(meant)});
             }
         }
-        CheckCopiesTooDeep(entries);
+        CheckCopiesTooDeep(folders, seen);
         unsigned tool[3] = {};
         ParseVersion(HUD_VERSION, tool);
         for (const Copy& copy : copies_) {
@@ -411,11 +411,9 @@ private:
 
     // A copy one folder too deep, such as scripts\hud-1.0.0\hud.asi where the download's
     // folder was put in place of its files: no loader looks there.
-    void CheckCopiesTooDeep(const std::vector<Entry>& entries) {
-        std::vector<std::string> parents = {folder_};
-        for (const Entry& e : entries)
-            for (const char* name : kPluginFolders)
-                if (e.folder && Lower(e.name) == name) parents.push_back(folder_ + "\\" + e.name);
+    // `parents`: the folders the copies were looked for in; `seen`: their identities, so
+    // that a link back to one of them is not taken for a folder below.
+    void CheckCopiesTooDeep(const std::vector<std::string>& parents, std::vector<FolderId> seen) {
         for (const std::string& parent : parents) {
             std::vector<Entry> subfolders;
             if (!ListFolder(parent, subfolders)) continue;
@@ -425,6 +423,9 @@ private:
                 if (parent == folder_ && (lower == "scripts" || lower == "plugins")) continue;
                 std::vector<Entry> files;
                 const std::string deep = parent + "\\" + sub.name;
+                const FolderId identity = IdentifyFolder(deep);
+                if (std::find(seen.begin(), seen.end(), identity) != seen.end()) continue;
+                seen.push_back(identity);
                 if (!ListFolder(deep, files)) continue;
                 for (const Entry& f : files) {
                     // Only names that look like the plug-in's are opened: a game's subfolders hold many DLLs.

@@ -12,6 +12,9 @@ asi=$(dirname "$ini")/hud.asi
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 printf '[Weapon]\r\nBoxWitdh=0.3\r\n' >"$out/typo.ini"
+# Lines that end in a lone CR, and a section header without its ']'.
+printf '[Weapon]\rBoxWidth=0.3\rBoxWitdh=0.3\r' >"$out/lone_cr.ini"
+printf '[Weapon]\nBoxWidth=0.3\n[Bars\nWidth=0.09\n' >"$out/unclosed.ini"
 mkdir "$out/hud.ini"
 # Folders for the double-click: nothing at all; a game folder holding the plug-in with the
 # checker in its tools folder (as the download puts it) or beside the plug-in.
@@ -60,6 +63,8 @@ check|--no-pause @INI@ @OUT@/typo.ini|2|stderr|one settings file at a time
 check|--no-pause @INI@|0|stdout|All well: every key of
 check|--no-pause @INI@|0|stdout|  Height            "0.24"         0.24
 check|--no-pause @OUT@/typo.ini|1|stdout|1 problem: @OUT@/typo.ini, line 2: [Weapon] BoxWitdh
+check|--no-pause @OUT@/lone_cr.ini|1|stdout|line 3: [Weapon] BoxWitdh
+check|--no-pause @OUT@/unclosed.ini|1|stdout|line 3: [Weapon]: no ']' on this line
 check|--no-pause @OUT@/hud.ini --vision|1|stdout|is a folder
 check|--no-pause @OUT@/absent.ini|2|stdout|Cannot check: there is no file or folder
 check|--no-pause @INI@ --exe @OUT@/typo.ini|1|stdout|1 problem: @OUT@/typo.ini is not the game's executable: not an executable
