@@ -21,6 +21,7 @@
 #include "tools/check/vision_report.h"
 #include "tools/common/console_pause.h"
 #include "tools/common/lower_text.h"
+#include "tools/common/wide_text.h"
 
 namespace {
 
@@ -69,38 +70,39 @@ constexpr int kGoOn = -1;
 
 // Reads the command line into `request`; kGoOn, or the exit status when the program ends
 // here (help, version, a usage error).
-int ParseArguments(int argc, char** argv, CheckRequest& request) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
+int ParseArguments(const std::vector<std::string>& arguments, CheckRequest& request) {
+    const size_t count = arguments.size();
+    for (size_t i = 1; i < count; ++i) {
+        const std::string& a = arguments[i];
         if (a == "--no-pause") {
             continue;
         } else if (a == "--help" || a == "-h" || a == "/?") {
-            std::fputs(kUsage, stdout);
+            PrintText(stdout, kUsage);
             return 0;
         } else if (a == "--version") {
-            std::printf("hud_check %s\n", HUD_VERSION);
+            PrintFormatted(stdout, "hud_check %s\n", HUD_VERSION);
             return 0;
         } else if (a == "--keys") {
             request.keys = true;
         } else if (a == "--vision") {
             request.vision = true;
         } else if (a == "--exe") {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "hud_check: --exe needs a game executable\n%s", kUsage);
+            if (i + 1 >= count) {
+                PrintFormatted(stderr, "hud_check: --exe needs a game executable\n%s", kUsage);
                 return 2;
             }
-            request.exe = argv[++i];
+            request.exe = arguments[++i];
         } else if (a == "--game") {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "hud_check: --game needs the game's folder\n%s", kUsage);
+            if (i + 1 >= count) {
+                PrintFormatted(stderr, "hud_check: --game needs the game's folder\n%s", kUsage);
                 return 2;
             }
-            request.game = argv[++i];
+            request.game = arguments[++i];
         } else if (a.size() > 1 && a[0] == '-') {
-            std::fprintf(stderr, "hud_check: unknown option %s\n%s", a.c_str(), kUsage);
+            PrintFormatted(stderr, "hud_check: unknown option %s\n%s", a.c_str(), kUsage);
             return 2;
         } else if (!request.ini.empty()) {
-            std::fprintf(stderr, "hud_check: one settings file at a time (%s and %s)\n%s", request.ini.c_str(),
+            PrintFormatted(stderr, "hud_check: one settings file at a time (%s and %s)\n%s", request.ini.c_str(),
                          a.c_str(), kUsage);
             return 2;
         } else {
@@ -113,10 +115,10 @@ int ParseArguments(int argc, char** argv, CheckRequest& request) {
 // --keys: the README's key tables.
 int PrintKeyTables(const CheckRequest& request) {
     if (!request.ini.empty() || !request.exe.empty() || !request.game.empty() || request.vision) {
-        std::fprintf(stderr, "hud_check: --keys takes nothing else\n%s", kUsage);
+        PrintFormatted(stderr, "hud_check: --keys takes nothing else\n%s", kUsage);
         return 2;
     }
-    std::fputs(SettingsKeyTable().c_str(), stdout);
+    PrintText(stdout, SettingsKeyTable());
     return 0;
 }
 
@@ -131,7 +133,7 @@ struct Report {
     }
     // Prints the verdict line, then the details; returns the exit status.
     int Print() const {
-        std::fputs((verdict.Line() + "\n\n" + details).c_str(), stdout);
+        PrintText(stdout, verdict.Line() + "\n\n" + details);
         return verdict.ExitStatus();
     }
 };
@@ -154,14 +156,14 @@ void AddCopiesSettings(Report& report, const GameCheck& check) {
 
 // "Cannot check: ..." and the short usage, for what is not a game, a plug-in or a file of it.
 int CannotCheck(const std::string& why) {
-    std::printf("Cannot check: %s\n\n%s", why.c_str(), kShortUsage);
+    PrintText(stdout, "Cannot check: " + why + "\n\n" + kShortUsage);
     return 2;
 }
 
 // --game: the whole game folder, with the executable named by --exe if any.
 int CheckGame(const CheckRequest& request) {
     if (!request.ini.empty() || request.vision) {
-        std::fprintf(stderr, "hud_check: --game takes --exe only: it finds the settings files itself\n%s", kUsage);
+        PrintFormatted(stderr, "hud_check: --game takes --exe only: it finds the settings files itself\n%s", kUsage);
         return 2;
     }
     Report report;
@@ -196,17 +198,17 @@ std::string NameOf(const std::string& path) {
 // the download's tools folder; by its own path, not the current folder, which a
 // double-click does not set.
 int CheckOwnFolder() {
-    char own[MAX_PATH * 4];
-    const DWORD n = GetModuleFileNameA(nullptr, own, sizeof(own));
-    if (n == 0 || n >= sizeof(own)) return CannotCheck("hud_check cannot tell its own folder");
-    std::string folder = FolderOf(std::string(own, n));
+    wchar_t own[32768];
+    const DWORD n = GetModuleFileNameW(nullptr, own, 32768);
+    if (n == 0 || n >= 32768) return CannotCheck("hud_check cannot tell its own folder");
+    std::string folder = FolderOf(Utf8(std::wstring(own, n)));
     if (Lower(NameOf(folder)) == "tools") folder = FolderOf(folder);
     return CheckFolderWithSettings(folder, "");
 }
 
 // One file or folder named alone (dropped onto the program), checked for what it is.
 int CheckDropped(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return CannotCheck("there is no file or folder " + path);
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return CheckFolderWithSettings(path, "");
     const ExecutableCheck file = CheckExecutableFile(path);
@@ -256,9 +258,9 @@ int CheckFiles(const CheckRequest& request) {
     return report.Print();
 }
 
-int Run(int argc, char** argv) {
+int Run(const std::vector<std::string>& arguments) {
     CheckRequest request;
-    const int parsed = ParseArguments(argc, argv, request);
+    const int parsed = ParseArguments(arguments, request);
     if (parsed != kGoOn) return parsed;
     if (request.keys) return PrintKeyTables(request);
     if (!request.game.empty()) return CheckGame(request);
@@ -269,10 +271,13 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// wmain (linked with -municode): the arguments as wide characters, so that a path in any
+// script arrives whole; CommandLineToArgvW would import shell32.dll.
+int wmain(int argc, wchar_t** argv) {
+    const std::vector<std::string> arguments = Utf8Arguments(argc, argv);
     bool noPause = false;
-    for (int i = 1; i < argc; ++i) noPause = noPause || std::strcmp(argv[i], "--no-pause") == 0;
-    const int status = Run(argc, argv);
+    for (const std::string& a : arguments) noPause = noPause || a == "--no-pause";
+    const int status = Run(arguments);
     std::fflush(stdout);
     std::fflush(stderr);
     WaitIfStartedFromExplorer(noPause);

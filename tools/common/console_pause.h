@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include "tools/common/wide_text.h"
+
 // Whether the program should wait for Enter before it closes: only when started from
 // Explorer (the console belongs to this process alone and standard input is that
 // console), so that the report can be read; never with --no-pause or piped input.
@@ -20,7 +22,7 @@ inline void WaitIfStartedFromExplorer(bool noPause) {
     DWORD mode = 0;
     const bool inputIsConsole = GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
     if (!ShouldWaitBeforeClosing(noPause, count, inputIsConsole)) return;
-    std::fputs("\nPress Enter to close.", stdout);
+    PrintText(stdout, "\nPress Enter to close.");
     std::fflush(stdout);
     std::getchar();
 }
