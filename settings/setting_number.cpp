@@ -45,21 +45,24 @@ float ReadBack(const char* text) { return static_cast<float>(ParseSettingNumber(
 // `whole` digits then `fraction` digits of `n` as "12.345" (the fraction with leading
 // zeros, trailing zeros dropped, no '.' when none is left), terminated; returns the length.
 uint32_t WriteFixed(uint32_t n, uint32_t fraction, char* out) {
-    char digits[48];  // 10 digits of the number, or the fraction's 47 and a zero
+    char digits[10];  // lowest first; the places above them are zeros
     uint32_t count = 0;
     do {
         digits[count++] = static_cast<char>('0' + n % 10);
         n /= 10;
     } while (n != 0);
-    while (count < fraction + 1) digits[count++] = '0';
+    // The digit at place i (0 lowest): written without a loop that fills zeros, which a
+    // compiler may turn into a call of memset.
+    auto at = [&](uint32_t i) { return i < count ? digits[i] : '0'; };
+    const uint32_t places = count > fraction + 1 ? count : fraction + 1;
     uint32_t length = 0;
-    for (uint32_t i = count; i > fraction; --i) out[length++] = digits[i - 1];
+    for (uint32_t i = places; i > fraction; --i) out[length++] = at(i - 1);
     uint32_t last = 0;  // the lowest fraction digit that is not zero, plus one
     for (uint32_t i = 0; i < fraction && last == 0; ++i)
-        if (digits[i] != '0') last = i + 1;
+        if (at(i) != '0') last = i + 1;
     if (last != 0) {
         out[length++] = '.';
-        for (uint32_t i = fraction; i > last - 1; --i) out[length++] = digits[i - 1];
+        for (uint32_t i = fraction; i > last - 1; --i) out[length++] = at(i - 1);
     }
     out[length] = '\0';
     return length;
