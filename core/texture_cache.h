@@ -6,11 +6,6 @@
 
 #include "core/host_interface.h"
 
-// The load log's lines about textures, "texture NAME" and one of these (the folder check
-// reads them): a name missing at its first lookup, and one found on a later search.
-#define HUD_LOG_TEXTURE_MISSING ": not found in the game's texture dictionaries"
-#define HUD_LOG_TEXTURE_FOUND_LATER ": found on a later search"
-
 constexpr int kTextureCacheEntries = 24;
 constexpr uint32_t kTextureCacheNameCapacity = 24;
 

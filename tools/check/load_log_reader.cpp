@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "core/hud_log.h"
-#include "core/texture_cache.h"
 
 namespace {
 
