@@ -1,0 +1,17 @@
+// A DLL linked exactly as the plug-in is (hud_plugin_dll in CMakeLists.txt), holding what
+// the compilers hand to libgcc on a 32-bit target: 64-bit division and remainder, signed
+// and unsigned. That it links at all shows that the plug-in's link has libgcc;
+// package.link_rule_imports then shows that libgcc's helpers add no import.
+#include <windows.h>
+
+#include <cstdint>
+
+extern "C" BOOL WINAPI OnAttach(HINSTANCE, DWORD, LPVOID) {
+    // Operands the compilers cannot know, so that every operation stays a call.
+    const uint32_t divisor = GetTickCount() | 1u;
+    const uint64_t ticks = static_cast<uint64_t>(GetTickCount()) << 32 | divisor;
+    const int64_t difference = static_cast<int64_t>(divisor) - static_cast<int64_t>(ticks);
+    const uint64_t unsignedPart = ticks / divisor + ticks % divisor;
+    const int64_t signedPart = difference / static_cast<int32_t>(divisor) + difference % static_cast<int32_t>(divisor);
+    return unsignedPart != static_cast<uint64_t>(signedPart);
+}
