@@ -2,7 +2,11 @@
 // that every copy is a new module: new statics, a real process attach and its own path.
 #include <windows.h>
 
+#include <winternl.h>
+
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "hostsim/hostsim.h"
@@ -70,26 +74,97 @@ std::string ReadWholeFile(const std::string& path) {
 
 std::string LoadedPlugin::Log() const { return ReadWholeFile(logPath); }
 
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) end = text.size();  // an unfinished line: the test shows it
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& line : lines) all += line + "\n";
+    return all;
+}
+
 namespace {
 
-std::vector<std::string> gLoadsWithoutVersionedLog;
+// The loader's notification of a module mapped into the process (ntdll's
+// LdrRegisterDllNotification, which the SDK headers do not declare).
+constexpr ULONG kModuleLoaded = 1;
+struct LoadedModuleNotice {
+    ULONG flags;
+    const UNICODE_STRING* fullName;
+    const UNICODE_STRING* baseName;
+    void* base;
+    ULONG imageSize;
+};
+using ModuleNoticeFunction = VOID(CALLBACK*)(ULONG reason, const LoadedModuleNotice* notice, void* context);
+using RegisterModuleNotices = LONG(NTAPI*)(ULONG flags, ModuleNoticeFunction function, void* context, void** cookie);
 
-// Every load is followed by this: its log must exist and start with the title and version.
-void CheckLoadLog(LoadedPlugin& plugin) {
-    plugin.logPath = LogPathFor(plugin.path);
-    if (plugin.module == nullptr) return;
-    const std::string title = "HUD plug-in " HUD_VERSION ": ";
-    if (plugin.Log().compare(0, title.size(), title) != 0) gLoadsWithoutVersionedLog.push_back(plugin.path);
+// Every copy of the plug-in mapped into this program since WatchPluginLoads, by path, and
+// the loads a test meant to leave no log.
+std::vector<std::string> gPluginLoads;
+std::vector<std::string> gLoadsWithoutLog;
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// A module is a copy of the plug-in when its version resource names the product.
+bool IsPluginModule(HMODULE module) {
+    HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(VS_VERSION_INFO), MAKEINTRESOURCEW(16));  // RT_VERSION
+    if (resource == nullptr) return false;
+    HGLOBAL loaded = LoadResource(module, resource);
+    const DWORD size = SizeofResource(module, resource);
+    const wchar_t product[] = L"" HUD_PRODUCT_NAME;
+    const auto* bytes = static_cast<const char*>(LockResource(loaded));
+    if (bytes == nullptr) return false;
+    const std::string data(bytes, size);
+    return data.find(std::string(reinterpret_cast<const char*>(product), sizeof(product) - sizeof(wchar_t))) !=
+           std::string::npos;
+}
+
+VOID CALLBACK NoteLoadedModule(ULONG reason, const LoadedModuleNotice* notice, void*) {
+    if (reason != kModuleLoaded || !IsPluginModule(static_cast<HMODULE>(notice->base))) return;
+    const UNICODE_STRING& name = *notice->fullName;
+    char path[MAX_PATH * 2] = {};
+    WideCharToMultiByte(CP_ACP, 0, name.Buffer, name.Length / sizeof(wchar_t), path, sizeof(path) - 1, nullptr, nullptr);
+    gPluginLoads.push_back(path);
 }
 
 }  // namespace
 
-const std::vector<std::string>& LoadsWithoutVersionedLog() { return gLoadsWithoutVersionedLog; }
-
-void ExpectNoLog(const LoadedPlugin& plugin) {
-    auto& loads = gLoadsWithoutVersionedLog;
-    for (auto i = loads.begin(); i != loads.end();) i = *i == plugin.path ? loads.erase(i) : i + 1;
+void WatchPluginLoads() {
+    static void* cookie = nullptr;
+    if (cookie != nullptr) return;
+    const auto registerNotices = reinterpret_cast<RegisterModuleNotices>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "LdrRegisterDllNotification")));
+    if (registerNotices == nullptr || registerNotices(0, NoteLoadedModule, nullptr, &cookie) != 0) {
+        std::fprintf(stderr, "sim::WatchPluginLoads: the loader's notifications are not available\n");
+        std::abort();
+    }
 }
+
+std::vector<std::string> PluginLoads() { return gPluginLoads; }
+
+std::vector<std::string> LoadsWithoutVersionedLog() {
+    const std::string title = "HUD plug-in " HUD_VERSION ": ";
+    std::vector<std::string> failed;
+    for (const std::string& path : gPluginLoads) {
+        bool meant = false;
+        for (const std::string& without : gLoadsWithoutLog) meant = meant || Lower(without) == Lower(path);
+        if (!meant && ReadWholeFile(LogPathFor(path)).compare(0, title.size(), title) != 0) failed.push_back(path);
+    }
+    return failed;
+}
+
+void ExpectNoLog(const LoadedPlugin& plugin) { gLoadsWithoutLog.push_back(plugin.path); }
 
 LoadedPlugin LoadPlugin(const char* iniText, const std::string& fileName, const std::string& iniName) {
     return LoadPluginCopy("hud.dll", iniText, fileName, iniName);
@@ -117,7 +192,7 @@ LoadedPlugin LoadPluginCopy(const std::string& sourceDll, const char* iniText, c
     const std::string leaf = lastSeparator == std::string::npos ? fileName : fileName.substr(lastSeparator + 1);
     const std::string loadPath = leaf.find('.') == std::string::npos ? plugin.path + "." : plugin.path;
     plugin.module = LoadLibraryA(loadPath.c_str());
-    CheckLoadLog(plugin);
+    plugin.logPath = LogPathFor(plugin.path);
     return plugin;
 }
 
@@ -221,7 +296,7 @@ LoadedPlugin LoadPluginWithImports(const char* iniText, std::initializer_list<Im
     using Entry = BOOL(WINAPI*)(HINSTANCE, DWORD, LPVOID);
     reinterpret_cast<Entry>(base + nt->OptionalHeader.AddressOfEntryPoint)(module, DLL_PROCESS_ATTACH, nullptr);
     plugin.module = module;
-    CheckLoadLog(plugin);
+    plugin.logPath = LogPathFor(plugin.path);
     return plugin;
 }
 

@@ -60,30 +60,8 @@ const IMAGE_NT_HEADERS32* Headers(void* module) {
     return reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
 }
 
-// The log's lines, without their line ends.
-std::vector<std::string> LogLines(const sim::LoadedPlugin& plugin) {
-    std::vector<std::string> lines;
-    const std::string text = plugin.Log();
-    for (size_t start = 0; start < text.size();) {
-        const size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start));  // an unfinished line: the test shows it
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
-
 bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string all;
-    for (const std::string& line : lines) all += line + "\n";
-    return all;
 }
 
 using AttachTest = HostTest;
@@ -168,8 +146,8 @@ TEST_P(RefusedBuildTest, LeavesEveryByteOfTheHostAndStaysLoadedButInert) {
     EXPECT_TRUE(sim::SnapshotImage() == before);
     // The log is the only trace: its version line, the settings file, and the value that
     // differs, with nothing after it.
-    const std::vector<std::string> lines = LogLines(plugin);
-    ASSERT_EQ(lines.size(), 3u) << Joined(lines);
+    const std::vector<std::string> lines = sim::SplitLines(plugin.Log());
+    ASSERT_EQ(lines.size(), 3u) << sim::Joined(lines);
     EXPECT_EQ(lines[1], "settings file: " + plugin.folder + "\\hud.ini, found");
     EXPECT_EQ(lines[2], std::string("game build: refused, the plug-in does nothing in this game: ") + c.logLine);
     // Nothing was patched, so nothing pins the module: it can be unloaded again.
@@ -225,19 +203,19 @@ TEST_P(GateTest, MakesExactlyThePatchesItsGatesAndTheHostAllow) {
     const PatchWords before = ReadPatchWords();
     const sim::LoadedPlugin plugin = Load(c.ini);
     EXPECT_EQ(PatchesMade(before), c.made);
-    const std::vector<std::string> lines = LogLines(plugin);
+    const std::vector<std::string> lines = sim::SplitLines(plugin.Log());
     // One line for each of the eight patches, each saying installed where one was made.
     for (int step = 0; step < 8; ++step) {
         const std::string prefix = "patch " + std::to_string(step + 1) + " (";
         const auto line = std::find_if(lines.begin(), lines.end(),
                                        [&](const std::string& l) { return l.compare(0, prefix.size(), prefix) == 0; });
-        ASSERT_NE(line, lines.end()) << Joined(lines);
+        ASSERT_NE(line, lines.end()) << sim::Joined(lines);
         EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                                 [&](const std::string& l) { return l.compare(0, prefix.size(), prefix) == 0; }),
                   1);
         EXPECT_EQ(line->find("): installed") != std::string::npos, c.made[step] != '-') << *line;
     }
-    for (const std::string& expected : c.logLines) EXPECT_TRUE(HasLine(lines, expected)) << expected << "\n" << Joined(lines);
+    for (const std::string& expected : c.logLines) EXPECT_TRUE(HasLine(lines, expected)) << expected << "\n" << sim::Joined(lines);
     if (c.hostBefore) return;  // the changed host code is not meant to run
     // A frame runs through whatever mix of the plug-in's and the host's routines this left.
     sim::NewPlayer();
@@ -335,8 +313,8 @@ TEST_P(FailingProtectTest, LeavesThatPatchOutAndGoesOnAsFarAsItMay) {
     const sim::LoadedPlugin plugin = sim::LoadPluginWithFailingProtect("", c.failingStarts);
     ASSERT_NE(plugin.module, nullptr);
     EXPECT_EQ(PatchesMade(), c.made);
-    const std::vector<std::string> lines = LogLines(plugin);
-    for (const std::string& expected : c.logLines) EXPECT_TRUE(HasLine(lines, expected)) << expected << "\n" << Joined(lines);
+    const std::vector<std::string> lines = sim::SplitLines(plugin.Log());
+    for (const std::string& expected : c.logLines) EXPECT_TRUE(HasLine(lines, expected)) << expected << "\n" << sim::Joined(lines);
     if (std::string(c.made) == "--------") {
         EXPECT_TRUE(sim::SnapshotImage() == before);
     }

@@ -296,6 +296,16 @@ TEST_F(LiveSettingsTest, SoakOfRewritesEveryFewFramesDrawsOneVersionPerFrame) {
 // empty values, values longer than their buffers; sections and keys left out, written in
 // other cases or twice; comments and spaces; sometimes cut off anywhere, as a save in
 // progress leaves it.
+// The name with the case of every ASCII letter turned ("Weapon" gives "wEAPON").
+std::string OtherCase(const char* name) {
+    std::string turned = name;
+    for (char& c : turned) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return turned;
+}
+
 std::string RandomFile(uint32_t& seed) {
     auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
     static const char* const values[] = {"0",    "1",   "-1",     "0.5",   "2abc", "yes", " -0.25", ".5",
@@ -308,12 +318,13 @@ std::string RandomFile(uint32_t& seed) {
         if (std::strcmp(key.key, "LiveReload") == 0) continue;  // the readings go on
         if (std::strcmp(section, key.section) != 0 || next() % 8 == 0) {
             section = key.section;
-            text += std::string(next() % 6 == 0 ? "[" + std::string(key.section) + "]" : std::string("[") + key.section + "]") + "\r\n";
+            text += "[" + (next() % 6 == 0 ? OtherCase(key.section) : std::string(key.section)) + "]\r\n";
         }
         if (next() % 10 == 0) text += "; a comment\r\n";
         std::string value = values[next() % (sizeof(values) / sizeof(values[0]))];
         if (next() % 10 == 0) value = std::string(20 + next() % 30, static_cast<char>('a' + next() % 26));
-        text += std::string(key.key) + (next() % 4 == 0 ? " = " : "=") + value + "\r\n";
+        text += (next() % 7 == 0 ? OtherCase(key.key) : std::string(key.key)) + (next() % 4 == 0 ? " = " : "=") + value +
+                "\r\n";
     }
     if (next() % 4 == 0) text.resize(next() % (text.size() + 1));
     return text;
@@ -707,18 +718,6 @@ namespace {
 
 // The load log after a reading: one line saying how many values changed, one for each
 // patch key changed in the file, and the file's findings that the log did not hold yet.
-std::vector<std::string> LogLines(const std::string& path) {
-    std::vector<std::string> lines;
-    const std::string text = sim::ReadWholeFile(path);
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
-
 size_t LinesWith(const std::vector<std::string>& lines, const std::string& part) {
     size_t n = 0;
     for (const std::string& line : lines) n += line.find(part) != std::string::npos;
@@ -730,7 +729,7 @@ using ReloadLogTest = HostTest;
 TEST_F(ReloadLogTest, ReadingWritesItsLineThePatchKeyChangeAndOnlyNewFindings) {
     const char kStart[] = "[Weapon]\nUpperCaseNames=yes\nBoxWidth=0.3\n";
     const sim::LoadedPlugin plugin = Load(kStart);
-    std::vector<std::string> lines = LogLines(plugin.logPath);
+    std::vector<std::string> lines = sim::SplitLines(plugin.Log());
     ASSERT_EQ(LinesWith(lines, "[Weapon] UpperCaseNames"), 1u) << "the start's finding";
     sim::NewPlayer();
     // Three values changed (BoxWidth, Icon.Gap, Bars.Width), Weapon.Enabled changed in
@@ -739,9 +738,8 @@ TEST_F(ReloadLogTest, ReadingWritesItsLineThePatchKeyChangeAndOnlyNewFindings) {
                    "[Weapon]\nUpperCaseNames=yes\nBoxWidth=0.2\nEnabled=0\nBoxWitdh=0.1\n[Icon]\nGap=0.5\n[Bars]\nWidth=0.07\n");
     Sleep(300);
     for (int frame = 0; frame < 300; ++frame) sim::RunFrame();
-    lines = LogLines(plugin.logPath);
-    std::string all;
-    for (const std::string& line : lines) all += line + "\n";
+    lines = sim::SplitLines(plugin.Log());
+    const std::string all = sim::Joined(lines);
     EXPECT_EQ(LinesWith(lines, "settings: read again after an edit, 3 values changed"), 1u) << all;
     EXPECT_EQ(LinesWith(lines, "settings: [Weapon] Enabled=0 takes effect at the next start"), 1u) << all;
     EXPECT_EQ(LinesWith(lines, "[Weapon] UpperCaseNames"), 1u) << "a finding already in the log is not repeated\n" << all;

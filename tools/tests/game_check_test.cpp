@@ -71,12 +71,6 @@ std::vector<std::string> Findings(const GameCheck& check) {
     return out;
 }
 
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string all;
-    for (const std::string& line : lines) all += line + "\n";
-    return all;
-}
-
 struct TreeFile {
     std::string path;  // relative to the game folder
     std::string contents;
@@ -304,7 +298,7 @@ TEST(GameFolderCheckTest, FindsTheProblemOfEachTree) {
         const std::string exe = c.executable[0] == '\0' ? "" : folder + "\\" + c.executable;
         const GameCheck check = CheckGameFolder(folder, exe);
         ASSERT_TRUE(check.readable) << c.what << ": " << check.error;
-        EXPECT_EQ(Joined(Findings(check)), Joined(c.findings)) << c.what << "\n" << FormatGameReport(check);
+        EXPECT_EQ(sim::Joined(Findings(check)), sim::Joined(c.findings)) << c.what << "\n" << FormatGameReport(check);
         EXPECT_EQ(check.ExitStatus(), c.status) << c.what;
     }
 }
