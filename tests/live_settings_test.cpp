@@ -34,7 +34,7 @@ class LiveSettingsTest : public WeaponStateTest {
 protected:
     void SetUp() override {
         WeaponStateTest::SetUp();
-        StanceTint = {255.0f, 255.0f, 255.0f};
+        StanceTint = {};
         SettingsReloadRecord = {};
         LastSettingsReload = {};
         ReadingClock() = 0;
@@ -488,15 +488,15 @@ TEST_F(LiveSettingsTest, ReloadEmptiesTheTextureCacheSoThatNamesTriedWhileTuning
 
 TEST_F(LiveSettingsTest, ReloadForgetsTheFontNumberAndVariants) {
     Start("");
-    WeaponFontNumber = 2;
-    FontVariantCache[1] = {static_cast<HostTexture*>(sim::NewTexture("font1")), nullptr};
-    NamesCacheKey[0] = 'x';
+    WeaponFont.number = 2;
+    WeaponFont.variants[1] = {static_cast<HostTexture*>(sim::NewTexture("font1")), nullptr};
+    WeaponNames.namesCacheKey[0] = 'x';
     Save("[Weapon]\nFont=font3\n");
     Clock() += kSettingsCheckInterval;
     ASSERT_GT(FramesUntilReloaded(), 0);
-    EXPECT_EQ(WeaponFontNumber, kFontNumberUnresolved);
-    EXPECT_EQ(FontVariantCache[1].lastFont, nullptr);
-    EXPECT_EQ(NamesCacheKey[0], '\0');
+    EXPECT_EQ(WeaponFont.number, kFontNumberUnresolved);
+    EXPECT_EQ(WeaponFont.variants[1].lastFont, nullptr);
+    EXPECT_EQ(WeaponNames.namesCacheKey[0], '\0');
 }
 
 // ---------------------------------------------------------------------------------------
@@ -505,7 +505,7 @@ TEST_F(LiveSettingsTest, ReloadForgetsTheFontNumberAndVariants) {
 
 TEST_F(LiveSettingsTest, LiveReloadZeroReadsTheMainSectionsOnceAtStart) {
     Start("[Plugin]\nLiveReload=0\n[Weapon]\nBoxWidth=0.3\n");
-    NamesCacheKey[0] = 'x';
+    WeaponNames.namesCacheKey[0] = 'x';
     Save("[Plugin]\nLiveReload=1\n[Weapon]\nBoxWidth=0.2\n");
     Clock() += kSettingsCheckInterval;
     for (int frame = 0; frame < 100; ++frame) Frame();
@@ -513,7 +513,7 @@ TEST_F(LiveSettingsTest, LiveReloadZeroReadsTheMainSectionsOnceAtStart) {
     EXPECT_EQ(HudSettings.Weapon.BoxWidth, SettingValue("0.3"));
     EXPECT_EQ(HudSettings.Plugin.LiveReload, 0);
     EXPECT_EQ(WhatWasDrawn().boxWidth, SettingValue("0.3"));
-    EXPECT_EQ(NamesCacheKey[0], '\0') << "the per-weapon values are read again";
+    EXPECT_EQ(WeaponNames.namesCacheKey[0], '\0') << "the per-weapon values are read again";
 }
 
 

@@ -3,8 +3,6 @@
 // each test drives the routines from a fresh state without loading a DLL.
 #pragma once
 
-#include <cstring>
-
 #include "settings/hud_settings.h"
 #include "core/hud_core.h"
 #include "tests/host_test.h"
@@ -20,23 +18,12 @@ protected:
     void SetUp() override {
         HostTest::SetUp();
         HudSettings = kHudSettingsInitial;
-        FrameCounter = 0;
+        HudFrame = {};
         TextureCache = {};
-        PendingNameText = {};
-        PendingAmmoText = {};
-        PendingTextAlpha = 0;
-        PendingTextFlags = 0;
-        WeaponFontNumber = kFontNumberUnresolved;
-        std::memset(FontVariantCache, 0, sizeof(FontVariantCache));
-        BoxFallbackFrame = 0;
-        BoxHostFrame = 0;
-        BoxWeaponType = 0;
-        InFallbackDraw = 0;
-        BoxDrawnDuringHostHud = 0;
-        WeaponTypeText[0] = WeaponKeyText[0] = VrelKeyValue[0] = '\0';
-        NamesCacheKey[0] = NamesCacheValue[0] = IconsCacheKey[0] = IconsCacheValue[0] = '\0';
-        NamesCacheHit = 0;
-        VrelKeyCacheKey[0] = '\0';
+        PendingTexts = {};
+        WeaponFont = {};
+        BoxFrame = {};
+        WeaponNames = {};
         SettingsFollow = {};
         Clock() = 1000;
         SettingsLookClock = [] { return Clock(); };
