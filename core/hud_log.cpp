@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "core/text_routines.h"
+
 namespace {
 
 constexpr char kClosingLine[] = "(the log stops here: it has reached its limit of 64 KiB)\r\n";
@@ -14,28 +16,15 @@ uint32_t LogBytesWritten = 0;
 char ProfileFolder[MAX_PATH];
 uint32_t ProfileFolderLength = 0;
 
-uint32_t TextLength(const char* text) {
-    uint32_t n = 0;
-    while (text[n] != '\0') ++n;
-    return n;
-}
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
 void AppendCharacter(HudLogLine& line, char c) {
     if (line.length < kHudLogLineCapacity) line.text[line.length++] = c;
 }
 
 // The number's digits in `base`, most significant first, without leading zeros.
 void AppendDigits(HudLogLine& line, uint32_t value, uint32_t base) {
-    char digits[10];
-    uint32_t count = 0;
-    do {
-        const uint32_t digit = value % base;
-        digits[count++] = static_cast<char>(digit < 10 ? '0' + digit : 'A' + digit - 10);
-        value /= base;
-    } while (value != 0);
-    while (count > 0) AppendCharacter(line, digits[--count]);
+    char digits[kDigitsCapacity];
+    const uint32_t count = WriteDigits(value, base, digits);
+    for (uint32_t i = 0; i < count; ++i) AppendCharacter(line, digits[i]);
 }
 
 void WriteBytes(const char* bytes, uint32_t count) {
@@ -120,7 +109,7 @@ bool OpenHudLog(const char* modulePath) {
 bool HudLogOpen() { return LogFile != INVALID_HANDLE_VALUE; }
 
 void BuildLogPath(const char* modulePath, char* path) {
-    uint32_t length = TextLength(modulePath);
+    uint32_t length = static_cast<uint32_t>(TextLength(modulePath));
     if (length > kHudLogPathCapacity - 5) length = kHudLogPathCapacity - 5;
     uint32_t end = length;  // where "log" goes: behind the last '.', or behind an added one
     bool dotFound = false;
