@@ -12,7 +12,7 @@
 
 #include "hostsim/hostsim.h"
 #include "tests/every_load_logs.h"
-#include "tools/settings_check.h"
+#include "tools/check/settings_check.h"
 
 namespace {
 

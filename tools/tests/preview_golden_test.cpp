@@ -20,9 +20,9 @@
 #include <windows.h>
 
 #include "hostsim/hostsim.h"
-#include "tools/preview_render.h"
-#include "tools/preview_scenario.h"
-#include "tools/preview_stage.h"
+#include "tools/preview/preview_render.h"
+#include "tools/preview/preview_scenario.h"
+#include "tools/preview/preview_stage.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "hostsim/hostsim.h"
 #include "settings/hud_settings.h"
-#include "tools/settings_check.h"
+#include "tools/check/settings_check.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/colour_vision.h"
+#include "tools/common/colour_vision.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,9 +8,6 @@
 
 #include "settings/hud_settings.h"
 
-// "64,200,64".
-std::string ColourText(const SettingColour& colour);
-
 // What the plug-in draws with for `key`, when that differs from the field as loaded:
 // a colour from the palette, a threshold pair put back, an unknown palette. False for
 // every other key, whose field is what it uses.

@@ -1,4 +1,4 @@
-#include "tools/settings_check.h"
+#include "tools/check/settings_check.h"
 
 #include <windows.h>
 
@@ -10,18 +10,15 @@
 #include <cstring>
 
 #include "settings/hud_settings.h"
-#include "tools/bar_settings_check.h"
-#include "tools/float_text.h"
+#include "tools/check/bar_settings_check.h"
+#include "tools/common/lower_text.h"
+#include "tools/common/number_text.h"
+#include "tools/common/whole_file.h"
 #include "settings/load_settings.h"
 #include "settings/setting_number.h"
 #include "settings/setting_rules.h"
 
 namespace {
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string ReadValue(const std::string& path, const std::string& section, const std::string& key) {
     std::vector<char> buffer(1 << 16, '\0');
@@ -122,16 +119,6 @@ std::string Trimmed(const std::string& s) {
     if (from == std::string::npos) return "";
     const size_t to = s.find_last_not_of(" \t");
     return s.substr(from, to - from + 1);
-}
-
-bool ReadBytes(const std::string& path, std::string& out) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return false;
-    char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0) out.append(chunk, n);
-    std::fclose(f);
-    return true;
 }
 
 // The length of the UTF-8 sequence at `i` (2 to 4), or 0 when the bytes are not one.
@@ -320,35 +307,39 @@ bool ShouldWaitBeforeClosing(bool noPauseGiven, unsigned long consoleProcessCoun
     return !noPauseGiven && consoleProcessCount == 1 && inputIsConsole;
 }
 
-SettingsCheck CheckSettingsFile(const std::string& givenPath) {
-    SettingsCheck check;
+namespace {
+
+// The absolute path of the file given, and its bytes; false with check.error set when there
+// is no file the plug-in could read there. A folder is read as no bytes.
+bool ReadSettingsFile(const std::string& givenPath, SettingsCheck& check, std::string& path, bool& folder,
+                      std::string& bytes) {
     char full[MAX_PATH * 4];
     const DWORD n = GetFullPathNameA(givenPath.c_str(), sizeof(full), full, nullptr);
     if (n == 0 || n >= sizeof(full)) {
         check.error = "cannot resolve the path " + givenPath;
-        return check;
+        return false;
     }
-    const std::string path(full, n);
+    path.assign(full, n);
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         check.error = "no settings file at " + path;
-        return check;
+        return false;
     }
     if (path.size() >= kSettingsPathLimit) {
         check.error = "the path " + path + " is longer than the plug-in's path buffer (259 characters)";
-        return check;
+        return false;
     }
-    const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    std::string bytes;
-    if (!folder && !ReadBytes(path, bytes)) {
+    folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (!folder && !ReadWholeFile(path.c_str(), bytes)) {
         check.error = "cannot read " + path;
-        return check;
+        return false;
     }
-    check.readable = true;
+    return true;
+}
 
-    // What the plug-in uses, key by key.
-    const HudSettingsRecord used = LoadWithPlugin(path);
-    check.used = used;
+// What the plug-in uses, key by key, from the record its loader filled.
+std::vector<SettingRow> UsedRows(const HudSettingsRecord& used) {
+    std::vector<SettingRow> rows;
     for (uint32_t i = 0; i < kSettingKeyCount; ++i) {
         const SettingKey& key = kSettingKeys[i];
         SettingRow row;
@@ -357,111 +348,162 @@ SettingsCheck CheckSettingsFile(const std::string& givenPath) {
         row.used = UsedText(used, key);
         row.defaultValue = DefaultText(key);
         row.isDefault = UsesDefault(used, key);
-        check.rows.push_back(row);
+        rows.push_back(row);
     }
-    if (folder) {
-        check.findings.push_back({SettingWarning::Folder, 0, "", "",
-                                  "is a folder, not a settings file: the plug-in uses its defaults"});
-        return check;
-    }
+    return rows;
+}
 
-    const IniText ini = ReadIniText(bytes);
-    check.findings = ini.encoding;
-    char message[512];
-    auto add = [&](SettingWarning kind, int line, const std::string& section, const std::string& key,
-                   const std::string& text) { check.findings.push_back({kind, line, section, key, text}); };
+// The file's lines in order, each checked against what the profile service and the
+// plug-in make of it: sections known or repeated, keys outside a section, repeated,
+// unknown or too long, and every value against its key's rules.
+class SettingsLineWalk {
+public:
+    SettingsLineWalk(const std::string& path, SettingsCheck& check) : path_(path), check_(check) {}
 
-    bool knownSection = false, inSection = false;
-    const IniLine* header = nullptr;  // the current section's header line
-    bool repeatedSection = false;     // the current section was written before
-    std::vector<std::string> sectionsSeen;
-    std::vector<std::string> keysSeen;  // in the current section
-    for (const IniLine& line : ini.lines) {
+    void Line(const IniLine& line) {
         switch (line.kind) {
             case IniLine::Blank:
-            case IniLine::Comment: continue;
+            case IniLine::Comment: return;
             case IniLine::NoEquals:
-                add(SettingWarning::NoEquals, line.number, inSection ? header->name : "", "",
+                Add(SettingWarning::NoEquals, line.number, inSection_ ? header_->name : "", "",
                     "no '=' on this line, so it is neither a key nor a section and is ignored: \"" + line.name + "\"");
-                continue;
-            case IniLine::Section: {
-                header = &line;
-                inSection = true;
-                keysSeen.clear();
-                repeatedSection =
-                    std::find(sectionsSeen.begin(), sectionsSeen.end(), Lower(line.name)) != sectionsSeen.end();
-                if (repeatedSection) {
-                    add(SettingWarning::RepeatedSection, line.number, line.name, "",
-                        "the section is written more than once; only the first one is read, so the keys under "
-                        "the later ones are ignored: move them up into the first");
-                    continue;
-                }
-                sectionsSeen.push_back(Lower(line.name));
-                const char* nearest = nullptr;
-                const SettingRule rule = CheckSettingName(line.name.c_str(), nullptr, &nearest);
-                if (rule == SettingRule::None) {
-                    knownSection = true;
-                } else {
-                    DescribeSettingName(rule, line.name.c_str(), nullptr, nearest, message, sizeof(message));
-                    add(WarningOf(rule), line.number, line.name, "", message);
-                }
-                continue;
-            }
-            case IniLine::Entry: break;
+                return;
+            case IniLine::Section: Section(line); return;
+            case IniLine::Entry: Entry(line); return;
         }
-        if (!inSection) {
-            add(SettingWarning::KeyOutsideSection, line.number, "", line.name,
+    }
+
+    // Whether any section of the file is one the plug-in reads.
+    bool knownSection() const { return knownSection_; }
+
+private:
+    void Add(SettingWarning kind, int line, const std::string& section, const std::string& key,
+             const std::string& text) {
+        check_.findings.push_back({kind, line, section, key, text});
+    }
+
+    void Section(const IniLine& line) {
+        header_ = &line;
+        inSection_ = true;
+        keysSeen_.clear();
+        repeatedSection_ = std::find(sectionsSeen_.begin(), sectionsSeen_.end(), Lower(line.name)) != sectionsSeen_.end();
+        if (repeatedSection_) {
+            Add(SettingWarning::RepeatedSection, line.number, line.name, "",
+                "the section is written more than once; only the first one is read, so the keys under "
+                "the later ones are ignored: move them up into the first");
+            return;
+        }
+        sectionsSeen_.push_back(Lower(line.name));
+        const char* nearest = nullptr;
+        const SettingRule rule = CheckSettingName(line.name.c_str(), nullptr, &nearest);
+        if (rule == SettingRule::None) {
+            knownSection_ = true;
+        } else {
+            DescribeSettingName(rule, line.name.c_str(), nullptr, nearest, message_, sizeof(message_));
+            Add(WarningOf(rule), line.number, line.name, "", message_);
+        }
+    }
+
+    void Entry(const IniLine& line) {
+        if (!inSection_) {
+            Add(SettingWarning::KeyOutsideSection, line.number, "", line.name,
                 "this key stands before any section, where nothing is read: put it under its section");
-            continue;
+            return;
         }
-        const std::string& section = header->name;
-        if (repeatedSection || CheckSettingName(section.c_str(), nullptr, nullptr) != SettingRule::None) continue;
-        if (std::find(keysSeen.begin(), keysSeen.end(), Lower(line.name)) != keysSeen.end()) {
-            add(SettingWarning::RepeatedKey, line.number, section, line.name,
+        const std::string& section = header_->name;
+        if (repeatedSection_ || CheckSettingName(section.c_str(), nullptr, nullptr) != SettingRule::None) return;
+        if (std::find(keysSeen_.begin(), keysSeen_.end(), Lower(line.name)) != keysSeen_.end()) {
+            Add(SettingWarning::RepeatedKey, line.number, section, line.name,
                 "written more than once; only the first one is read");
-            continue;
+            return;
         }
-        keysSeen.push_back(Lower(line.name));
+        keysSeen_.push_back(Lower(line.name));
         // The value as the profile service hands it to the plug-in (quotes removed).
-        const std::string value = ReadValue(path, section, line.name);
+        const std::string value = ReadValue(path_, section, line.name);
         if (WeaponSectionCapacity(section.c_str()) != 0) {
-            const uint32_t found = CheckWeaponEntry(section.c_str(), line.name.c_str(), value.c_str());
-            for (const SettingRule rule : {SettingRule::WeaponKeyLong, SettingRule::TextCut}) {
-                if ((found & SettingRuleBit(rule)) == 0) continue;
-                DescribeWeaponEntry(rule, section.c_str(), line.name.c_str(), value.c_str(), message, sizeof(message));
-                add(WarningOf(rule), line.number, section, line.name, message);
-            }
-            continue;
+            WeaponEntry(line, section, value);
+            return;
         }
         const SettingKey* key = FindSettingKey(section.c_str(), line.name.c_str());
         if (key == nullptr) {
             const char* nearest = nullptr;
             const SettingRule rule = CheckSettingName(section.c_str(), line.name.c_str(), &nearest);
-            DescribeSettingName(rule, section.c_str(), line.name.c_str(), nearest, message, sizeof(message));
-            add(WarningOf(rule), line.number, section, line.name, message);
-            continue;
+            DescribeSettingName(rule, section.c_str(), line.name.c_str(), nearest, message_, sizeof(message_));
+            Add(WarningOf(rule), line.number, section, line.name, message_);
+            return;
         }
-        SettingRow& row = check.rows[static_cast<size_t>(key - kSettingKeys)];
+        KeyValue(line, *key, value);
+    }
+
+    // A key of a per-weapon section: its name's length and its text's.
+    void WeaponEntry(const IniLine& line, const std::string& section, const std::string& value) {
+        const uint32_t found = CheckWeaponEntry(section.c_str(), line.name.c_str(), value.c_str());
+        for (const SettingRule rule : {SettingRule::WeaponKeyLong, SettingRule::TextCut}) {
+            if ((found & SettingRuleBit(rule)) == 0) continue;
+            DescribeWeaponEntry(rule, section.c_str(), line.name.c_str(), value.c_str(), message_, sizeof(message_));
+            Add(WarningOf(rule), line.number, section, line.name, message_);
+        }
+    }
+
+    // A key of the settings table: where its value stands, and the value's rules.
+    void KeyValue(const IniLine& line, const SettingKey& key, const std::string& value) {
+        SettingRow& row = check_.rows[static_cast<size_t>(&key - kSettingKeys)];
         row.present = true;
         row.raw = value;
         row.line = line.number;
-        const uint32_t found = CheckSettingValue(*key, value.c_str());
+        const uint32_t found = CheckSettingValue(key, value.c_str());
         for (uint32_t r = 0; r < 32; ++r) {
             if ((found & (1u << r)) == 0) continue;
             const SettingRule rule = static_cast<SettingRule>(r);
-            DescribeSettingValue(rule, *key, value.c_str(), message, sizeof(message));
-            add(WarningOf(rule), line.number, key->section, key->key, message);
+            DescribeSettingValue(rule, key, value.c_str(), message_, sizeof(message_));
+            Add(WarningOf(rule), line.number, key.section, key.key, message_);
         }
     }
-    if (DescribeBarThresholds(used.Bars, message, sizeof(message))) {
-        const SettingRow& low = check.rows[static_cast<size_t>(FindSettingKey("Bars", "HealthLow") - kSettingKeys)];
-        const SettingRow& mid = check.rows[static_cast<size_t>(FindSettingKey("Bars", "HealthMid") - kSettingKeys)];
-        add(SettingWarning::ThresholdOrder, low.present ? low.line : mid.line, "Bars", "HealthLow", message);
+
+    const std::string& path_;
+    SettingsCheck& check_;
+    char message_[512];
+    bool knownSection_ = false, inSection_ = false;
+    const IniLine* header_ = nullptr;  // the current section's header line
+    bool repeatedSection_ = false;     // the current section was written before
+    std::vector<std::string> sectionsSeen_;
+    std::vector<std::string> keysSeen_;  // in the current section
+};
+
+// HealthLow above HealthMid: found on the record, at the line of whichever is written.
+void AddThresholdOrder(SettingsCheck& check) {
+    char message[512];
+    if (!DescribeBarThresholds(check.used.Bars, message, sizeof(message))) return;
+    const SettingRow& low = check.rows[static_cast<size_t>(FindSettingKey("Bars", "HealthLow") - kSettingKeys)];
+    const SettingRow& mid = check.rows[static_cast<size_t>(FindSettingKey("Bars", "HealthMid") - kSettingKeys)];
+    check.findings.push_back({SettingWarning::ThresholdOrder, low.present ? low.line : mid.line, "Bars", "HealthLow",
+                              message});
+}
+
+}  // namespace
+
+SettingsCheck CheckSettingsFile(const std::string& givenPath) {
+    SettingsCheck check;
+    std::string path, bytes;
+    bool folder = false;
+    if (!ReadSettingsFile(givenPath, check, path, folder, bytes)) return check;
+    check.readable = true;
+    check.used = LoadWithPlugin(path);
+    check.rows = UsedRows(check.used);
+    if (folder) {
+        check.findings.push_back({SettingWarning::Folder, 0, "", "",
+                                  "is a folder, not a settings file: the plug-in uses its defaults"});
+        return check;
     }
-    if (!knownSection && !ini.lines.empty())
-        add(SettingWarning::NoKnownSection, 0, "", "",
-            "no section of the file is one the plug-in reads ([Icon], [Bars], [Weapon], [Context], [Names], "
-            "[Icons], [VrelKeys]): every value is the default");
+    const IniText ini = ReadIniText(bytes);
+    check.findings = ini.encoding;
+    SettingsLineWalk walk(path, check);
+    for (const IniLine& line : ini.lines) walk.Line(line);
+    AddThresholdOrder(check);
+    if (!walk.knownSection() && !ini.lines.empty())
+        check.findings.push_back({SettingWarning::NoKnownSection, 0, "", "",
+                                  "no section of the file is one the plug-in reads ([Icon], [Bars], [Weapon], "
+                                  "[Context], [Names], [Icons], [VrelKeys]): every value is the default"});
     std::stable_sort(check.findings.begin(), check.findings.end(),
                      [](const SettingFinding& a, const SettingFinding& b) { return a.line < b.line; });
     return check;

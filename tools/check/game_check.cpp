@@ -1,4 +1,4 @@
-#include "tools/game_check.h"
+#include "tools/check/game_check.h"
 
 #include <windows.h>
 
@@ -11,8 +11,12 @@
 #include "core/host_interface.h"
 #include "core/hud_log.h"
 #include "settings/setting_rules.h"
-#include "tools/exe_check.h"
-#include "tools/settings_check.h"
+#include "tools/check/exe_check.h"
+#include "tools/check/settings_check.h"
+#include "tools/common/lower_text.h"
+#include "tools/common/number_text.h"
+#include "tools/common/plugin_files.h"
+#include "tools/common/whole_file.h"
 
 namespace {
 
@@ -24,11 +28,6 @@ const char* const kLoaderNames[] = {"dinput8.dll", "dsound.dll", "winmm.dll",   
 const char* const kPluginFolders[] = {"scripts", "plugins"};
 
 constexpr uint32_t kVersionResourceDll = 2;  // VFT_DLL: the plug-in; its tools are programs
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -86,30 +85,11 @@ std::string Absolute(const std::string& path) {
     return out;
 }
 
-// The settings file a copy at `path` reads: "ini" in place of everything behind the
-// path's last '.', directory names included; a path without any '.' stays as it is.
-std::string SettingsPathOf(const std::string& path) {
-    const size_t dot = path.rfind('.');
-    return dot == std::string::npos ? path : path.substr(0, dot + 1) + "ini";
-}
-
-// The load log beside a copy, by the plug-in's own rule.
-std::string LogPathOf(const std::string& path) {
-    char log[kHudLogPathCapacity];
-    BuildLogPath(path.c_str(), log);
-    return log;
-}
-
 std::vector<std::string> ReadLines(const std::string& path) {
     std::vector<std::string> lines;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return lines;
     std::string text;
-    char chunk[8192];
-    size_t n;
     // The log stays within 64 KiB; a larger file is no log, and its start is enough to say so.
-    while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0 && text.size() < 2 * kHudLogLimit) text.append(chunk, n);
-    std::fclose(f);
+    if (!ReadWholeFile<8192>(path.c_str(), text, 2 * kHudLogLimit)) return lines;
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
@@ -225,12 +205,6 @@ private:
             std::string(named.empty() ? "no executable here is" : "the executable named is not") +
                 " the game build the plug-in supports: in any other the plug-in does nothing");
         for (const auto& [path, exe] : candidates) Add(GameFindingKind::NotTheGameBuild, path, WhyNotSupported(exe));
-    }
-
-    static std::string Hex(uint32_t value) {
-        char text[16];
-        std::snprintf(text, sizeof(text), "0x%X", value);
-        return text;
     }
 
     static std::string WhyNotSupported(const ExecutableCheck& exe) {
@@ -356,14 +330,7 @@ private:
     void CheckLog(const Copy& copy) {
         const std::string logPath = LogPathOf(copy.path);
         if (!IsFile(logPath)) {
-            if (IsFile(copy.settingsPath) && LogTurnedOff(copy.settingsPath)) {
-                Add(GameFindingKind::LogOff, logPath, "no log: its settings file turns the log off (Plugin.Log=0)");
-                return;
-            }
-            Add(GameFindingKind::NoLog, logPath,
-                "no log beside " + Relative(copy.path) +
-                    ": no ASI loader has loaded it since it was put here (the plug-in writes its log at every "
-                    "start)");
+            NoLog(copy, logPath);
             return;
         }
         const std::vector<std::string> lines = ReadLines(logPath);
@@ -373,54 +340,89 @@ private:
             Add(GameFindingKind::LogNotOfThePlugin, logPath, "not a load log of the plug-in");
             return;
         }
-        // "HUD plug-in 1.0.0: C:\...\hud.asi, game C:\...\game.exe"
-        const std::string version = lines[0].substr(titleStart.size(), lines[0].find(':') - titleStart.size());
-        const size_t gameAt = lines[0].rfind(", game ");
-        const std::string game = gameAt == std::string::npos ? "" : lines[0].substr(gameAt + 7);
-        std::string build;
+        const LogTally tally = TallyLog(lines, titleStart);
+        AddLogSummary(logPath, tally);
+        if (tally.version != copy.version)
+            Add(GameFindingKind::LogOtherVersion, logPath,
+                "written by version " + tally.version + ", but " + Relative(copy.path) + " is version " +
+                    copy.version + ": this copy has not run since it was put here, so no ASI loader loaded it");
+        AddBuildFinding(logPath, tally.build);
+        for (const auto& [kind, line] : tally.patchFindings) Add(kind, logPath, line);
+        for (const std::string& line : tally.nextStart) Add(GameFindingKind::LogNextStart, logPath, line);
+        AddSettingsFindings(copy, logPath, tally.settings);
+    }
+
+    // No log beside a copy: turned off by its settings file, or the copy never loaded.
+    void NoLog(const Copy& copy, const std::string& logPath) {
+        if (IsFile(copy.settingsPath) && LogTurnedOff(copy.settingsPath)) {
+            Add(GameFindingKind::LogOff, logPath, "no log: its settings file turns the log off (Plugin.Log=0)");
+            return;
+        }
+        Add(GameFindingKind::NoLog, logPath,
+            "no log beside " + Relative(copy.path) +
+                ": no ASI loader has loaded it since it was put here (the plug-in writes its log at every "
+                "start)");
+    }
+
+    // What a load log says, line by line.
+    struct LogTally {
+        std::string version, game, build;
         int installed = 0, patches = 0;
         std::vector<std::pair<GameFindingKind, std::string>> patchFindings;
         std::vector<std::string> settings, nextStart;
         int readings = 0;
+    };
+
+    static LogTally TallyLog(const std::vector<std::string>& lines, const std::string& titleStart) {
+        LogTally tally;
+        // "HUD plug-in 1.0.0: C:\...\hud.asi, game C:\...\game.exe"
+        tally.version = lines[0].substr(titleStart.size(), lines[0].find(':') - titleStart.size());
+        const size_t gameAt = lines[0].rfind(", game ");
+        tally.game = gameAt == std::string::npos ? "" : lines[0].substr(gameAt + 7);
         for (const std::string& line : lines) {
-            if (StartsWith(line, "game build: ")) build = line.substr(12);
+            if (StartsWith(line, "game build: ")) tally.build = line.substr(12);
             if (StartsWith(line, "patch ")) {
-                ++patches;
+                ++tally.patches;
                 const size_t colon = line.find("): ");
                 const std::string outcome = colon == std::string::npos ? "" : line.substr(colon + 3);
                 if (outcome == "installed")
-                    ++installed;
+                    ++tally.installed;
                 else
-                    patchFindings.emplace_back(StartsWith(outcome, "off by its setting")
-                                                   ? GameFindingKind::LogPatchOff
-                                                   : GameFindingKind::LogPatchNotInstalled,
-                                               line);
+                    tally.patchFindings.emplace_back(StartsWith(outcome, "off by its setting")
+                                                         ? GameFindingKind::LogPatchOff
+                                                         : GameFindingKind::LogPatchNotInstalled,
+                                                     line);
             }
             // While the game runs the plug-in reads an edited file again: a line for each
             // reading, one for each patch key changed, and the findings not yet logged.
             if (!StartsWith(line, "settings: ") || line == "settings: nothing to warn about") continue;
             if (StartsWith(line, "settings: read again after an edit"))
-                ++readings;
+                ++tally.readings;
             else if (EndsWith(line, " takes effect at the next start"))
-                nextStart.push_back(line.substr(10));
+                tally.nextStart.push_back(line.substr(10));
             else
-                settings.push_back(line.substr(10));
+                tally.settings.push_back(line.substr(10));
         }
-        std::string summary = "last start: version " + version + (game.empty() ? "" : ", game " + game);
-        if (StartsWith(build, "accepted"))
-            summary += ", game build accepted, " + std::to_string(installed) + " of " + std::to_string(patches) +
-                       " patches installed, " + std::to_string(settings.size()) +
-                       (settings.size() == 1 ? " settings finding" : " settings findings") +
-                       (readings == 0 ? ""
-                                      : ", the settings file read again after " + std::to_string(readings) +
-                                            (readings == 1 ? " edit" : " edits"));
-        else if (!build.empty())
+        return tally;
+    }
+
+    // "last start: version 1.0.0, game ..., game build accepted, 9 of 9 patches installed, ..."
+    void AddLogSummary(const std::string& logPath, const LogTally& tally) {
+        std::string summary = "last start: version " + tally.version + (tally.game.empty() ? "" : ", game " + tally.game);
+        if (StartsWith(tally.build, "accepted"))
+            summary += ", game build accepted, " + std::to_string(tally.installed) + " of " +
+                       std::to_string(tally.patches) + " patches installed, " + std::to_string(tally.settings.size()) +
+                       (tally.settings.size() == 1 ? " settings finding" : " settings findings") +
+                       (tally.readings == 0 ? ""
+                                            : ", the settings file read again after " + std::to_string(tally.readings) +
+                                                  (tally.readings == 1 ? " edit" : " edits"));
+        else if (!tally.build.empty())
             summary += ", game build refused";
         Add(GameFindingKind::Log, logPath, summary);
-        if (version != copy.version)
-            Add(GameFindingKind::LogOtherVersion, logPath,
-                "written by version " + version + ", but " + Relative(copy.path) + " is version " + copy.version +
-                    ": this copy has not run since it was put here, so no ASI loader loaded it");
+    }
+
+    // The build check's line: missing, or a refusal.
+    void AddBuildFinding(const std::string& logPath, const std::string& build) {
         if (build.empty()) {
             Add(GameFindingKind::LogNoBuildCheck, logPath,
                 "the log ends before the build check: the game stopped while the plug-in started, or the log "
@@ -433,8 +435,11 @@ private:
                            "copy changed that slot: another copy of the plug-in, or another mod";
             Add(GameFindingKind::LogBuildRefused, logPath, message);
         }
-        for (const auto& [kind, line] : patchFindings) Add(kind, logPath, line);
-        for (const std::string& line : nextStart) Add(GameFindingKind::LogNextStart, logPath, line);
+    }
+
+    // The settings findings the log holds, the first ten of them, and whether the settings
+    // file was changed after the log's last line.
+    void AddSettingsFindings(const Copy& copy, const std::string& logPath, const std::vector<std::string>& settings) {
         constexpr size_t kSettingsListed = 10;
         for (size_t i = 0; i < settings.size() && i < kSettingsListed; ++i)
             Add(GameFindingKind::LogSettings, logPath, settings[i]);

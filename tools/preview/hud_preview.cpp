@@ -12,11 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "tools/preview_output.h"
-#include "tools/colour_vision.h"
-#include "tools/preview_render.h"
-#include "tools/preview_scenario.h"
-#include "tools/preview_stage.h"
+#include "settings/live_settings.h"
+#include "tools/common/colour_vision.h"
+#include "tools/common/plugin_files.h"
+#include "tools/common/whole_file.h"
+#include "tools/preview/preview_output.h"
+#include "tools/preview/preview_render.h"
+#include "tools/preview/preview_scenario.h"
+#include "tools/preview/preview_stage.h"
 
 namespace {
 
@@ -27,16 +30,8 @@ std::string ProgramFolder() {
     return full.substr(0, full.find_last_of("\\/"));
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return false;
-    out.clear();
-    char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0 && out.size() < (16u << 20)) out.append(chunk, n);
-    std::fclose(f);
-    return true;
-}
+// Scenario and settings files are read up to this size.
+constexpr size_t kLargestTextFile = 16u << 20;
 
 const char kUsage[] =
     "usage: hud_preview [options]\n"
@@ -96,28 +91,6 @@ struct View {
     int width, height;
 };
 
-
-// --watch: a file's last-write time and size, or absent.
-struct FileIdentity {
-    bool present = false;
-    FILETIME written{};
-    DWORD sizeLow = 0, sizeHigh = 0;
-    bool operator==(const FileIdentity& o) const {
-        return present == o.present && written.dwLowDateTime == o.written.dwLowDateTime &&
-               written.dwHighDateTime == o.written.dwHighDateTime && sizeLow == o.sizeLow && sizeHigh == o.sizeHigh;
-    }
-};
-
-FileIdentity IdentityOf(const std::string& path) {
-    FileIdentity identity;
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) == 0) return identity;
-    identity.present = true;
-    identity.written = data.ftLastWriteTime;
-    identity.sizeLow = data.nFileSizeLow;
-    identity.sizeHigh = data.nFileSizeHigh;
-    return identity;
-}
 
 // One argument for a Windows command line, quoted the way the C runtime splits it.
 std::string Quoted(const std::string& argument) {
@@ -198,13 +171,14 @@ bool RenderInChild(const std::string& commandLine, int& pictures, DWORD& status)
 }
 
 // Renders now, then again whenever one of `files` changes, looked at every 250 ms; one
-// line per render. Runs until stopped, or for `renders` renders when that is above 0.
+// line per render. Runs until stopped, or for `renders` renders when that is above 0. A
+// file's identity is its last-write time and size, as the plug-in follows its settings file.
 int Watch(const std::vector<std::string>& arguments, const std::vector<std::string>& files, int renders) {
     const std::string commandLine = RenderCommandLine(arguments);
-    std::vector<FileIdentity> seen(files.size());
+    std::vector<SettingsFileIdentity> seen(files.size());
     std::string changed = "first render";
     for (int render = 1;; ++render) {
-        for (size_t i = 0; i < files.size(); ++i) seen[i] = IdentityOf(files[i]);
+        for (size_t i = 0; i < files.size(); ++i) seen[i] = FileIdentityAt(files[i].c_str());
         const DWORD start = GetTickCount();
         int pictures = 0;
         DWORD status = 0;
@@ -222,14 +196,14 @@ int Watch(const std::vector<std::string>& arguments, const std::vector<std::stri
         while (changed.empty()) {
             Sleep(250);
             for (size_t i = 0; i < files.size(); ++i)
-                if (!(IdentityOf(files[i]) == seen[i])) changed += (changed.empty() ? "" : ", ") + files[i] + " changed";
+                if (!SameSettingsFileIdentity(FileIdentityAt(files[i].c_str()), seen[i]))
+                    changed += (changed.empty() ? "" : ", ") + files[i] + " changed";
         }
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// What the command line asks for.
+struct PreviewRequest {
     std::string out = "preview", ini, plugin = ProgramFolder() + "\\hud.asi", textures, fontPath, background;
     std::vector<std::string> scenarioFiles, builtIns;
     std::vector<View> extraViews;
@@ -239,11 +213,19 @@ int main(int argc, char** argv) {
     bool watch = false, inProcess = false;
     int watchRenders = 0;
     std::vector<std::string> renderArguments;  // every argument but the two of --watch
+};
+
+// Returned by ParseArguments when the program goes on.
+constexpr int kGoOn = -1;
+
+// Reads the command line into `request`; kGoOn, or the exit status when the program ends
+// here (help, version, the scenario list, a usage error).
+int ParseArguments(int argc, char** argv, PreviewRequest& request) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a != "--watch" && a != "--watch-renders") {
-            renderArguments.push_back(a);
-            if (ValueOf(a) != nullptr && i + 1 < argc) renderArguments.push_back(argv[i + 1]);
+            request.renderArguments.push_back(a);
+            if (ValueOf(a) != nullptr && i + 1 < argc) request.renderArguments.push_back(argv[i + 1]);
         }
         if (ValueOf(a) != nullptr && i + 1 >= argc) return UsageError(a + " needs " + ValueOf(a));
         if (a == "--help" || a == "-h" || a == "/?") {
@@ -252,26 +234,26 @@ int main(int argc, char** argv) {
         } else if (a == "--version") {
             std::printf("hud_preview %s\n", HUD_VERSION);
             return 0;
-        } else if (a == "--out") out = argv[++i];
-        else if (a == "--ini") ini = argv[++i];
-        else if (a == "--plugin") plugin = argv[++i];
-        else if (a == "--scenario") scenarioFiles.push_back(argv[++i]);
-        else if (a == "--builtin") builtIns.push_back(argv[++i]);
-        else if (a == "--textures") textures = argv[++i];
-        else if (a == "--font") fontPath = argv[++i];
-        else if (a == "--background") background = argv[++i];
-        else if (a == "--no-guides") options.guides = false;
+        } else if (a == "--out") request.out = argv[++i];
+        else if (a == "--ini") request.ini = argv[++i];
+        else if (a == "--plugin") request.plugin = argv[++i];
+        else if (a == "--scenario") request.scenarioFiles.push_back(argv[++i]);
+        else if (a == "--builtin") request.builtIns.push_back(argv[++i]);
+        else if (a == "--textures") request.textures = argv[++i];
+        else if (a == "--font") request.fontPath = argv[++i];
+        else if (a == "--background") request.background = argv[++i];
+        else if (a == "--no-guides") request.options.guides = false;
         else if (a == "--vision") {
-            visionSuffix = argv[++i];
-            if (!VisionFromWord(visionSuffix, vision) || vision == Vision::Normal)
-                return UsageError("--vision: bad vision " + visionSuffix + " (protan, deutan or tritan)");
-            visionSuffix = "-" + visionSuffix;
+            request.visionSuffix = argv[++i];
+            if (!VisionFromWord(request.visionSuffix, request.vision) || request.vision == Vision::Normal)
+                return UsageError("--vision: bad vision " + request.visionSuffix + " (protan, deutan or tritan)");
+            request.visionSuffix = "-" + request.visionSuffix;
         }
-        else if (a == "--watch") watch = true;
-        else if (a == "--in-process") inProcess = true;
+        else if (a == "--watch") request.watch = true;
+        else if (a == "--in-process") request.inProcess = true;
         else if (a == "--watch-renders") {
-            watchRenders = std::atoi(argv[++i]);
-            if (watchRenders < 1) return UsageError("--watch-renders needs a number of renders above 0");
+            request.watchRenders = std::atoi(argv[++i]);
+            if (request.watchRenders < 1) return UsageError("--watch-renders needs a number of renders above 0");
         }
         else if (a == "--size") {
             int w = 0, h = 0;
@@ -280,7 +262,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "--size: %s\n", error.c_str());
                 return 2;
             }
-            extraViews.push_back({std::to_string(w) + "x" + std::to_string(h), std::to_string(w) + "x" + std::to_string(h), w, h});
+            request.extraViews.push_back(
+                {std::to_string(w) + "x" + std::to_string(h), std::to_string(w) + "x" + std::to_string(h), w, h});
         } else if (a == "--list") {
             for (const std::string& name : BuiltInScenarioNames())
                 std::printf("; ---- %s\n%s\n", name.c_str(), BuiltInScenarioText(name).c_str());
@@ -291,68 +274,87 @@ int main(int argc, char** argv) {
             return UsageError("unexpected argument " + a + " (options start with --)");
         }
     }
+    return kGoOn;
+}
 
-    if (watch) {
-        std::string watchedIni = ini;
-        if (watchedIni.empty()) watchedIni = plugin.substr(0, plugin.find_last_of('.')) + ".ini";
-        std::vector<std::string> watched = {watchedIni};
-        watched.insert(watched.end(), scenarioFiles.begin(), scenarioFiles.end());
-        return Watch(renderArguments, watched, watchRenders);
-    }
-    // The render itself runs in a child process, so that the copies of the plug-in it
-    // loads are deleted from the temporary folder before this program exits.
-    if (!inProcess) {
-        HANDLE process = nullptr;
-        if (!RunSelf(RenderCommandLine(renderArguments), GetStdHandle(STD_OUTPUT_HANDLE), process)) {
-            std::fprintf(stderr, "hud_preview: cannot start a render (error %lu)\n", GetLastError());
-            return 2;
-        }
-        return static_cast<int>(EndOf(process));
-    }
+// The settings file the plug-in reads: the one named, or the plug-in's own by its rule.
+std::string SettingsFileOf(const PreviewRequest& request) {
+    return request.ini.empty() ? SettingsPathOf(request.plugin) : request.ini;
+}
 
-    // The scenarios, each parsed before anything is rendered.
-    std::vector<PreviewScenario> scenarios;
-    if (scenarioFiles.empty() && builtIns.empty()) builtIns = BuiltInScenarioNames();
-    for (const std::string& name : builtIns) {
+// --watch: the settings file and the scenario files, each render in a child process.
+int WatchFiles(const PreviewRequest& request) {
+    std::vector<std::string> watched = {SettingsFileOf(request)};
+    watched.insert(watched.end(), request.scenarioFiles.begin(), request.scenarioFiles.end());
+    return Watch(request.renderArguments, watched, request.watchRenders);
+}
+
+// The render itself runs in a child process, so that the copies of the plug-in it loads
+// are deleted from the temporary folder before this program exits.
+int RenderInChildProcess(const PreviewRequest& request) {
+    HANDLE process = nullptr;
+    if (!RunSelf(RenderCommandLine(request.renderArguments), GetStdHandle(STD_OUTPUT_HANDLE), process)) {
+        std::fprintf(stderr, "hud_preview: cannot start a render (error %lu)\n", GetLastError());
+        return 2;
+    }
+    return static_cast<int>(EndOf(process));
+}
+
+// The scenarios, each parsed before anything is rendered; false after naming the one that
+// cannot be had.
+bool ReadScenarios(PreviewRequest& request, std::vector<PreviewScenario>& scenarios) {
+    if (request.scenarioFiles.empty() && request.builtIns.empty()) request.builtIns = BuiltInScenarioNames();
+    for (const std::string& name : request.builtIns) {
         const std::string text = BuiltInScenarioText(name);
         if (text.empty()) {
             std::fprintf(stderr, "no built-in scenario named %s\n", name.c_str());
-            return 2;
+            return false;
         }
         scenarios.push_back(ParseScenario(text).scenario);
     }
-    for (const std::string& file : scenarioFiles) {
+    for (const std::string& file : request.scenarioFiles) {
         std::string text;
-        if (!ReadWholeFile(file, text)) {
+        if (!ReadWholeFile(file.c_str(), text, kLargestTextFile)) {
             std::fprintf(stderr, "cannot read the scenario %s\n", file.c_str());
-            return 2;
+            return false;
         }
         const ScenarioParse parse = ParseScenario(text);
         if (!parse.ok) {
             std::fprintf(stderr, "%s: %s\n", file.c_str(), parse.error.c_str());
-            return 2;
+            return false;
         }
         scenarios.push_back(parse.scenario);
     }
+    return true;
+}
 
-    // The settings the plug-in reads, as the player has them.
-    const bool iniGiven = !ini.empty();
-    if (!iniGiven) ini = plugin.substr(0, plugin.find_last_of('.')) + ".ini";
+// The settings the plug-in reads, as the player has them, and the plug-in itself.
+struct PluginAndSettings {
+    bool hasIni = false;
     std::string iniText;
-    const bool hasIni = ReadWholeFile(ini, iniText);
-    if (iniGiven && !hasIni) {
-        std::fprintf(stderr, "cannot read the settings file %s\n", ini.c_str());
-        return 2;
-    }
-    if (GetFileAttributesA(plugin.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        std::fprintf(stderr, "no plug-in at %s (use --plugin)\n", plugin.c_str());
-        return 2;
-    }
-    std::printf("plug-in %s\nsettings %s\n", plugin.c_str(), hasIni ? ini.c_str() : "(none: the plug-in's defaults)");
+};
 
-    PreviewFont font;
+bool ReadPluginAndSettings(const PreviewRequest& request, PluginAndSettings& read) {
+    const bool iniGiven = !request.ini.empty();
+    const std::string ini = SettingsFileOf(request);
+    read.hasIni = ReadWholeFile(ini.c_str(), read.iniText, kLargestTextFile);
+    if (iniGiven && !read.hasIni) {
+        std::fprintf(stderr, "cannot read the settings file %s\n", ini.c_str());
+        return false;
+    }
+    if (GetFileAttributesA(request.plugin.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        std::fprintf(stderr, "no plug-in at %s (use --plugin)\n", request.plugin.c_str());
+        return false;
+    }
+    std::printf("plug-in %s\nsettings %s\n", request.plugin.c_str(),
+                read.hasIni ? ini.c_str() : "(none: the plug-in's defaults)");
+    return true;
+}
+
+// The font named, or the first usable one of the usual places.
+bool LoadFont(const PreviewRequest& request, PreviewFont& font) {
     std::vector<std::string> fonts;
-    if (!fontPath.empty()) fonts.push_back(fontPath);
+    if (!request.fontPath.empty()) fonts.push_back(request.fontPath);
     else
         fonts = {ProgramFolder() + "\\hud_preview.ttf", "C:\\Windows\\Fonts\\arial.ttf", "C:\\Windows\\Fonts\\tahoma.ttf",
                  "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
@@ -363,80 +365,143 @@ int main(int argc, char** argv) {
         }
     if (!font.loaded()) {
         std::fprintf(stderr, "no usable font (tried %s%s); use --font\n", fonts[0].c_str(), fonts.size() > 1 ? " and others" : "");
-        return 2;
+        return false;
     }
-    if (!textures.empty()) {
-        const DWORD attributes = GetFileAttributesA(textures.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-            std::fprintf(stderr, "no texture folder %s (--textures)\n", textures.c_str());
-            return 2;
-        }
-    }
-    TextureFolder folder(textures);
-    Image backgroundImage;
-    if (!background.empty()) {
-        if (!ReadPng(background, backgroundImage)) {
-            std::fprintf(stderr, "cannot read the background %s as a PNG\n", background.c_str());
-            return 2;
-        }
-        options.background = &backgroundImage;
-        std::printf("background %s (%dx%d)\n", background.c_str(), backgroundImage.width, backgroundImage.height);
-    }
-    const TextMeasure measure = [&font](const std::string& text, float scale, int32_t, int width, int height) {
-        return HostTextWidth(font, text, scale, width, height);
-    };
+    return true;
+}
 
+bool CheckTextureFolder(const PreviewRequest& request) {
+    if (request.textures.empty()) return true;
+    const DWORD attributes = GetFileAttributesA(request.textures.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        std::fprintf(stderr, "no texture folder %s (--textures)\n", request.textures.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The player's screenshot under the pieces, when one is given.
+bool ReadBackground(PreviewRequest& request, Image& backgroundImage) {
+    if (request.background.empty()) return true;
+    if (!ReadPng(request.background, backgroundImage)) {
+        std::fprintf(stderr, "cannot read the background %s as a PNG\n", request.background.c_str());
+        return false;
+    }
+    request.options.background = &backgroundImage;
+    std::printf("background %s (%dx%d)\n", request.background.c_str(), backgroundImage.width, backgroundImage.height);
+    return true;
+}
+
+// What a render of every scenario needs besides the request.
+struct RenderTools {
+    const PluginAndSettings& settings;
+    const PreviewFont& font;
+    TextureFolder& textures;
+    TextMeasure measure;
+};
+
+// RenderScenario's and RenderScenarios' status when a frame could not be played: the run
+// ends at once, with exit status 2.
+constexpr int kRunStopped = -2;
+
+// One scenario at each size: a PNG file each and the contact sheet; 0, 2 when a file could
+// not be written, or kRunStopped.
+int RenderScenario(const PreviewRequest& request, const PreviewScenario& scenario, const RenderTools& tools,
+                   const std::string& separator) {
+    int status = 0;
+    const int h = scenario.screenHeight;
+    std::vector<View> views = {{"16:9", "16x9", (h * 16 + 4) / 9, h},
+                               {"4:3", "4x3", (h * 4 + 1) / 3, h},
+                               {"21:9", "21x9", (h * 64 + 13) / 27, h}};
+    views.insert(views.end(), request.extraViews.begin(), request.extraViews.end());
+    std::vector<Image> images;
+    std::vector<std::string> captions;
+    for (const View& view : views) {
+        const StagedFrame frame = PlayScenario(scenario, view.width, view.height, request.plugin,
+                                               tools.settings.hasIni, tools.settings.iniText, tools.measure);
+        if (!frame.ok) {
+            std::fprintf(stderr, "%s: %s\n", scenario.name.c_str(), frame.error.c_str());
+            return kRunStopped;
+        }
+        size_t sprites = 0, texts = 0;
+        for (const sim::Call& c : frame.calls) {
+            sprites += c.fn == sim::Fn::DrawSprite;
+            texts += c.fn == sim::Fn::PrintText;
+        }
+        images.push_back(RenderFrame(frame, tools.font, tools.textures, request.options));
+        ApplyVision(images.back(), request.vision);
+        captions.push_back(scenario.name + "  " + view.label + "  " + std::to_string(view.width) + "x" +
+                           std::to_string(view.height) +
+                           (request.vision == Vision::Normal ? std::string()
+                                                             : std::string("  ") + VisionName(request.vision)));
+        const std::string file = request.out + separator + scenario.name + "-" + view.tag + request.visionSuffix + ".png";
+        if (!WritePng(file, images.back())) {
+            std::fprintf(stderr, "cannot write %s\n", file.c_str());
+            status = 2;
+            continue;
+        }
+        std::printf("%s: %zu sprites, %zu texts\n", file.c_str(), sprites, texts);
+        const std::string offScreen = OffScreenReport(FramePieces(frame, tools.font, false), view.width, view.height);
+        if (!offScreen.empty()) std::printf("  %s\n", offScreen.c_str());
+    }
+    const std::string sheet = request.out + separator + scenario.name + "-sheet" + request.visionSuffix + ".png";
+    if (!WritePng(sheet, ContactSheet(images, captions, tools.font))) {
+        std::fprintf(stderr, "cannot write %s\n", sheet.c_str());
+        status = 2;
+    } else {
+        std::printf("%s: contact sheet\n", sheet.c_str());
+    }
+    return status;
+}
+
+// Every scenario into the output folder: 0, 2 when a folder or file could not be written,
+// or kRunStopped.
+int RenderScenarios(const PreviewRequest& request, const std::vector<PreviewScenario>& scenarios,
+                    const RenderTools& tools) {
     std::string folderError;
-    if (!MakeFolders(out, folderError)) {
+    if (!MakeFolders(request.out, folderError)) {
         std::fprintf(stderr, "%s: no images written\n", folderError.c_str());
         return 2;
     }
-    const std::string separator = out.find('/') != std::string::npos ? "/" : "\\";
+    const std::string separator = request.out.find('/') != std::string::npos ? "/" : "\\";
     int status = 0;
     for (const PreviewScenario& scenario : scenarios) {
-        const int h = scenario.screenHeight;
-        std::vector<View> views = {{"16:9", "16x9", (h * 16 + 4) / 9, h},
-                                   {"4:3", "4x3", (h * 4 + 1) / 3, h},
-                                   {"21:9", "21x9", (h * 64 + 13) / 27, h}};
-        views.insert(views.end(), extraViews.begin(), extraViews.end());
-        std::vector<Image> images;
-        std::vector<std::string> captions;
-        for (const View& view : views) {
-            const StagedFrame frame = PlayScenario(scenario, view.width, view.height, plugin, hasIni, iniText, measure);
-            if (!frame.ok) {
-                std::fprintf(stderr, "%s: %s\n", scenario.name.c_str(), frame.error.c_str());
-                return 2;
-            }
-            size_t sprites = 0, texts = 0;
-            for (const sim::Call& c : frame.calls) {
-                sprites += c.fn == sim::Fn::DrawSprite;
-                texts += c.fn == sim::Fn::PrintText;
-            }
-            images.push_back(RenderFrame(frame, font, folder, options));
-            ApplyVision(images.back(), vision);
-            captions.push_back(scenario.name + "  " + view.label + "  " + std::to_string(view.width) + "x" +
-                               std::to_string(view.height) +
-                               (vision == Vision::Normal ? std::string() : std::string("  ") + VisionName(vision)));
-            const std::string file = out + separator + scenario.name + "-" + view.tag + visionSuffix + ".png";
-            if (!WritePng(file, images.back())) {
-                std::fprintf(stderr, "cannot write %s\n", file.c_str());
-                status = 2;
-                continue;
-            }
-            std::printf("%s: %zu sprites, %zu texts\n", file.c_str(), sprites, texts);
-            const std::string offScreen = OffScreenReport(FramePieces(frame, font, false), view.width, view.height);
-            if (!offScreen.empty()) std::printf("  %s\n", offScreen.c_str());
-        }
-        const std::string sheet = out + separator + scenario.name + "-sheet" + visionSuffix + ".png";
-        if (!WritePng(sheet, ContactSheet(images, captions, font))) {
-            std::fprintf(stderr, "cannot write %s\n", sheet.c_str());
-            status = 2;
-        } else {
-            std::printf("%s: contact sheet\n", sheet.c_str());
-        }
+        const int rendered = RenderScenario(request, scenario, tools, separator);
+        if (rendered == kRunStopped) return kRunStopped;
+        if (rendered != 0) status = rendered;
     }
-    // Texture files that are there but could not be read: drawn as placeholders, named once.
+    return status;
+}
+
+// Texture files that are there but could not be read: drawn as placeholders, named once.
+void ReportUnreadableTextures(const TextureFolder& folder) {
     for (const std::string& name : folder.unreadable())
         std::fprintf(stderr, "cannot read the texture %s: drawn as its placeholder\n", name.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    PreviewRequest request;
+    const int parsed = ParseArguments(argc, argv, request);
+    if (parsed != kGoOn) return parsed;
+    if (request.watch) return WatchFiles(request);
+    if (!request.inProcess) return RenderInChildProcess(request);
+
+    std::vector<PreviewScenario> scenarios;
+    if (!ReadScenarios(request, scenarios)) return 2;
+    PluginAndSettings settings;
+    if (!ReadPluginAndSettings(request, settings)) return 2;
+    PreviewFont font;
+    if (!LoadFont(request, font) || !CheckTextureFolder(request)) return 2;
+    TextureFolder folder(request.textures);
+    Image backgroundImage;
+    if (!ReadBackground(request, backgroundImage)) return 2;
+    const TextMeasure measure = [&font](const std::string& text, float scale, int32_t, int width, int height) {
+        return HostTextWidth(font, text, scale, width, height);
+    };
+    const int status = RenderScenarios(request, scenarios, RenderTools{settings, font, folder, measure});
+    if (status == kRunStopped) return 2;
+    ReportUnreadableTextures(folder);
     return status;
 }

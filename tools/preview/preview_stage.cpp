@@ -1,4 +1,4 @@
-#include "tools/preview_stage.h"
+#include "tools/preview/preview_stage.h"
 
 #include <windows.h>
 

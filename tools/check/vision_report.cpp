@@ -1,4 +1,4 @@
-#include "tools/vision_report.h"
+#include "tools/check/vision_report.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +7,7 @@
 
 #include "core/hud_core.h"
 #include "settings/bar_palette.h"
+#include "tools/common/number_text.h"
 
 namespace {
 
@@ -21,10 +22,6 @@ const char* NameOf(BarColourName name) {
         case BarColourName::Second: return "second-meter";
     }
     return "";
-}
-
-std::string Rgb(const Rgb8& c) {
-    return std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue);
 }
 
 std::string Fixed(double value) {
@@ -71,7 +68,7 @@ VisionReport CheckBarVision(const HudSettingsRecord& settings) {
     VisionReport report;
     std::string& out = report.text;
     out = "Meter bar colours as seen with each vision. The bars are blended as the game draws them, at\n"
-          "opacity " + Fixed(opacity) + " over a mid-grey scene (" + Rgb(kSceneBehindBars) +
+          "opacity " + Fixed(opacity) + " over a mid-grey scene (" + ColourText(kSceneBehindBars) +
           "); health colours closer than " + Fixed(kHealthColourDistance) +
           " (CIEDE2000) and fills under " + Fixed(kFillContrast) + ":1 (WCAG contrast) against their track are warned of.\n";
     const Vision visions[] = {Vision::Normal, Vision::Protanopia, Vision::Deuteranopia, Vision::Tritanopia};
@@ -84,7 +81,7 @@ VisionReport CheckBarVision(const HudSettingsRecord& settings) {
         }
         const Rgb8 seenTrack = SeenWith(track, vision);
         out += "\n" + std::string(VisionName(vision)) + "\n  seen as:";
-        for (int i = 0; i < 4; ++i) out += std::string("  ") + NameOf(names[i]) + " " + Rgb(seen[i]);
+        for (int i = 0; i < 4; ++i) out += std::string("  ") + NameOf(names[i]) + " " + ColourText(seen[i]);
         out += "\n  distance:";
         const int pairs[3][2] = {{0, 1}, {0, 2}, {1, 2}};
         for (const auto& p : pairs) {
@@ -94,8 +91,8 @@ VisionReport CheckBarVision(const HudSettingsRecord& settings) {
             report.findings.push_back(
                 {VisionFinding::Close, vision, names[p[0]], names[p[1]], d,
                  std::string("with ") + VisionName(vision) + " the " + NameOf(names[p[0]]) + " colour (" +
-                     HueName(colours[p[0]]) + ", " + Rgb(colours[p[0]]) + ") and the " + NameOf(names[p[1]]) +
-                     " colour (" + HueName(colours[p[1]]) + ", " + Rgb(colours[p[1]]) + ") are only " + Fixed(d) +
+                     HueName(colours[p[0]]) + ", " + ColourText(colours[p[0]]) + ") and the " + NameOf(names[p[1]]) +
+                     " colour (" + HueName(colours[p[1]]) + ", " + ColourText(colours[p[1]]) + ") are only " + Fixed(d) +
                      " apart: they look alike"});
         }
         out += "\n  contrast:";
@@ -105,7 +102,7 @@ VisionReport CheckBarVision(const HudSettingsRecord& settings) {
             if (ratio >= kFillContrast) continue;
             report.findings.push_back({VisionFinding::LowContrast, vision, names[i], names[i], ratio,
                                        std::string("with ") + VisionName(vision) + " the " + NameOf(names[i]) +
-                                           " fill (" + Rgb(colours[i]) + ") stands out from its track only " +
+                                           " fill (" + ColourText(colours[i]) + ") stands out from its track only " +
                                            Fixed(ratio) + ":1"});
         }
         out += "\n";

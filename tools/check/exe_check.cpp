@@ -1,9 +1,11 @@
-#include "tools/exe_check.h"
+#include "tools/check/exe_check.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "core/host_interface.h"
+#include "tools/common/number_text.h"
+#include "tools/common/whole_file.h"
 
 namespace {
 
@@ -37,12 +39,6 @@ struct Image {
     std::vector<Section> sections;
     uint32_t resourceRva = 0, resourceSize = 0;  // 0: no resource directory
 };
-
-std::string Hex(uint64_t value) {
-    char text[24];
-    std::snprintf(text, sizeof(text), "0x%llX", static_cast<unsigned long long>(value));
-    return text;
-}
 
 // Reads one value at a virtual address through the section table.
 void ReadBuildValue(const Bytes& file, const Image& image, BuildValueCheck& v) {
@@ -352,17 +348,11 @@ ExecutableCheck CheckExecutableBytes(const std::vector<uint8_t>& data) {
 
 ExecutableCheck CheckExecutableFile(const std::string& path) {
     ExecutableCheck check;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
+    std::vector<uint8_t> data;
+    if (!ReadWholeFile(path.c_str(), data, kLargestExecutable)) {
         check.error = "cannot open the file";
         return check;
     }
-    std::vector<uint8_t> data;
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0 && data.size() < kLargestExecutable)
-        data.insert(data.end(), chunk, chunk + n);
-    std::fclose(f);
     if (data.size() >= kLargestExecutable) {
         check.error = "the file is larger than any game executable (1 GiB or more)";
         return check;

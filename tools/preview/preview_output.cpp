@@ -1,4 +1,4 @@
-#include "tools/preview_output.h"
+#include "tools/preview/preview_output.h"
 
 #include <windows.h>
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "settings/hud_settings.h"
-#include "tools/colour_vision.h"
+#include "tools/common/colour_vision.h"
 
 // Two health colours closer than this (CIEDE2000) are taken for one at a glance on a bar
 // a few pixels high. The classic green and red are 12.6 apart under deuteranopia; the

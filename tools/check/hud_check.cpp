@@ -10,10 +10,10 @@
 #include <cstring>
 #include <string>
 
-#include "tools/exe_check.h"
-#include "tools/game_check.h"
-#include "tools/settings_check.h"
-#include "tools/vision_report.h"
+#include "tools/check/exe_check.h"
+#include "tools/check/game_check.h"
+#include "tools/check/settings_check.h"
+#include "tools/check/vision_report.h"
 
 namespace {
 
@@ -60,9 +60,18 @@ int PrintVisionReport(const HudSettingsRecord& settings) {
     return report.findings.empty() ? 0 : 1;
 }
 
-int Run(int argc, char** argv) {
+// What the command line asks for.
+struct CheckRequest {
     std::string ini, exe, game;
     bool keys = false, vision = false;
+};
+
+// Returned by ParseArguments when the program goes on.
+constexpr int kGoOn = -1;
+
+// Reads the command line into `request`; kGoOn, or the exit status when the program ends
+// here (help, version, a usage error).
+int ParseArguments(int argc, char** argv, CheckRequest& request) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--no-pause") {
@@ -74,75 +83,96 @@ int Run(int argc, char** argv) {
             std::printf("hud_check %s\n", HUD_VERSION);
             return 0;
         } else if (a == "--keys") {
-            keys = true;
+            request.keys = true;
         } else if (a == "--vision") {
-            vision = true;
+            request.vision = true;
         } else if (a == "--exe") {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "hud_check: --exe needs a game executable\n%s", kUsage);
                 return 2;
             }
-            exe = argv[++i];
+            request.exe = argv[++i];
         } else if (a == "--game") {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "hud_check: --game needs the game's folder\n%s", kUsage);
                 return 2;
             }
-            game = argv[++i];
+            request.game = argv[++i];
         } else if (a.size() > 1 && a[0] == '-') {
             std::fprintf(stderr, "hud_check: unknown option %s\n%s", a.c_str(), kUsage);
             return 2;
-        } else if (!ini.empty()) {
-            std::fprintf(stderr, "hud_check: one settings file at a time (%s and %s)\n%s", ini.c_str(), a.c_str(),
-                         kUsage);
+        } else if (!request.ini.empty()) {
+            std::fprintf(stderr, "hud_check: one settings file at a time (%s and %s)\n%s", request.ini.c_str(),
+                         a.c_str(), kUsage);
             return 2;
         } else {
-            ini = a;
+            request.ini = a;
         }
     }
-    if (keys) {
-        if (!ini.empty() || !exe.empty() || !game.empty() || vision) {
-            std::fprintf(stderr, "hud_check: --keys takes nothing else\n%s", kUsage);
-            return 2;
-        }
-        std::fputs(SettingsKeyTable().c_str(), stdout);
-        return 0;
-    }
-    if (!game.empty()) {
-        if (!ini.empty() || vision) {
-            std::fprintf(stderr, "hud_check: --game takes --exe only: it finds the settings files itself\n%s",
-                         kUsage);
-            return 2;
-        }
-        const GameCheck check = CheckGameFolder(game, exe);
-        std::fputs(FormatGameReport(check).c_str(), stdout);
-        return check.ExitStatus();
-    }
-    if (ini.empty() && exe.empty() && !vision) {
-        std::fprintf(stderr, "hud_check: nothing to check\n%s", kUsage);
+    return kGoOn;
+}
+
+// --keys: the README's key tables.
+int PrintKeyTables(const CheckRequest& request) {
+    if (!request.ini.empty() || !request.exe.empty() || !request.game.empty() || request.vision) {
+        std::fprintf(stderr, "hud_check: --keys takes nothing else\n%s", kUsage);
         return 2;
     }
+    std::fputs(SettingsKeyTable().c_str(), stdout);
+    return 0;
+}
+
+// --game: the whole game folder, with the executable named by --exe if any.
+int CheckGame(const CheckRequest& request) {
+    if (!request.ini.empty() || request.vision) {
+        std::fprintf(stderr, "hud_check: --game takes --exe only: it finds the settings files itself\n%s", kUsage);
+        return 2;
+    }
+    const GameCheck check = CheckGameFolder(request.game, request.exe);
+    std::fputs(FormatGameReport(check).c_str(), stdout);
+    return check.ExitStatus();
+}
+
+// The settings file and its colour-vision report, or the defaults' report alone.
+int CheckSettings(const CheckRequest& request) {
     int status = 0;
-    if (!ini.empty()) {
-        const SettingsCheck check = CheckSettingsFile(ini);
-        std::fputs(FormatSettingsReport(ini, check).c_str(), stdout);
+    if (!request.ini.empty()) {
+        const SettingsCheck check = CheckSettingsFile(request.ini);
+        std::fputs(FormatSettingsReport(request.ini, check).c_str(), stdout);
         if (!check.readable) status = 2;
         else if (!check.findings.empty()) status = 1;
-        if (vision && check.readable) {
+        if (request.vision && check.readable) {
             std::fputs("\n", stdout);
             if (PrintVisionReport(check.used) != 0 && status == 0) status = 1;
         }
-    } else if (vision) {
+    } else if (request.vision) {
         if (PrintVisionReport(kHudSettingsInitial) != 0) status = 1;
     }
-    if (!exe.empty()) {
-        if (!ini.empty()) std::fputs("\n", stdout);
-        const ExecutableCheck check = CheckExecutableFile(exe);
-        std::fputs(FormatExecutableReport(exe, check).c_str(), stdout);
-        if (!check.valid) status = 2;
-        else if ((!check.supported() || !check.sitesHold()) && status == 0) status = 1;
-    }
     return status;
+}
+
+// The game executable after the settings' report; `status` is the settings' status.
+int CheckExecutable(const CheckRequest& request, int status) {
+    if (!request.ini.empty()) std::fputs("\n", stdout);
+    const ExecutableCheck check = CheckExecutableFile(request.exe);
+    std::fputs(FormatExecutableReport(request.exe, check).c_str(), stdout);
+    if (!check.valid) status = 2;
+    else if ((!check.supported() || !check.sitesHold()) && status == 0) status = 1;
+    return status;
+}
+
+int Run(int argc, char** argv) {
+    CheckRequest request;
+    const int parsed = ParseArguments(argc, argv, request);
+    if (parsed != kGoOn) return parsed;
+    if (request.keys) return PrintKeyTables(request);
+    if (!request.game.empty()) return CheckGame(request);
+    if (request.ini.empty() && request.exe.empty() && !request.vision) {
+        std::fprintf(stderr, "hud_check: nothing to check\n%s", kUsage);
+        return 2;
+    }
+    const int status = CheckSettings(request);
+    return request.exe.empty() ? status : CheckExecutable(request, status);
 }
 
 }  // namespace

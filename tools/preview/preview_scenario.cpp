@@ -1,10 +1,12 @@
-#include "tools/preview_scenario.h"
+#include "tools/preview/preview_scenario.h"
 
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
 #include <sstream>
+
+#include "tools/common/lower_text.h"
 
 namespace {
 
@@ -13,11 +15,6 @@ std::string Trim(const std::string& s) {
     if (b == std::string::npos) return "";
     const size_t e = s.find_last_not_of(" \t\r");
     return s.substr(b, e - b + 1);
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
 }
 
 // Whole-text numbers: a value with anything after the number is an error.

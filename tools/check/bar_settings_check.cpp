@@ -1,9 +1,9 @@
-#include "tools/bar_settings_check.h"
+#include "tools/check/bar_settings_check.h"
 
 #include <cstddef>
 
 #include "settings/bar_palette.h"
-#include "tools/float_text.h"
+#include "tools/common/number_text.h"
 
 namespace {
 
@@ -21,10 +21,6 @@ const SettingColour* LookColour(const BarLook& look, const SettingKey& key) {
 }
 
 }  // namespace
-
-std::string ColourText(const SettingColour& colour) {
-    return std::to_string(colour.red) + "," + std::to_string(colour.green) + "," + std::to_string(colour.blue);
-}
 
 bool BarsUsedText(const HudSettingsRecord& used, const SettingKey& key, std::string& out) {
     const BarLook look = ResolveBarLook(used.Bars);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "hostsim/hostsim.h"
-#include "tools/preview_scenario.h"
+#include "tools/preview/preview_scenario.h"
 
 struct StagedFrame {
     bool ok = false;

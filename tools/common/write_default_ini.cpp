@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "settings/hud_settings.h"
-#include "tools/float_text.h"
+#include "tools/common/number_text.h"
 
 namespace {
 
