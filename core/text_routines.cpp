@@ -27,25 +27,9 @@ size_t BoundedCopy(char* destination, size_t capacity, const char* source, size_
     return n;
 }
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool SameTextIgnoringAsciiCase(const char* a, const char* b) {
     for (;; ++a, ++b) {
         if (LowerAscii(*a) != LowerAscii(*b)) return false;
         if (*a == '\0') return true;
     }
-}
-
-uint32_t WriteDigits(uint32_t value, uint32_t base, char* out) {
-    char reversed[kDigitsCapacity];
-    uint32_t count = 0;
-    do {
-        const uint32_t digit = value % base;
-        reversed[count++] = static_cast<char>(digit < 10 ? '0' + digit : 'A' + (digit - 10));
-        value /= base;
-    } while (value != 0);
-    for (uint32_t i = 0; i < count; ++i) out[i] = reversed[count - 1 - i];
-    return count;
 }

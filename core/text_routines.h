@@ -26,9 +26,10 @@ bool BoundedEqual(const char* a, const char* b, size_t limit);
 // terminated. Returns the number of characters written.
 size_t BoundedCopy(char* destination, size_t capacity, const char* source, size_t sourceLimit);
 
-// The ASCII letters turned to one case; every other byte is left as it is.
-char LowerAscii(char c);
-char UpperAscii(char c);
+// The ASCII letters turned to one case; every other byte is left as it is. Inline: they
+// run per character of the host's texts in every frame.
+inline char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+inline char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Whether two texts the plug-in has terminated are equal up to their zeros, ASCII letters
 // compared without regard to case (setting names, paths).
@@ -39,5 +40,16 @@ constexpr uint32_t kDigitsCapacity = 10;
 
 // The digits of `value` in `base` (10 or 16, hex digits in capitals), most significant
 // first and without leading zeros, into `out` (kDigitsCapacity at least), not terminated.
-// Returns their number, 1 to 10.
-uint32_t WriteDigits(uint32_t value, uint32_t base, char* out);
+// Returns their number, 1 to 10. Inline, so that a constant base divides by a constant:
+// the ammunition text is written in every frame.
+inline uint32_t WriteDigits(uint32_t value, uint32_t base, char* out) {
+    char reversed[kDigitsCapacity];
+    uint32_t count = 0;
+    do {
+        const uint32_t digit = value % base;
+        reversed[count++] = static_cast<char>(digit < 10 ? '0' + digit : 'A' + (digit - 10));
+        value /= base;
+    } while (value != 0);
+    for (uint32_t i = 0; i < count; ++i) out[i] = reversed[count - 1 - i];
+    return count;
+}
