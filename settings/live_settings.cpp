@@ -9,10 +9,7 @@
 #include "settings/load_settings.h"
 #include "settings/settings_findings.h"
 
-SettingsFollowRecord SettingsFollow = {};
-HudSettingsRecord SettingsReloadRecord = {};
-PatchKeyValues PatchKeysInFile = {};
-SettingsReloadReport LastSettingsReload = {};
+LiveSettingsRecord LiveSettings = {};
 
 namespace {
 
@@ -32,10 +29,9 @@ double PerformanceCounterMicroseconds() {
 
 }  // namespace
 
-uint32_t (*SettingsLookClock)() = SystemTickCount;
-double (*SettingsReadClock)() = PerformanceCounterMicroseconds;
+SettingsClockRecord SettingsClocks = {SystemTickCount, PerformanceCounterMicroseconds};
 
-SettingsFileIdentity ReadSettingsFileIdentity() { return FileIdentityAt(SettingsPath); }
+SettingsFileIdentity ReadSettingsFileIdentity() { return FileIdentityAt(SettingsFile.path); }
 
 SettingsFileIdentity FileIdentityAt(const char* path) {
     SettingsFileIdentity identity = {};
@@ -61,27 +57,27 @@ PatchKeyValues PatchKeysOf(const HudSettingsRecord& r) {
 }
 
 void StartReading(const SettingsFileIdentity& identity) {
-    SettingsReloadRecord = kHudSettingsInitial;
-    SettingsFollow.reading = 1;
-    SettingsFollow.findings = 0;  // those of an earlier version are of no use now
-    SettingsFollow.nextStep = 0;
-    SettingsFollow.readingIdentity = identity;
+    LiveSettings.reload = kHudSettingsInitial;
+    LiveSettings.follow.reading = 1;
+    LiveSettings.follow.findings = 0;  // those of an earlier version are of no use now
+    LiveSettings.follow.nextStep = 0;
+    LiveSettings.follow.readingIdentity = identity;
 }
 
 // One step of a reading: the next key, or, after the last key, a look that confirms that
 // the file is still the version the reading began with (else the reading starts over).
 bool ReadStep() {
-    if (SettingsFollow.nextStep < kSettingKeyCount) {
-        ReadSettingKey(kSettingKeys[SettingsFollow.nextStep], SettingsReloadRecord);
-        ++SettingsFollow.nextStep;
+    if (LiveSettings.follow.nextStep < kSettingKeyCount) {
+        ReadSettingKey(kSettingKeys[LiveSettings.follow.nextStep], LiveSettings.reload);
+        ++LiveSettings.follow.nextStep;
         return false;
     }
     const SettingsFileIdentity identity = ReadSettingsFileIdentity();
-    if (SameSettingsFileIdentity(identity, SettingsFollow.readingIdentity)) {
-        ++SettingsFollow.nextStep;
+    if (SameSettingsFileIdentity(identity, LiveSettings.follow.readingIdentity)) {
+        ++LiveSettings.follow.nextStep;
         return true;
     }
-    SettingsFollow.seen = identity;
+    LiveSettings.follow.seen = identity;
     StartReading(identity);
     return false;
 }
@@ -89,7 +85,7 @@ bool ReadStep() {
 // The findings of the file just read, one step at a time; only new ones reach the log.
 bool FindingsStep() {
     if (!StepSettingsFindings()) return false;
-    SettingsFollow.findings = 0;
+    LiveSettings.follow.findings = 0;
     return true;
 }
 
@@ -98,7 +94,7 @@ bool FindingsStep() {
 // busy machine gives now and then) does not make the next frames read one key each.
 double ForeseenStep() {
     double slowest = 0.0, second = 0.0;
-    for (double step : SettingsFollow.recentSteps) {
+    for (double step : LiveSettings.follow.recentSteps) {
         if (step > slowest) {
             second = slowest;
             slowest = step;
@@ -115,20 +111,20 @@ double ForeseenStep() {
 // `step` answers whether the work is complete.
 void ReadWithinBudget(double start, bool (*step)()) {
     constexpr double kMargin = 100.0;
-    SettingsFollow.frameSteps = 0;
-    SettingsFollow.frameOverrunByOneStep = 0;
+    LiveSettings.follow.frameSteps = 0;
+    LiveSettings.follow.frameOverrunByOneStep = 0;
     for (;;) {
         const double foreseen = ForeseenStep();
-        const double before = SettingsReadClock();
+        const double before = SettingsClocks.read();
         const bool complete = step();
-        const double after = SettingsReadClock();
-        SettingsFollow.recentSteps[SettingsFollow.recentNext] = after - before;
-        SettingsFollow.recentNext = (SettingsFollow.recentNext + 1) % kRecentReadSteps;
-        ++SettingsFollow.frameSteps;
-        SettingsFollow.frameReading = after - start;
+        const double after = SettingsClocks.read();
+        LiveSettings.follow.recentSteps[LiveSettings.follow.recentNext] = after - before;
+        LiveSettings.follow.recentNext = (LiveSettings.follow.recentNext + 1) % kRecentReadSteps;
+        ++LiveSettings.follow.frameSteps;
+        LiveSettings.follow.frameReading = after - start;
         if (after - start > kSettingsReadBudget - kMargin &&
-            (SettingsFollow.frameSteps == 1 || after - before > foreseen))
-            SettingsFollow.frameOverrunByOneStep = 1;
+            (LiveSettings.follow.frameSteps == 1 || after - before > foreseen))
+            LiveSettings.follow.frameOverrunByOneStep = 1;
         if (complete) return;
         if (after - start + ForeseenStep() > kSettingsReadBudget - kMargin) return;
     }
@@ -162,34 +158,34 @@ void LogReload() {
     if (!HudLogOpen()) return;
     HudLogLine line;
     LogBegin(line, "settings: read again after an edit, ");
-    LogUnsigned(line, LastSettingsReload.changedValues);
-    LogText(line, LastSettingsReload.changedValues == 1 ? " value changed" : " values changed");
+    LogUnsigned(line, LiveSettings.lastReload.changedValues);
+    LogText(line, LiveSettings.lastReload.changedValues == 1 ? " value changed" : " values changed");
     WriteLogLine(line);
-    const uint32_t changes = LastSettingsReload.patchKeyChanges;
-    if ((changes & 1u) != 0) LogPatchKeyChange("Icon", "HideGameHand", PatchKeysInFile.hideGameHand);
-    if ((changes & 2u) != 0) LogPatchKeyChange("Weapon", "Enabled", PatchKeysInFile.weaponEnabled);
-    if ((changes & 4u) != 0) LogPatchKeyChange("Weapon", "HideSwapper", PatchKeysInFile.hideSwapper);
+    const uint32_t changes = LiveSettings.lastReload.patchKeyChanges;
+    if ((changes & 1u) != 0) LogPatchKeyChange("Icon", "HideGameHand", LiveSettings.patchKeysInFile.hideGameHand);
+    if ((changes & 2u) != 0) LogPatchKeyChange("Weapon", "Enabled", LiveSettings.patchKeysInFile.weaponEnabled);
+    if ((changes & 4u) != 0) LogPatchKeyChange("Weapon", "HideSwapper", LiveSettings.patchKeysInFile.hideSwapper);
     BeginSettingsFindings();
-    SettingsFollow.findings = 1;
+    LiveSettings.follow.findings = 1;
 }
 
 // The completed record in HudSettings' place, with the patch keys' start values kept.
 void ReplaceLiveRecord() {
-    HudSettingsRecord& next = SettingsReloadRecord;
+    HudSettingsRecord& next = LiveSettings.reload;
     const PatchKeyValues inFile = PatchKeysOf(next);
-    LastSettingsReload.patchKeyChanges = (inFile.hideGameHand != PatchKeysInFile.hideGameHand ? 1u : 0u) |
-                                         (inFile.weaponEnabled != PatchKeysInFile.weaponEnabled ? 2u : 0u) |
-                                         (inFile.hideSwapper != PatchKeysInFile.hideSwapper ? 4u : 0u);
-    PatchKeysInFile = inFile;
+    LiveSettings.lastReload.patchKeyChanges = (inFile.hideGameHand != LiveSettings.patchKeysInFile.hideGameHand ? 1u : 0u) |
+                                         (inFile.weaponEnabled != LiveSettings.patchKeysInFile.weaponEnabled ? 2u : 0u) |
+                                         (inFile.hideSwapper != LiveSettings.patchKeysInFile.hideSwapper ? 4u : 0u);
+    LiveSettings.patchKeysInFile = inFile;
     next.Icon.HideGameHand = HudSettings.Icon.HideGameHand;
     next.Weapon.Enabled = HudSettings.Weapon.Enabled;
     next.Weapon.HideSwapper = HudSettings.Weapon.HideSwapper;
     uint32_t changed = 0;
     for (uint32_t i = 0; i < kSettingKeyCount; ++i) changed += SameValue(kSettingKeys[i], next, HudSettings) ? 0 : 1;
-    LastSettingsReload.changedValues = changed;
-    ++LastSettingsReload.completed;
+    LiveSettings.lastReload.changedValues = changed;
+    ++LiveSettings.lastReload.completed;
     HudSettings = next;
-    SettingsFollow.reading = 0;
+    LiveSettings.follow.reading = 0;
     LogReload();
 }
 
@@ -197,35 +193,35 @@ void ReplaceLiveRecord() {
 
 void LoadHudSettingsAtStart() {
     // The identity before the reads: an edit made while they run is seen at the next look.
-    SettingsFollow.seen = ReadSettingsFileIdentity();
-    SettingsFollow.looked = 1;
-    SettingsFollow.lookTick = SettingsLookClock();
+    LiveSettings.follow.seen = ReadSettingsFileIdentity();
+    LiveSettings.follow.looked = 1;
+    LiveSettings.follow.lookTick = SettingsClocks.look();
     LoadHudSettings();
-    PatchKeysInFile = PatchKeysOf(HudSettings);
+    LiveSettings.patchKeysInFile = PatchKeysOf(HudSettings);
 }
 
 SettingsFileChange FollowSettingsFile() {
-    const uint32_t now = SettingsLookClock();
-    const bool look = SettingsFollow.looked == 0 || now - SettingsFollow.lookTick >= kSettingsCheckInterval;
-    if (!look && SettingsFollow.reading == 0 && SettingsFollow.findings == 0) return SettingsFileChange::None;
+    const uint32_t now = SettingsClocks.look();
+    const bool look = LiveSettings.follow.looked == 0 || now - LiveSettings.follow.lookTick >= kSettingsCheckInterval;
+    if (!look && LiveSettings.follow.reading == 0 && LiveSettings.follow.findings == 0) return SettingsFileChange::None;
     // The look is part of the frame's reading time.
-    const double start = SettingsReadClock();
+    const double start = SettingsClocks.read();
     if (look) {
-        SettingsFollow.looked = 1;
-        SettingsFollow.lookTick = now;
+        LiveSettings.follow.looked = 1;
+        LiveSettings.follow.lookTick = now;
         const SettingsFileIdentity identity = ReadSettingsFileIdentity();
-        if (!SameSettingsFileIdentity(identity, SettingsFollow.seen)) {
-            SettingsFollow.seen = identity;
+        if (!SameSettingsFileIdentity(identity, LiveSettings.follow.seen)) {
+            LiveSettings.follow.seen = identity;
             if (HudSettings.Plugin.LiveReload == 0) return SettingsFileChange::WeaponSections;
             StartReading(identity);  // also over a reading under way: it starts over
         }
     }
-    if (SettingsFollow.reading == 0) {
-        if (SettingsFollow.findings != 0) ReadWithinBudget(start, FindingsStep);
+    if (LiveSettings.follow.reading == 0) {
+        if (LiveSettings.follow.findings != 0) ReadWithinBudget(start, FindingsStep);
         return SettingsFileChange::None;
     }
     ReadWithinBudget(start, ReadStep);
-    if (SettingsFollow.nextStep <= kSettingKeyCount) return SettingsFileChange::None;
+    if (LiveSettings.follow.nextStep <= kSettingKeyCount) return SettingsFileChange::None;
     ReplaceLiveRecord();
     return SettingsFileChange::Reloaded;
 }

@@ -8,14 +8,17 @@
 // (core/module_paths.h). 260 characters from the loader, and room for "ini" behind a '.'
 // in the last place.
 constexpr uint32_t kSettingsPathLimit = 260;
-extern char SettingsPath[kSettingsPathLimit + 4];
+struct SettingsFileRecord {
+    char path[kSettingsPathLimit + 4];  // set at attach
+};
+extern SettingsFileRecord SettingsFile;
 
-// Reads one key of the settings table from SettingsPath into its field of `record`: a
+// Reads one key of the settings table from SettingsFile.path into its field of `record`: a
 // missing or empty number keeps the field's value (floats) or takes the key's default
 // (integers); a missing text takes the key's default.
 void ReadSettingKey(const SettingKey& key, HudSettingsRecord& record);
 
-// Reads every key of the settings table from SettingsPath into HudSettings.
+// Reads every key of the settings table from SettingsFile.path into HudSettings.
 void LoadHudSettings();
 
 // Reads Plugin.Log alone, as LoadHudSettings reads it: whether the load log is written is

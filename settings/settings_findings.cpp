@@ -95,7 +95,7 @@ void DropLastName(char* list) {
 
 // Lists the key names of `section` into KeyNames, saying so in the log when they did not fit.
 void ListKeys(const char* section) {
-    const DWORD length = GetPrivateProfileStringA(section, nullptr, "", KeyNames, sizeof(KeyNames), SettingsPath);
+    const DWORD length = GetPrivateProfileStringA(section, nullptr, "", KeyNames, sizeof(KeyNames), SettingsFile.path);
     if (!ListWasCut(length, sizeof(KeyNames))) return;
     DropLastName(KeyNames);
     LogListCut("list of keys", section, sizeof(KeyNames));
@@ -109,7 +109,7 @@ bool SeenBefore(const char* section) {
 }
 
 void LogValueRules(const SettingKey& key) {
-    GetPrivateProfileStringA(key.section, key.key, kAbsent, RawValue, sizeof(RawValue), SettingsPath);
+    GetPrivateProfileStringA(key.section, key.key, kAbsent, RawValue, sizeof(RawValue), SettingsFile.path);
     if (IsAbsent(RawValue)) return;
     const uint32_t found = CheckSettingValue(key, RawValue);
     for (uint32_t r = 0; r < 32; ++r) {
@@ -122,7 +122,7 @@ void LogValueRules(const SettingKey& key) {
 void LogWeaponSection(const char* section) {
     ListKeys(section);
     for (const char* key = KeyNames; *key != '\0'; key = NextName(key)) {
-        GetPrivateProfileStringA(section, key, "", RawValue, sizeof(RawValue), SettingsPath);
+        GetPrivateProfileStringA(section, key, "", RawValue, sizeof(RawValue), SettingsFile.path);
         const uint32_t found = CheckWeaponEntry(section, key, RawValue);
         // In the checker's order: the key, then the value.
         constexpr SettingRule kRules[] = {SettingRule::WeaponKeyLong, SettingRule::TextCut};
@@ -169,7 +169,7 @@ void BeginSettingsFindings() {
 bool StepSettingsFindings() {
     if (!HudLogOpen()) return true;
     if (FindingStep == 0) {
-        const DWORD attributes = GetFileAttributesA(SettingsPath);
+        const DWORD attributes = GetFileAttributesA(SettingsFile.path);
         if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return true;
     }
     // The keys read at start-up, in the loader's order.
@@ -182,7 +182,7 @@ bool StepSettingsFindings() {
         ++FindingStep;
         // The one rule about two keys together, on the values as loaded.
         if (DescribeBarThresholds(HudSettings.Bars, Message, sizeof(Message))) LogFinding("Bars", "HealthLow", Message);
-        const DWORD length = GetPrivateProfileSectionNamesA(SectionNames, sizeof(SectionNames), SettingsPath);
+        const DWORD length = GetPrivateProfileSectionNamesA(SectionNames, sizeof(SectionNames), SettingsFile.path);
         SectionListCut = ListWasCut(length, sizeof(SectionNames));
         if (SectionListCut) DropLastName(SectionNames);
         NextSection = SectionNames;
@@ -204,7 +204,7 @@ bool StepSettingsFindings() {
 
 void LogSettingsFindings() {
     if (!HudLogOpen()) return;
-    const DWORD attributes = GetFileAttributesA(SettingsPath);
+    const DWORD attributes = GetFileAttributesA(SettingsFile.path);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return;
     BeginSettingsFindings();
     while (!StepSettingsFindings()) {

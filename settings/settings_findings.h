@@ -3,7 +3,7 @@
 // nearest known name, by the same rules as the settings checker.
 #pragma once
 
-// Reads the settings file at SettingsPath once more, key by key, and writes one log line
+// Reads the settings file at SettingsFile.path once more, key by key, and writes one log line
 // for each finding. Does nothing when the log is not open or the file is absent.
 void LogSettingsFindings();
 

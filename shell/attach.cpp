@@ -81,8 +81,8 @@ bool HostBuildCheck() {
 }
 
 void BuildSettingsPath(HMODULE module) {
-    const DWORD length = GetModuleFileNameA(module, SettingsPath, kSettingsPathLimit);
-    SettingsPathInPlace(SettingsPath, length);
+    const DWORD length = GetModuleFileNameA(module, SettingsFile.path, kSettingsPathLimit);
+    SettingsPathInPlace(SettingsFile.path, length);
 }
 
 // The first lines of the log: who is loaded into what, and which settings file counts.
@@ -102,8 +102,8 @@ void LogStart(HMODULE module) {
     LogPath(line, gamePath);
     WriteLogLine(line);
     LogBegin(line, "settings file: ");
-    LogPath(line, SettingsPath);
-    const DWORD attributes = GetFileAttributesA(SettingsPath);
+    LogPath(line, SettingsFile.path);
+    const DWORD attributes = GetFileAttributesA(SettingsFile.path);
     const bool found = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
     LogText(line, found ? ", found" : ", not found: defaults used");
     WriteLogLine(line);

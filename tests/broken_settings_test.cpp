@@ -51,7 +51,7 @@ protected:
 
     // The loader of this program, reading the file at path_.
     void LoadHere() {
-        std::strcpy(SettingsPath, path_.c_str());
+        std::strcpy(SettingsFile.path, path_.c_str());
         LoadHudSettings();
     }
 

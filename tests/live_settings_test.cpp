@@ -35,12 +35,10 @@ protected:
     void SetUp() override {
         WeaponStateTest::SetUp();
         StanceTint = {};
-        SettingsReloadRecord = {};
-        LastSettingsReload = {};
         ReadingClock() = 0;
-        SettingsReadClock = [] { return static_cast<double>(ReadingClock() += kReadingClockStep); };
+        SettingsClocks.read = [] { return static_cast<double>(ReadingClock() += kReadingClockStep); };
         ini_ = sim::NewTempFolder() + "\\hud.ini";
-        std::strcpy(SettingsPath, ini_.c_str());
+        std::strcpy(SettingsFile.path, ini_.c_str());
         for (const char* name : {"wpnbox", "wpnname", "wpnammo", "fists", "mansneak", "manrun", "manpickup"})
             sim::AddTexture(0, name);
         player_ = sim::NewPlayer();  // no weapon: the frame's fallback draws the box
@@ -63,10 +61,10 @@ protected:
     }
     // Frames until a reading has replaced the record, at most `limit`; their count, or -1.
     static int FramesUntilReloaded(int limit = 200) {
-        const uint32_t before = LastSettingsReload.completed;
+        const uint32_t before = LiveSettings.lastReload.completed;
         for (int frame = 1; frame <= limit; ++frame) {
             Frame();
-            if (LastSettingsReload.completed != before) return frame;
+            if (LiveSettings.lastReload.completed != before) return frame;
         }
         return -1;
     }
@@ -171,7 +169,7 @@ TEST_P(MainSectionEditTest, IsDrawnOnceTheFileHasBeenReadAgain) {
     }
     EXPECT_TRUE(c.isNew(WhatWasDrawn()));
     EXPECT_GT(frames, 1) << "the reading is spread over frames";
-    EXPECT_EQ(LastSettingsReload.changedValues, 1u);
+    EXPECT_EQ(LiveSettings.lastReload.changedValues, 1u);
     for (int i = 0; i < 5; ++i) {
         Frame();
         EXPECT_TRUE(c.isNew(WhatWasDrawn()));
@@ -391,7 +389,7 @@ TEST_F(LiveSettingsTest, EditWhileReadingStartsTheReadingOver) {
     Save(Version(1).c_str());
     Clock() += kSettingsCheckInterval;
     Frame();
-    ASSERT_NE(SettingsFollow.reading, 0);
+    ASSERT_NE(LiveSettings.follow.reading, 0);
     Save(Version(2).c_str());
     Clock() += kSettingsCheckInterval;
     ASSERT_GT(FramesUntilReloaded(), 0);
@@ -402,11 +400,11 @@ TEST_F(LiveSettingsTest, EditWhileReadingStartsTheReadingOver) {
     Save(Version(3).c_str());
     Clock() += kSettingsCheckInterval;
     // One step per frame: a clock on which each step takes most of the budget.
-    SettingsReadClock = [] { return static_cast<double>(ReadingClock() += 1000); };
+    SettingsClocks.read = [] { return static_cast<double>(ReadingClock() += 1000); };
     Frame();
-    ASSERT_NE(SettingsFollow.reading, 0);
-    while (SettingsFollow.nextStep < kSettingKeyCount) Frame();
-    ASSERT_NE(SettingsFollow.reading, 0);
+    ASSERT_NE(LiveSettings.follow.reading, 0);
+    while (LiveSettings.follow.nextStep < kSettingKeyCount) Frame();
+    ASSERT_NE(LiveSettings.follow.reading, 0);
     Save(Version(4).c_str());
     ASSERT_GT(FramesUntilReloaded(), 0);
     Frame();
@@ -439,8 +437,8 @@ TEST_P(PatchKeyTest, KeepsItsStartValueAndTellsTheChangeOnce) {
     ASSERT_GT(FramesUntilReloaded(), 0);
     EXPECT_EQ(HudSettings.Weapon.BoxWidth, SettingValue("0.2")) << "the rest of the file is read";
     EXPECT_EQ(c.live(), 1);
-    EXPECT_EQ(LastSettingsReload.patchKeyChanges, c.bit);
-    EXPECT_EQ(LastSettingsReload.changedValues, 1u) << "the kept key is no changed value";
+    EXPECT_EQ(LiveSettings.lastReload.patchKeyChanges, c.bit);
+    EXPECT_EQ(LiveSettings.lastReload.changedValues, 1u) << "the kept key is no changed value";
     // The box is still drawn by the frame's fallback, whatever the file says.
     Frame();
     EXPECT_EQ(WhatWasDrawn().boxWidth, SettingValue("0.2"));
@@ -448,7 +446,7 @@ TEST_P(PatchKeyTest, KeepsItsStartValueAndTellsTheChangeOnce) {
     Save(edited("0.25").c_str());
     Clock() += kSettingsCheckInterval;
     ASSERT_GT(FramesUntilReloaded(), 0);
-    EXPECT_EQ(LastSettingsReload.patchKeyChanges, 0u);
+    EXPECT_EQ(LiveSettings.lastReload.patchKeyChanges, 0u);
     EXPECT_EQ(c.live(), 1);
 }
 
@@ -509,7 +507,7 @@ TEST_F(LiveSettingsTest, LiveReloadZeroReadsTheMainSectionsOnceAtStart) {
     Save("[Plugin]\nLiveReload=1\n[Weapon]\nBoxWidth=0.2\n");
     Clock() += kSettingsCheckInterval;
     for (int frame = 0; frame < 100; ++frame) Frame();
-    EXPECT_EQ(SettingsFollow.reading, 0);
+    EXPECT_EQ(LiveSettings.follow.reading, 0);
     EXPECT_EQ(HudSettings.Weapon.BoxWidth, SettingValue("0.3"));
     EXPECT_EQ(HudSettings.Plugin.LiveReload, 0);
     EXPECT_EQ(WhatWasDrawn().boxWidth, SettingValue("0.3"));
@@ -522,7 +520,7 @@ TEST_F(LiveSettingsTest, LiveReloadZeroReadsTheMainSectionsOnceAtStart) {
 // time of each frame measured around the frame's settings step, for a few edits of the
 // shipped settings file.
 
-const auto kRealReadClock = SettingsReadClock;
+const auto kRealReadClock = SettingsClocks.read;
 
 int64_t Microseconds() {
     LARGE_INTEGER frequency, now;
@@ -536,7 +534,7 @@ std::string ShippedFile() { return sim::ReadWholeFile(HUD_DIST_INI); }
 class ReadingBudgetTiming : public LiveSettingsTest {};
 
 TEST_F(ReadingBudgetTiming, NoFrameSpendsMoreThanTheBudgetReadingBarringASingleStall) {
-    SettingsReadClock = kRealReadClock;
+    SettingsClocks.read = kRealReadClock;
     std::string text = ShippedFile();
     ASSERT_FALSE(text.empty()) << HUD_DIST_INI;
     Start(text.c_str());
@@ -547,25 +545,25 @@ TEST_F(ReadingBudgetTiming, NoFrameSpendsMoreThanTheBudgetReadingBarringASingleS
     for (int edit = 0; edit < 8; ++edit) {
         text[at + 12] = static_cast<char>('0' + edit);  // BoxWidth=0.2N
         Save(text.c_str());
-        const uint32_t before = LastSettingsReload.completed;
+        const uint32_t before = LiveSettings.lastReload.completed;
         const int64_t saved = Microseconds();
-        while (LastSettingsReload.completed == before && Microseconds() - saved < 2000000) {
+        while (LiveSettings.lastReload.completed == before && Microseconds() - saved < 2000000) {
             Sleep(16);
             Clock() = GetTickCount();
             const int64_t start = Microseconds();
             FollowSettingsFileAtFrameStart();
             const int64_t spent = Microseconds() - start;
-            if (SettingsFollow.reading == 0 && LastSettingsReload.completed == before) continue;  // not reading yet
+            if (LiveSettings.follow.reading == 0 && LiveSettings.lastReload.completed == before) continue;  // not reading yet
             ++readingFrames;
             worst = std::max(worst, spent);
             if (spent <= kSettingsReadBudget) continue;
             ++overBudget;
-            if (SettingsFollow.frameOverrunByOneStep == 0) {
+            if (LiveSettings.follow.frameOverrunByOneStep == 0) {
                 ++unexcused;
                 worstUnexcused = std::max(worstUnexcused, spent);
             }
         }
-        ASSERT_NE(LastSettingsReload.completed, before) << "edit " << edit << " not read within 2 s";
+        ASSERT_NE(LiveSettings.lastReload.completed, before) << "edit " << edit << " not read within 2 s";
         worstLatency = std::max(worstLatency, Microseconds() - saved);
         EXPECT_EQ(HudSettings.Weapon.BoxWidth, SettingValue(("0.2" + std::to_string(edit)).c_str()));
     }
@@ -608,7 +606,7 @@ TEST_P(LiveTuningTiming, EditIsDrawnWithinASecondOfTheSaveInOneVersionPerFrame) 
     for (int v = 0; v < 2; ++v) {
         const std::string path = sim::NewTempFolder() + "\\hud.ini";
         sim::WriteFile(path, v == 0 ? kBefore : c.after);
-        std::strcpy(SettingsPath, path.c_str());
+        std::strcpy(SettingsFile.path, path.c_str());
         HudSettings = kHudSettingsInitial;
         LoadHudSettings();
         versions[v] = HudSettings;

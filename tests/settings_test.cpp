@@ -92,7 +92,7 @@ protected:
     void Load(const char* ini) {
         const std::string path = folder_ + "\\hud.ini";
         if (ini != nullptr) sim::WriteFile(path, ini);
-        std::strcpy(SettingsPath, path.c_str());
+        std::strcpy(SettingsFile.path, path.c_str());
         LoadHudSettings();
     }
     std::string folder_;

@@ -1,6 +1,6 @@
 // The fixture of the weapon box's in-process tests: the simulated host reset, and the
-// plug-in's weapon statics of this test program put back as they are at load, so that
-// each test drives the routines from a fresh state without loading a DLL.
+// plug-in's records in this test program put back as they are at load, one assignment a
+// record, so that each test drives the routines from a fresh state without loading a DLL.
 #pragma once
 
 #include "settings/hud_settings.h"
@@ -24,11 +24,11 @@ protected:
         WeaponFont = {};
         BoxFrame = {};
         WeaponNames = {};
-        SettingsFollow = {};
+        LiveSettings = {};
         Clock() = 1000;
-        SettingsLookClock = [] { return Clock(); };
-        // A reading of the whole file takes no time by this clock: it completes in one frame.
-        SettingsReadClock = [] { return 0.0; };
+        // A reading of the whole file takes no time by this reading clock: it completes in
+        // one frame.
+        SettingsClocks = {[] { return Clock(); }, [] { return 0.0; }};
     }
     // The settings file is looked at again once the clock has moved past the interval.
     static uint32_t& Clock() {

@@ -22,7 +22,7 @@ protected:
         nameplate_ = sim::AddTexture(0, "wpnname");
         sim::AddTexture(0, "wpnammo");
         ini_ = sim::NewTempFolder() + "\\hud.ini";
-        std::strcpy(SettingsPath, ini_.c_str());
+        std::strcpy(SettingsFile.path, ini_.c_str());
         player_ = sim::NewPlayer();
         sim::CurrentSlot() = 2;
     }

@@ -78,7 +78,7 @@ const char* ReadInternalName(const char* pointer, size_t* length) {
 }
 
 void ReadWeaponSection(const char* section, const char* key, char* value, uint32_t capacity) {
-    GetPrivateProfileStringA(section, key, "", value, capacity, SettingsPath);
+    GetPrivateProfileStringA(section, key, "", value, capacity, SettingsFile.path);
 }
 
 // The first 47 characters of the internal name, as the caches keep it. The names and keys

@@ -67,15 +67,15 @@ std::string DefaultText(const SettingKey& key) {
 // file, with the record and the path put back afterwards.
 HudSettingsRecord LoadWithPlugin(const std::string& path) {
     const HudSettingsRecord saved = HudSettings;
-    char savedPath[sizeof(SettingsPath)];
-    std::memcpy(savedPath, SettingsPath, sizeof(SettingsPath));
+    char savedPath[sizeof(SettingsFile.path)];
+    std::memcpy(savedPath, SettingsFile.path, sizeof(SettingsFile.path));
     HudSettings = kHudSettingsInitial;
-    std::memset(SettingsPath, 0, sizeof(SettingsPath));
-    std::memcpy(SettingsPath, path.c_str(), std::min(path.size(), sizeof(SettingsPath) - 1));
+    std::memset(SettingsFile.path, 0, sizeof(SettingsFile.path));
+    std::memcpy(SettingsFile.path, path.c_str(), std::min(path.size(), sizeof(SettingsFile.path) - 1));
     LoadHudSettings();
     const HudSettingsRecord loaded = HudSettings;
     HudSettings = saved;
-    std::memcpy(SettingsPath, savedPath, sizeof(SettingsPath));
+    std::memcpy(SettingsFile.path, savedPath, sizeof(SettingsFile.path));
     return loaded;
 }
 
