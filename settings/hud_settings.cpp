@@ -9,7 +9,7 @@ constexpr HudSettingsRecord kHudSettingsInitial = {
      {48, 128, 255, 0}, 0, 0.5f, 0.25f, 1.0f},
     /* Weapon */
     {0, "font2", 1, 0.24f, 0.09f, 1.25f, 0.85f, -1.0f, 0.24f, 0.048f, 0.005f, 0.13f, 0.048f, 0.005f,
-     0.88f, 1.0f, 0.0258f, 1.35f, 1, 1, 1, 1, 1.0f},
+     0.88f, 1.0f, 0.0258f, 1.35f, 1, 1, 1, 1, 1.0f, 0.0f},
     /* Context: every entry starts empty; the loader gives absent keys their defaults. */
     {},
     /* Plugin */ {1, 1},
@@ -30,6 +30,8 @@ HudSettingsRecord HudSettings = kHudSettingsInitial;
      0, missing, description, SettingRange::Any}
 #define COLOUR_KEY(section, key, description) \
     {#section, #key, SettingKind::Colour, HUD_FIELD(section.key), 0, 0, nullptr, description, SettingRange::Any}
+#define RATIO_KEY(section, key, description) \
+    {#section, #key, SettingKind::Ratio, HUD_FIELD(section.key), 0, 0, nullptr, description, SettingRange::Any}
 #define CONTEXT_KEY(n, missing)                                                              \
     {"Context", "State" #n, SettingKind::Text, HUD_FIELD(ContextIcons[n]), kTextureNameCapacity, \
      0, missing, "stance icon texture while the host's context state is " #n "; empty: the pose decides", \
@@ -63,7 +65,7 @@ const SettingKey kSettingKeys[] = {
     FLOAT_KEY(Weapon, BoxHeight, "height of the box, fraction of screen height"),
     FLOAT_KEY(Weapon, IconHeight, "weapon icon height, multiple of BoxHeight"),
     FLOAT_KEY(Weapon, WideIconHeight, "height of a wide icon (slot WideClass), multiple of BoxHeight"),
-    FLOAT_KEY(Weapon, RightMargin, "distance of the box's right edge from the screen's right edge, fraction of screen width; negative: same as the radar's left margin"),
+    FLOAT_KEY(Weapon, RightMargin, "distance of the box's right edge from the screen's right edge, fraction of screen width (with Area, from the area's edge, fraction of its width); negative: same as the radar's left margin"),
     FLOAT_KEY(Weapon, NameWidth, "name plate width, fraction of screen height (aspect-corrected)"),
     FLOAT_KEY(Weapon, NameHeight, "name plate height, fraction of screen height"),
     FLOAT_KEY(Weapon, NameGap, "gap between name plate and box, fraction of screen height"),
@@ -79,6 +81,7 @@ const SettingKey kSettingKeys[] = {
     INTEGER_KEY(Weapon, IconStyle, 1, "1: square weapon icons; 0: icons keep the shape of the game's weapon sprite"),
     INTEGER_KEY(Weapon, WideClass, 1, "inventory slot whose icons are drawn twice as wide; 0: none"),
     RANGED_KEY(Weapon, Opacity, UnitClamped, "opacity of the weapon box, its plates, icon and texts, 0 (invisible) to 1"),
+    RATIO_KEY(Weapon, Area, "keep the weapon box within a centred area of this aspect ratio on wider screens: W:H (16:9) or a decimal (1.7778), RightMargin then counting in the area's width; 0: the whole screen"),
     TEXT_KEY(Icon, IdlePose, "mansneak", "stance icon texture while standing still (23 characters at most)"),
     TEXT_KEY(Icon, WalkPose, "mansneak", "stance icon texture while walking"),
     TEXT_KEY(Icon, RunPose, "manrun", "stance icon texture while running"),
@@ -103,8 +106,8 @@ const SettingKey kSettingKeys[] = {
 };
 
 const uint32_t kSettingKeyCount = sizeof(kSettingKeys) / sizeof(kSettingKeys[0]);
-static_assert(sizeof(kSettingKeys) / sizeof(kSettingKeys[0]) == 63, "every key of the settings file");
-const uint32_t kPluginLogKeyIndex = 61;
+static_assert(sizeof(kSettingKeys) / sizeof(kSettingKeys[0]) == 64, "every key of the settings file");
+const uint32_t kPluginLogKeyIndex = 62;
 
 float SettingFloatInRange(const SettingKey& key, float parsed) {
     switch (key.range) {

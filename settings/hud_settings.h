@@ -70,6 +70,9 @@ struct HudSettingsRecord {
         int32_t IconStyle;
         int32_t WideClass;
         float Opacity;
+        // Width-to-height ratio of the centred area the box is placed in on wider screens;
+        // 0: the whole screen.
+        float Area;
     } Weapon;
     // Context.State0 to Context.State13: the stance icon texture per host context state.
     char ContextIcons[kContextStateCount][kTextureNameCapacity];
@@ -84,7 +87,9 @@ extern const HudSettingsRecord kHudSettingsInitial;
 
 extern HudSettingsRecord HudSettings;
 
-enum class SettingKind : uint8_t { Float, Integer, Text, Colour };
+// Ratio: a float field holding a width-to-height ratio, written W:H or as a decimal
+// (settings/setting_ratio); 0 when the key asks for none or is written badly.
+enum class SettingKind : uint8_t { Float, Integer, Text, Colour, Ratio };
 
 // What a float key accepts. A number outside 0..1 keeps the initial value (a fraction
 // such as a health threshold) or is clamped to 0..1 (a factor such as an opacity).

@@ -4,6 +4,7 @@
 
 #include "settings/hud_settings.h"
 #include "core/hud_core.h"
+#include "weapon/box_area.h"
 #include "weapon/frame_markers.h"
 #include "weapon/pending_text.h"
 #include "core/text_routines.h"
@@ -25,7 +26,7 @@ constexpr uint32_t kSpriteTextureReadable = sizeof(HostTexture);
 // them into screen-width fractions for placing the pieces.
 struct WeaponBoxLayout {
     float scale;
-    float right;  // right edge of box and plates, screen-width fraction
+    float right;  // right edge of box and plates, screen-width fraction (weapon/box_area)
     float bottom;
     float ammoTop;
     float boxTop;
@@ -46,7 +47,12 @@ WeaponBoxLayout ComputeLayout(float y, float h) {
     WeaponBoxLayout layout;
     layout.scale = AspectFactor() * kHostSpriteWidthUnit;
     const float margin = weapon.RightMargin >= 0.0f ? weapon.RightMargin : HostRadarRect().x;
-    layout.right = 1.0f - margin;
+    // Within the area the margin, the radar's x included, counts in the area's width.
+    WeaponBoxArea area;
+    if (FindWeaponBoxArea(weapon.Area, HostScreenWidth(), HostScreenHeight(), &area))
+        layout.right = area.right - margin * area.width;
+    else
+        layout.right = 1.0f - margin;
     layout.bottom = y + h;
     layout.ammoTop = layout.bottom - weapon.AmmoHeight;
     layout.boxTop = layout.ammoTop - weapon.AmmoGap - weapon.BoxHeight;

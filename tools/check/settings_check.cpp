@@ -45,7 +45,8 @@ std::string UsedText(const HudSettingsRecord& record, const SettingKey& key) {
     std::string bars;
     if (BarsUsedText(record, key, bars)) return bars;
     switch (key.kind) {
-        case SettingKind::Float: return FloatText(FieldOf<float>(record, key));
+        case SettingKind::Float:
+        case SettingKind::Ratio: return FloatText(FieldOf<float>(record, key));
         case SettingKind::Integer: return std::to_string(FieldOf<int32_t>(record, key));
         case SettingKind::Text: return Quoted(TextOf(record, key));
         case SettingKind::Colour: return ColourText(FieldOf<SettingColour>(record, key));
@@ -55,7 +56,8 @@ std::string UsedText(const HudSettingsRecord& record, const SettingKey& key) {
 
 std::string DefaultText(const SettingKey& key) {
     switch (key.kind) {
-        case SettingKind::Float: return FloatText(FieldOf<float>(kHudSettingsInitial, key));
+        case SettingKind::Float:
+        case SettingKind::Ratio: return FloatText(FieldOf<float>(kHudSettingsInitial, key));
         case SettingKind::Integer: return std::to_string(key.integerDefault);
         case SettingKind::Text: return Quoted(key.textDefault);
         case SettingKind::Colour: return ColourText(FieldOf<SettingColour>(kHudSettingsInitial, key));
@@ -91,6 +93,7 @@ SettingWarning WarningOf(SettingRule rule) {
         case SettingRule::WeaponKeyLong: return SettingWarning::WeaponKeyLong;
         case SettingRule::BadColour: return SettingWarning::BadColour;
         case SettingRule::OutOfRange: return SettingWarning::OutOfRange;
+        case SettingRule::BadRatio: return SettingWarning::BadRatio;
         case SettingRule::UnknownSection: return SettingWarning::UnknownSection;
         case SettingRule::ContextKey: return SettingWarning::ContextKey;
         case SettingRule::None:
@@ -240,6 +243,7 @@ bool UsesDefault(const HudSettingsRecord& record, const SettingKey& key) {
     if (BarsUsedText(record, key, bars)) return bars == DefaultText(key);
     switch (key.kind) {
         case SettingKind::Float:
+        case SettingKind::Ratio:
             return WithinOneFloatStep(FieldOf<float>(record, key), FieldOf<float>(kHudSettingsInitial, key));
         case SettingKind::Integer: return FieldOf<int32_t>(record, key) == key.integerDefault;
         case SettingKind::Text: return TextOf(record, key) == key.textDefault;
@@ -275,6 +279,7 @@ const char* SettingWarningName(SettingWarning kind) {
         case SettingWarning::BadColour: return "colour";
         case SettingWarning::OutOfRange: return "range";
         case SettingWarning::ThresholdOrder: return "threshold order";
+        case SettingWarning::BadRatio: return "ratio";
     }
     return "";
 }

@@ -34,6 +34,7 @@ enum class SettingWarning {
     BadColour,       // a colour that is not three numbers 0..255: the default is used
     OutOfRange,      // a threshold, opacity or palette number outside what the key takes
     ThresholdOrder,  // HealthLow above HealthMid: both keep their defaults
+    BadRatio,        // an area ratio written badly or not above 0: the whole screen is used
 };
 const char* SettingWarningName(SettingWarning kind);
 

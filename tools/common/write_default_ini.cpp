@@ -15,7 +15,8 @@ namespace {
 std::string ValueText(const SettingKey& key) {
     const char* field = reinterpret_cast<const char*>(&kHudSettingsInitial) + key.offset;
     switch (key.kind) {
-        case SettingKind::Float: {
+        case SettingKind::Float:
+        case SettingKind::Ratio: {
             float value;
             std::memcpy(&value, field, sizeof(value));
             return FloatText(value);

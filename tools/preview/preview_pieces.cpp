@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "settings/bar_palette.h"
+#include "weapon/box_area.h"
 
 sim::Rect GameHandRect(const StagedFrame& frame) {
     // A square a third of the radar's height, just right of the radar's top edge.
@@ -83,6 +84,10 @@ void Cover(Piece& bar, const Piece& part) {
 
 std::vector<Piece> FramePieces(const StagedFrame& frame, const PreviewFont& font, bool guides) {
     const float unit = SpriteWidthUnit(frame.width, frame.height);
+    // Where the box keeps to an area, the key that sets it places the box too.
+    WeaponBoxArea area;
+    const std::string boxKeys = std::string("[Weapon] BoxWidth BoxHeight RightMargin") +
+                                (FindWeaponBoxArea(frame.weaponArea, frame.width, frame.height, &area) ? " Area" : "");
     std::vector<Piece> pieces;
     if (guides) {
         pieces.push_back(RectPiece(Piece::Kind::Guide, frame.radar, unit, "game radar", ""));
@@ -136,7 +141,7 @@ std::vector<Piece> FramePieces(const StagedFrame& frame, const PreviewFont& font
                 pieces.push_back(SpritePiece(c, unit, "stance icon", texture, "[Icon] Gap Y Height"));
             } else if (texture == "wpnbox") {
                 runHasBox = true;
-                pieces.push_back(SpritePiece(c, unit, "weapon box", texture, "[Weapon] BoxWidth BoxHeight RightMargin"));
+                pieces.push_back(SpritePiece(c, unit, "weapon box", texture, boxKeys));
             } else if (texture == "wpnname") {
                 namePlate = pieces.size();
                 pieces.push_back(

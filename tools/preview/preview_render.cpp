@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "weapon/box_area.h"
+
 namespace {
 
 // A rectangle in the host's screen units (widths in the sprite width unit) in pixels:
@@ -82,6 +84,22 @@ void DrawSprite(Image& image, const Sprite& s, const std::string& textureName, T
     OutlineRect(image, px0, py0, px1, py1, 2, nr, ng, nb, a);
 }
 
+// The edges of the area the weapon box keeps to (Weapon.Area), when it applies: dashed
+// lines the whole height of the screen in the guides' grey, named at the top. The area is
+// no piece: the callouts may lie across it.
+void DrawWeaponArea(Image& image, const StagedFrame& frame, const PreviewFont& font) {
+    WeaponBoxArea area;
+    if (!FindWeaponBoxArea(frame.weaponArea, frame.width, frame.height, &area)) return;
+    const int left = static_cast<int>(area.left * image.width + 0.5f);
+    const int right = static_cast<int>(area.right * image.width + 0.5f) - 1;
+    for (int y = 0; y < image.height; ++y) {
+        if (y % 12 >= 6) continue;
+        image.Blend(left, y, 150, 160, 170, 150);
+        image.Blend(right, y, 150, 160, 170, 150);
+    }
+    if (font.loaded()) font.Draw(image, "weapon box area: [Weapon] Area", left + 5.0f, 4.0f, 12.0f, 150, 160, 170, 200);
+}
+
 void DrawGuide(Image& image, const sim::Rect& rect, float unit, const char* label, const PreviewFont& font,
                bool withLabel) {
     PixelRect p;
@@ -143,6 +161,7 @@ Image RenderFrame(const StagedFrame& frame, const PreviewFont& font, TextureFold
     if (options.guides) {
         DrawGuide(image, frame.radar, unit, "radar", font, !options.labels);
         DrawGuide(image, frame.weaponRect, unit, "game weapon sprite", font, !options.labels);
+        DrawWeaponArea(image, frame, font);
     }
     int textColour[4] = {255, 255, 255, 255};
     for (const sim::Call& c : frame.calls) {

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "settings/setting_ratio.h"
+
 namespace {
 
 std::string TextureName(uint32_t texture) {
@@ -163,6 +165,21 @@ void KeepCalls(StagedFrame& frame) {
     frame.weaponRect = sim::WeaponRect();
 }
 
+namespace {
+
+// Weapon.Area as the plug-in's loader reads it from the settings file at `path`: the value
+// text in the loader's 32-byte buffer, through the plug-in's own ratio parser, which gives
+// 0 for an empty, bad or absent value as the loader keeps it.
+float WeaponAreaOf(const std::string& path) {
+    char value[32];
+    GetPrivateProfileStringA("Weapon", "Area", "", value, sizeof(value), path.c_str());
+    float ratio = 0;
+    ParseSettingRatio(value, &ratio);
+    return ratio;
+}
+
+}  // namespace
+
 StagedFrame PlayScenario(const PreviewScenario& scenario, int width, int height, const std::string& pluginPath,
                          bool hasIni, const std::string& iniText, const TextMeasure& measure) {
     StagedFrame frame;
@@ -198,6 +215,7 @@ StagedFrame PlayScenario(const PreviewScenario& scenario, int width, int height,
                 std::fwrite(iniText.data(), 1, iniText.size(), f);
                 std::fclose(f);
             }
+            frame.weaponArea = WeaponAreaOf(ini);
         }
         module = LoadLibraryA(copy.c_str());
         if (module == nullptr) {

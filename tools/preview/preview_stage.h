@@ -19,6 +19,7 @@ struct StagedFrame {
     std::vector<sim::Call> calls;                 // every host call of the last frame, in order
     std::map<uint32_t, std::string> textureNames;  // texture pointer of a sprite: its name
     sim::Rect radar{}, weaponRect{};
+    float weaponArea = 0;  // Weapon.Area as the plug-in reads it from the settings file; 0: none
 };
 
 // Text width in screen-width fractions for the host's measuring function, given the
