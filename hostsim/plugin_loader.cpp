@@ -4,7 +4,6 @@
 
 #include <winternl.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -111,11 +110,6 @@ using RegisterModuleNotices = LONG(NTAPI*)(ULONG flags, ModuleNoticeFunction fun
 std::vector<std::string> gPluginLoads;
 std::vector<std::string> gLoadsWithoutLog;
 
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // A module is a copy of the plug-in when its version resource names the product.
 bool IsPluginModule(HMODULE module) {
     HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(VS_VERSION_INFO), MAKEINTRESOURCEW(16));  // RT_VERSION
@@ -158,7 +152,7 @@ std::vector<std::string> LoadsWithoutVersionedLog() {
     std::vector<std::string> failed;
     for (const std::string& path : gPluginLoads) {
         bool meant = false;
-        for (const std::string& without : gLoadsWithoutLog) meant = meant || Lower(without) == Lower(path);
+        for (const std::string& without : gLoadsWithoutLog) meant = meant || _stricmp(without.c_str(), path.c_str()) == 0;
         if (!meant && ReadWholeFile(LogPathFor(path)).compare(0, title.size(), title) != 0) failed.push_back(path);
     }
     return failed;
