@@ -208,6 +208,28 @@ bool IsContextStateKey(const char* key, int32_t* state) {
 
 }  // namespace
 
+const char* SettingRuleName(SettingRule rule) {
+    switch (rule) {
+        case SettingRule::None: return "none";
+        case SettingRule::NumberCut: return "number cut";
+        case SettingRule::InlineComment: return "comment in value";
+        case SettingRule::NumberText: return "number";
+        case SettingRule::IntegerCut: return "whole number";
+        case SettingRule::NotPositive: return "size not positive";
+        case SettingRule::OffScreen: return "off screen";
+        case SettingRule::TextCut: return "text cut";
+        case SettingRule::BadColour: return "colour";
+        case SettingRule::OutOfRange: return "range";
+        case SettingRule::BadRatio: return "ratio";
+        case SettingRule::WeaponKeyLong: return "long weapon key";
+        case SettingRule::UnknownSection: return "unknown section";
+        case SettingRule::UnknownKey: return "unknown key";
+        case SettingRule::OtherSectionKey: return "unknown key";
+        case SettingRule::ContextKey: return "context key";
+    }
+    return "";
+}
+
 bool SettingNamesEqual(const char* a, const char* b) { return SameTextIgnoringAsciiCase(a, b); }
 
 namespace {

@@ -46,6 +46,10 @@ constexpr uint32_t kSettingNumberTextLimit = 31;
 // longer key is looked up again in every frame.
 constexpr uint32_t kWeaponKeyLimit = 47;
 
+// A short name of the rule for the settings rules' fuzz target's reports ("number", "text
+// cut", "unknown key").
+const char* SettingRuleName(SettingRule rule);
+
 // Letter case does not matter in section and key names (ASCII letters).
 bool SettingNamesEqual(const char* a, const char* b);
 // The key of the settings table with this section and key name, or null.
