@@ -5,9 +5,11 @@
 #include <cstring>
 
 #include "core/hud_log.h"
+#include "core/hud_notice.h"
 #include "core/text_routines.h"
 #include "settings/load_settings.h"
 #include "settings/settings_findings.h"
+#include "settings/settings_notice.h"
 
 LiveSettingsRecord LiveSettings = {};
 
@@ -86,6 +88,7 @@ bool ReadStep() {
 bool FindingsStep() {
     if (!StepSettingsFindings()) return false;
     LiveSettings.follow.findings = 0;
+    PostReloadNotice(LiveSettings.lastReload.changedValues, LiveSettings.follow.readingIdentity.present != 0);
     return true;
 }
 
@@ -153,8 +156,14 @@ void LogPatchKeyChange(const char* section, const char* key, int32_t value) {
 }
 
 // One line for the reading, one for each patch key changed; the file's findings follow in
-// the next frames, those not in the log yet.
+// the next frames, those not in the log yet, and the notice once they are all counted.
 void LogReload() {
+    if (!SettingsFindingsWanted()) {
+        ClearNotice();  // Notices=0 now: a notice still up from before goes
+        return;
+    }
+    BeginSettingsFindings();
+    LiveSettings.follow.findings = 1;
     if (!HudLogOpen()) return;
     HudLogLine line;
     LogBegin(line, "settings: read again after an edit, ");
@@ -165,8 +174,6 @@ void LogReload() {
     if ((changes & 1u) != 0) LogPatchKeyChange("Icon", "HideGameHand", LiveSettings.patchKeysInFile.hideGameHand);
     if ((changes & 2u) != 0) LogPatchKeyChange("Weapon", "Enabled", LiveSettings.patchKeysInFile.weaponEnabled);
     if ((changes & 4u) != 0) LogPatchKeyChange("Weapon", "HideSwapper", LiveSettings.patchKeysInFile.hideSwapper);
-    BeginSettingsFindings();
-    LiveSettings.follow.findings = 1;
 }
 
 // The completed record in HudSettings' place, with the patch keys' start values kept.

@@ -5,6 +5,7 @@
 
 #include "settings/hud_settings.h"
 #include "core/hud_core.h"
+#include "core/hud_notice.h"
 #include "tests/host_test.h"
 #include "weapon/box_triggers.h"
 #include "weapon/frame_markers.h"
@@ -25,6 +26,8 @@ protected:
         BoxFrame = {};
         WeaponNames = {};
         LiveSettings = {};
+        HudNotice = {};
+        NoticeClock = {[] { return Clock(); }};
         Clock() = 1000;
         // A reading of the whole file takes no time by this reading clock: it completes in
         // one frame.
