@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "core/text_routines.h"
+
 HudNoticeRecord HudNotice = {};
 
 namespace {
@@ -13,9 +15,8 @@ uint32_t SystemTickCount() { return GetTickCount(); }
 NoticeClockRecord NoticeClock = {SystemTickCount};
 
 void PostNotice(const HudLogLine& line) {
-    uint32_t length = line.length < kNoticeCapacity - 1 ? line.length : kNoticeCapacity - 1;
-    for (uint32_t i = 0; i < length; ++i) HudNotice.text[i] = line.text[i];
-    HudNotice.text[length] = '\0';
+    // A log line holds no zero: its `length` characters, cut to the notice's capacity.
+    BoundedCopy(HudNotice.text, kNoticeCapacity, line.text, line.length);
     HudNotice.waiting = 1;
     HudNotice.drawn = 0;
 }
