@@ -58,7 +58,11 @@ PatchKeyValues PatchKeysOf(const HudSettingsRecord& r) {
     return {r.Icon.HideGameHand, r.Weapon.Enabled, r.Weapon.HideSwapper};
 }
 
+void LogReload();
+
 void StartReading(const SettingsFileIdentity& identity) {
+    // A reading completed so recently that its line is not written yet keeps its line.
+    if (LiveSettings.follow.reloadToLog != 0) LogReload();
     LiveSettings.reload = kHudSettingsInitial;
     LiveSettings.follow.reading = 1;
     LiveSettings.follow.findings = 0;  // those of an earlier version are of no use now
@@ -68,9 +72,17 @@ void StartReading(const SettingsFileIdentity& identity) {
 
 // One step of a reading: the next key, or, after the last key, a look that confirms that
 // the file is still the version the reading began with (else the reading starts over).
+// A key the profile service refused (another program holds the file) ends the reading
+// with HudSettings kept, so that no record of defaults mixed with the file is swapped in.
 bool ReadStep() {
     if (LiveSettings.follow.nextStep < kSettingKeyCount) {
+        SetLastError(0);
         ReadSettingKey(kSettingKeys[LiveSettings.follow.nextStep], LiveSettings.reload);
+        if (SettingsFileRefused()) {
+            LiveSettings.follow.reading = 0;
+            LiveSettings.follow.retry = 1;
+            return true;
+        }
         ++LiveSettings.follow.nextStep;
         return false;
     }
@@ -84,12 +96,41 @@ bool ReadStep() {
     return false;
 }
 
-// The findings of the file just read, one step at a time; only new ones reach the log.
+// The lines about the reading just completed, then the findings of the file just read,
+// one step at a time; only new findings reach the log. Each is a timed step, so that no
+// write of the log falls outside the frame's budget.
 bool FindingsStep() {
+    if (LiveSettings.follow.reloadToLog != 0) {
+        LogReload();
+        return false;
+    }
     if (!StepSettingsFindings()) return false;
     LiveSettings.follow.findings = 0;
+    if (SettingsFindingsRefused()) {
+        LiveSettings.follow.findingsAgain = 1;  // the notice follows the run that completes
+        return true;
+    }
     PostReloadNotice(LiveSettings.lastReload.changedValues, LiveSettings.follow.readingIdentity.present != 0);
     return true;
+}
+
+bool TooLargeToFollow(const SettingsFileIdentity& identity) {
+    return identity.sizeHigh != 0 || identity.sizeLow > kSettingsFollowSizeLimit;
+}
+
+void LogTooLarge(const SettingsFileIdentity& identity, const char* when) {
+    LiveSettings.follow.tooLargeLogged = 1;
+    HudLogLine line;
+    LogBegin(line, "settings: the file ");
+    LogText(line, when);
+    LogText(line, " ");
+    // Rounded up, so that a file just over the bound does not read as at it.
+    const uint32_t kib = identity.sizeLow / 1024 + (identity.sizeLow % 1024 != 0 ? 1 : 0);
+    LogUnsigned(line, identity.sizeHigh != 0 ? 0xFFFFFFFFu / 1024 : kib);
+    LogText(line, " KiB, more than ");
+    LogUnsigned(line, kSettingsFollowSizeLimit / 1024);
+    LogText(line, " KiB: it is read at start only, and edits take effect at the next start");
+    WriteLogLine(line);
 }
 
 // The second slowest of the recent steps: a file that reads slowly keeps it high, while a
@@ -158,13 +199,7 @@ void LogPatchKeyChange(const char* section, const char* key, int32_t value) {
 // One line for the reading, one for each patch key changed; the file's findings follow in
 // the next frames, those not in the log yet, and the notice once they are all counted.
 void LogReload() {
-    if (!SettingsFindingsWanted()) {
-        ClearNotice();  // Notices=0 now: a notice still up from before goes
-        return;
-    }
-    BeginSettingsFindings();
-    LiveSettings.follow.findings = 1;
-    if (!HudLogOpen()) return;
+    LiveSettings.follow.reloadToLog = 0;
     HudLogLine line;
     LogBegin(line, "settings: read again after an edit, ");
     LogUnsigned(line, LiveSettings.lastReload.changedValues);
@@ -193,7 +228,14 @@ void ReplaceLiveRecord() {
     ++LiveSettings.lastReload.completed;
     HudSettings = next;
     LiveSettings.follow.reading = 0;
-    LogReload();
+    // The log's lines, the findings and the notice follow in the next frames' steps.
+    if (!SettingsFindingsWanted()) {
+        ClearNotice();  // Notices=0 now: a notice still up from before goes
+        return;
+    }
+    LiveSettings.follow.reloadToLog = HudLogOpen() ? 1 : 0;
+    BeginSettingsFindings();
+    LiveSettings.follow.findings = 1;
 }
 
 }  // namespace
@@ -203,7 +245,15 @@ void LoadHudSettingsAtStart() {
     LiveSettings.follow.seen = ReadSettingsFileIdentity();
     LiveSettings.follow.looked = 1;
     LiveSettings.follow.lookTick = SettingsClocks.look();
-    LoadHudSettings();
+    if (TooLargeToFollow(LiveSettings.follow.seen)) LogTooLarge(LiveSettings.follow.seen, "holds");
+    if (!LoadHudSettings()) {
+        LiveSettings.follow.retry = 1;
+        HudLogLine line;
+        LogBegin(line, "settings: another program holds the settings file: every key has its default, "
+                       "[Icon] HideGameHand, [Weapon] Enabled and [Weapon] HideSwapper until the next start; "
+                       "the file is read once it can be opened");
+        WriteLogLine(line);
+    }
     LiveSettings.patchKeysInFile = PatchKeysOf(HudSettings);
 }
 
@@ -217,10 +267,25 @@ SettingsFileChange FollowSettingsFile() {
         LiveSettings.follow.looked = 1;
         LiveSettings.follow.lookTick = now;
         const SettingsFileIdentity identity = ReadSettingsFileIdentity();
-        if (!SameSettingsFileIdentity(identity, LiveSettings.follow.seen)) {
-            LiveSettings.follow.seen = identity;
-            if (HudSettings.Plugin.LiveReload == 0) return SettingsFileChange::WeaponSections;
+        const bool changed = !SameSettingsFileIdentity(identity, LiveSettings.follow.seen);
+        LiveSettings.follow.seen = identity;
+        if (changed && TooLargeToFollow(identity)) {
+            LiveSettings.follow.reading = 0;
+            LiveSettings.follow.findings = 0;
+            LiveSettings.follow.retry = 0;
+            LiveSettings.follow.findingsAgain = 0;
+            if (LiveSettings.follow.tooLargeLogged == 0) LogTooLarge(identity, "now holds");
+            return SettingsFileChange::None;
+        }
+        if (changed && HudSettings.Plugin.LiveReload == 0) return SettingsFileChange::WeaponSections;
+        if (changed || LiveSettings.follow.retry != 0) {
+            LiveSettings.follow.retry = 0;
+            LiveSettings.follow.findingsAgain = 0;
             StartReading(identity);  // also over a reading under way: it starts over
+        } else if (LiveSettings.follow.findingsAgain != 0 && LiveSettings.follow.reading == 0) {
+            LiveSettings.follow.findingsAgain = 0;
+            BeginSettingsFindings();
+            LiveSettings.follow.findings = 1;
         }
     }
     if (LiveSettings.follow.reading == 0) {
@@ -228,7 +293,7 @@ SettingsFileChange FollowSettingsFile() {
         return SettingsFileChange::None;
     }
     ReadWithinBudget(start, ReadStep);
-    if (LiveSettings.follow.nextStep <= kSettingKeyCount) return SettingsFileChange::None;
+    if (LiveSettings.follow.reading == 0 || LiveSettings.follow.nextStep <= kSettingKeyCount) return SettingsFileChange::None;
     ReplaceLiveRecord();
     return SettingsFileChange::Reloaded;
 }
