@@ -6,6 +6,12 @@ size_t TextLength(const char* text) {
     return n;
 }
 
+size_t TextLength(const wchar_t* text) {
+    size_t n = 0;
+    while (text[n] != L'\0') ++n;
+    return n;
+}
+
 size_t BoundedLength(const char* text, size_t limit) {
     size_t n = 0;
     while (n < limit && text[n] != '\0') ++n;

@@ -11,6 +11,8 @@
 // buffer it filled through these routines or a Windows function that terminates). Any text
 // from the host or another limited source is measured with BoundedLength instead.
 size_t TextLength(const char* text);
+// The same for a wide text the plug-in has terminated (a path).
+size_t TextLength(const wchar_t* text);
 
 // The number of characters of `text` before its zero, reading at most `limit` of them;
 // `limit` when no zero lies among them.
@@ -30,6 +32,7 @@ size_t BoundedCopy(char* destination, size_t capacity, const char* source, size_
 // run per character of the host's texts in every frame.
 inline char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 inline char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+inline wchar_t LowerAscii(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
 
 // Whether two texts the plug-in has terminated are equal up to their zeros, ASCII letters
 // compared without regard to case (setting names, paths).

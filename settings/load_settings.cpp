@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/text_routines.h"
+#include "settings/profile_text.h"
 #include "settings/setting_colour.h"
 #include "settings/setting_number.h"
 #include "settings/setting_ratio.h"
@@ -15,11 +16,11 @@ void ReadSettingKey(const SettingKey& key, HudSettingsRecord& record) {
     char* field = reinterpret_cast<char*>(&record) + key.offset;
     if (key.kind == SettingKind::Text) {
         // A key present with an empty value gives the empty text, not the default.
-        GetPrivateProfileStringA(key.section, key.key, key.textDefault, field, key.textCapacity, SettingsFile.path);
+        ReadProfileText(key.section, key.key, key.textDefault, field, key.textCapacity, SettingsFile.path);
         return;
     }
     char value[32];
-    GetPrivateProfileStringA(key.section, key.key, "", value, sizeof(value), SettingsFile.path);
+    ReadProfileText(key.section, key.key, "", value, sizeof(value), SettingsFile.path);
     if (key.kind == SettingKind::Colour) {
         // Absent, empty or not three numbers 0..255: the initial colour, not written, so
         // that the palette gives it.
