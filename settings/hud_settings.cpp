@@ -19,28 +19,31 @@ HudSettingsRecord HudSettings = kHudSettingsInitial;
 
 #define HUD_FIELD(field) static_cast<uint32_t>(offsetof(HudSettingsRecord, field))
 #define FLOAT_KEY(section, key, description) \
-    {#section, #key, SettingKind::Float, HUD_FIELD(section.key), 0, 0, nullptr, description, SettingRange::Any}
+    {#section, #key, SettingKind::Float, HUD_FIELD(section.key), 0, 0, nullptr, description, SettingRange::Any, PatchGate::None}
 #define RANGED_KEY(section, key, range, description) \
-    {#section, #key, SettingKind::Float, HUD_FIELD(section.key), 0, 0, nullptr, description, SettingRange::range}
+    {#section, #key, SettingKind::Float, HUD_FIELD(section.key), 0, 0, nullptr, description, SettingRange::range, PatchGate::None}
 #define INTEGER_KEY(section, key, missing, description)                                              \
     {#section, #key, SettingKind::Integer, HUD_FIELD(section.key), 0, missing, nullptr, description, \
-     SettingRange::Any}
+     SettingRange::Any, PatchGate::None}
+#define GATE_KEY(section, key, gate, description)                                           \
+    {#section, #key, SettingKind::Integer, HUD_FIELD(section.key), 0, 1, nullptr, description, \
+     SettingRange::Any, PatchGate::gate}
 #define TEXT_KEY(section, key, missing, description)                                            \
     {#section, #key, SettingKind::Text, HUD_FIELD(section.key), sizeof(HudSettings.section.key), \
-     0, missing, description, SettingRange::Any}
+     0, missing, description, SettingRange::Any, PatchGate::None}
 #define COLOUR_KEY(section, key, description) \
-    {#section, #key, SettingKind::Colour, HUD_FIELD(section.key), 0, 0, nullptr, description, SettingRange::Any}
+    {#section, #key, SettingKind::Colour, HUD_FIELD(section.key), 0, 0, nullptr, description, SettingRange::Any, PatchGate::None}
 #define CONTEXT_KEY(n, missing)                                                              \
     {"Context", "State" #n, SettingKind::Text, HUD_FIELD(ContextIcons[n]), kTextureNameCapacity, \
      0, missing, "stance icon texture while the host's context state is " #n "; empty: the pose decides", \
-     SettingRange::Any}
+     SettingRange::Any, PatchGate::None}
 
 const SettingKey kSettingKeys[] = {
     INTEGER_KEY(Icon, Enabled, 1, "stance icon beside the radar: 1 on, 0 off"),
     FLOAT_KEY(Icon, Gap, "gap between the radar's right edge and the stance icon, fraction of screen width"),
     FLOAT_KEY(Icon, Y, "top of the stance icon, fraction of screen height"),
     FLOAT_KEY(Icon, Height, "height of the stance icon, fraction of screen height (its width is half of it)"),
-    INTEGER_KEY(Icon, HideGameHand, 1, "hide the game's own hand icon: 1 yes, 0 no; a change takes effect at the next start of the game"),
+    GATE_KEY(Icon, HideGameHand, HideGameHand, "hide the game's own hand icon: 1 yes, 0 no; a change takes effect at the next start of the game"),
     FLOAT_KEY(Bars, X, "left edge of the meter bars, fraction of screen width; negative: the radar's left edge"),
     FLOAT_KEY(Bars, Y, "top of the meter bars, fraction of screen height; negative: below the radar"),
     FLOAT_KEY(Bars, Width, "width of each meter bar, fraction of screen height (aspect-corrected)"),
@@ -58,7 +61,7 @@ const SettingKey kSettingKeys[] = {
     INTEGER_KEY(Icon, InsaneAtRadar, 1, "let the stance icon move onto the radar in the insane state: 1 yes, 0 no"),
     INTEGER_KEY(Weapon, TextStyle, 0, "game text style number for the weapon name and ammunition"),
     TEXT_KEY(Weapon, Font, "font2", "game font texture for the weapon texts (15 characters at most); empty: the game's font 1"),
-    INTEGER_KEY(Weapon, Enabled, 1, "weapon box: 1 on, 0 off (the game's own weapon sprite is shown); a change takes effect at the next start of the game"),
+    GATE_KEY(Weapon, Enabled, WeaponEnabled, "weapon box: 1 on, 0 off (the game's own weapon sprite is shown); a change takes effect at the next start of the game"),
     FLOAT_KEY(Weapon, BoxWidth, "width of the box, fraction of screen height (aspect-corrected)"),
     FLOAT_KEY(Weapon, BoxHeight, "height of the box, fraction of screen height"),
     FLOAT_KEY(Weapon, IconHeight, "weapon icon height, multiple of BoxHeight"),
@@ -75,7 +78,7 @@ const SettingKey kSettingKeys[] = {
     FLOAT_KEY(Weapon, TextCentre, "upward offset of both texts per unit of text scale, fraction of screen height"),
     FLOAT_KEY(Weapon, ZarnIconScale, "further icon height factor when IconStyle is 0"),
     INTEGER_KEY(Weapon, UpperCaseNames, 1, "upper-case weapon names taken from the game's texts: 1 yes, 0 no"),
-    INTEGER_KEY(Weapon, HideSwapper, 1, "hide the game's weapon swapper: 1 yes, 0 no; a change takes effect at the next start of the game"),
+    GATE_KEY(Weapon, HideSwapper, HideSwapper, "hide the game's weapon swapper: 1 yes, 0 no; a change takes effect at the next start of the game"),
     INTEGER_KEY(Weapon, IconStyle, 1, "1: square weapon icons; 0: icons keep the shape of the game's weapon sprite"),
     INTEGER_KEY(Weapon, WideClass, 1, "inventory slot whose icons are drawn twice as wide; 0: none"),
     RANGED_KEY(Weapon, Opacity, UnitClamped, "opacity of the weapon box, its plates, icon and texts, 0 (invisible) to 1"),
@@ -122,4 +125,16 @@ float SettingFloatInRange(const SettingKey& key, float parsed) {
             break;
     }
     return parsed;
+}
+
+int32_t SettingInteger(const SettingKey& key, const HudSettingsRecord& record) {
+    int32_t value;
+    std::memcpy(&value, reinterpret_cast<const char*>(&record) + key.offset, sizeof(value));
+    return value;
+}
+
+const SettingKey& PatchGateKey(PatchGate gate) {
+    for (uint32_t i = 0; i < kSettingKeyCount; ++i)
+        if (kSettingKeys[i].gate == gate) return kSettingKeys[i];
+    return kSettingKeys[0];
 }

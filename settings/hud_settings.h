@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/patch_gate.h"
+
 constexpr int kContextStateCount = 14;
 constexpr uint32_t kTextureNameCapacity = 24;  // texture names: 23 characters at most
 constexpr uint32_t kFontNameCapacity = 16;
@@ -101,6 +103,7 @@ struct SettingKey {
     const char* textDefault;  // Text: the value for a missing key
     const char* description;  // what it does, and its unit, for the shipped settings file
     SettingRange range;       // Float: the values it accepts
+    PatchGate gate;           // Integer: the patches it turns off when 0 (their start value counts)
 };
 
 // The float a Float key's parsed number gives once its range is applied.
@@ -108,6 +111,10 @@ float SettingFloatInRange(const SettingKey& key, float parsed);
 
 extern const SettingKey kSettingKeys[];
 extern const uint32_t kSettingKeyCount;
+// The value of an Integer key in a record.
+int32_t SettingInteger(const SettingKey& key, const HudSettingsRecord& record);
+// The key that is the gate (never PatchGate::None).
+const SettingKey& PatchGateKey(PatchGate gate);
 // The row of Plugin.Log, the one key read before the host build is checked.
 extern const uint32_t kPluginLogKeyIndex;
 

@@ -55,8 +55,15 @@ bool SameSettingsFileIdentity(const SettingsFileIdentity& a, const SettingsFileI
 namespace {
 
 PatchKeyValues PatchKeysOf(const HudSettingsRecord& r) {
-    return {r.Icon.HideGameHand, r.Weapon.Enabled, r.Weapon.HideSwapper};
+    PatchKeyValues values = {};
+    for (uint32_t i = 0; i < kSettingKeyCount; ++i) {
+        const SettingKey& key = kSettingKeys[i];
+        if (key.gate != PatchGate::None) values.byGate[static_cast<uint32_t>(key.gate)] = SettingInteger(key, r);
+    }
+    return values;
 }
+
+uint32_t PatchKeyBit(PatchGate gate) { return 1u << (static_cast<uint32_t>(gate) - 1); }
 
 void StartReading(const SettingsFileIdentity& identity) {
     SettingsReloadRecord = kHudSettingsInitial;
@@ -142,12 +149,12 @@ bool SameValue(const SettingKey& key, const HudSettingsRecord& a, const HudSetti
     return a32 == b32;
 }
 
-void LogPatchKeyChange(const char* section, const char* key, int32_t value) {
+void LogPatchKeyChange(const SettingKey& key, int32_t value) {
     HudLogLine line;
     LogBegin(line, "settings: [");
-    LogText(line, section);
+    LogText(line, key.section);
     LogText(line, "] ");
-    LogText(line, key);
+    LogText(line, key.key);
     LogText(line, "=");
     LogDecimal(line, value);
     LogText(line, " takes effect at the next start");
@@ -163,10 +170,10 @@ void LogReload() {
     LogUnsigned(line, LastSettingsReload.changedValues);
     LogText(line, LastSettingsReload.changedValues == 1 ? " value changed" : " values changed");
     WriteLogLine(line);
-    const uint32_t changes = LastSettingsReload.patchKeyChanges;
-    if ((changes & 1u) != 0) LogPatchKeyChange("Icon", "HideGameHand", PatchKeysInFile.hideGameHand);
-    if ((changes & 2u) != 0) LogPatchKeyChange("Weapon", "Enabled", PatchKeysInFile.weaponEnabled);
-    if ((changes & 4u) != 0) LogPatchKeyChange("Weapon", "HideSwapper", PatchKeysInFile.hideSwapper);
+    for (uint32_t gate = 1; gate < kPatchGateCount; ++gate) {
+        if ((LastSettingsReload.patchKeyChanges & PatchKeyBit(static_cast<PatchGate>(gate))) == 0) continue;
+        LogPatchKeyChange(PatchGateKey(static_cast<PatchGate>(gate)), PatchKeysInFile.byGate[gate]);
+    }
     BeginSettingsFindings();
     SettingsFollow.findings = 1;
 }
@@ -175,13 +182,17 @@ void LogReload() {
 void ReplaceLiveRecord() {
     HudSettingsRecord& next = SettingsReloadRecord;
     const PatchKeyValues inFile = PatchKeysOf(next);
-    LastSettingsReload.patchKeyChanges = (inFile.hideGameHand != PatchKeysInFile.hideGameHand ? 1u : 0u) |
-                                         (inFile.weaponEnabled != PatchKeysInFile.weaponEnabled ? 2u : 0u) |
-                                         (inFile.hideSwapper != PatchKeysInFile.hideSwapper ? 4u : 0u);
+    LastSettingsReload.patchKeyChanges = 0;
+    for (uint32_t i = 0; i < kSettingKeyCount; ++i) {
+        const SettingKey& key = kSettingKeys[i];
+        if (key.gate == PatchGate::None) continue;
+        const uint32_t gate = static_cast<uint32_t>(key.gate);
+        if (inFile.byGate[gate] != PatchKeysInFile.byGate[gate]) LastSettingsReload.patchKeyChanges |= PatchKeyBit(key.gate);
+        // The start value stays: the patch it chose was made, or not, at attach.
+        std::memcpy(reinterpret_cast<char*>(&next) + key.offset, reinterpret_cast<const char*>(&HudSettings) + key.offset,
+                    sizeof(int32_t));
+    }
     PatchKeysInFile = inFile;
-    next.Icon.HideGameHand = HudSettings.Icon.HideGameHand;
-    next.Weapon.Enabled = HudSettings.Weapon.Enabled;
-    next.Weapon.HideSwapper = HudSettings.Weapon.HideSwapper;
     uint32_t changed = 0;
     for (uint32_t i = 0; i < kSettingKeyCount; ++i) changed += SameValue(kSettingKeys[i], next, HudSettings) ? 0 : 1;
     LastSettingsReload.changedValues = changed;

@@ -47,10 +47,10 @@ extern SettingsFollowRecord SettingsFollow;
 // The record being read; it becomes HudSettings once complete.
 extern HudSettingsRecord SettingsReloadRecord;
 
-// The keys that choose patches keep their start values in HudSettings; what the file
-// last said of them, to tell a change of one.
+// The keys that choose patches (the gates of the patch list) keep their start values in
+// HudSettings; what the file last said of them, by gate, to tell a change of one.
 struct PatchKeyValues {
-    int32_t hideGameHand, weaponEnabled, hideSwapper;
+    int32_t byGate[kPatchGateCount];  // PatchGate::None's entry stays 0
 };
 extern PatchKeyValues PatchKeysInFile;
 
@@ -58,7 +58,8 @@ extern PatchKeyValues PatchKeysInFile;
 struct SettingsReloadReport {
     uint32_t completed;       // readings completed since start
     uint32_t changedValues;   // keys whose value differs from the record it replaced
-    uint32_t patchKeyChanges; // bit 0 Icon.HideGameHand, bit 1 Weapon.Enabled, bit 2 Weapon.HideSwapper
+    uint32_t patchKeyChanges; // bit (gate - 1) for each gate key changed in the file: bit 0 Icon.HideGameHand,
+                              // bit 1 Weapon.Enabled, bit 2 Weapon.HideSwapper
 };
 extern SettingsReloadReport LastSettingsReload;
 

@@ -322,8 +322,7 @@ std::string RandomFile(uint32_t& seed) {
 TEST_F(LiveSettingsTest, ReadingAgainGivesWhatAFreshStartGivesOverRandomFiles) {
     uint32_t seed = 2026;
     Start(RandomFile(seed).c_str());
-    const PatchKeyValues start = {HudSettings.Icon.HideGameHand, HudSettings.Weapon.Enabled,
-                                  HudSettings.Weapon.HideSwapper};
+    const HudSettingsRecord start = HudSettings;
     for (int file = 0; file < 40; ++file) {
         SCOPED_TRACE(file);
         const std::string text = RandomFile(seed);
@@ -332,9 +331,9 @@ TEST_F(LiveSettingsTest, ReadingAgainGivesWhatAFreshStartGivesOverRandomFiles) {
         Clock() += kSettingsCheckInterval;
         ASSERT_GT(FramesUntilReloaded(), 0);
         HudSettingsRecord expected = FreshStart();
-        expected.Icon.HideGameHand = start.hideGameHand;
-        expected.Weapon.Enabled = start.weaponEnabled;
-        expected.Weapon.HideSwapper = start.hideSwapper;
+        expected.Icon.HideGameHand = start.Icon.HideGameHand;
+        expected.Weapon.Enabled = start.Weapon.Enabled;
+        expected.Weapon.HideSwapper = start.Weapon.HideSwapper;
         ExpectRecord(HudSettings, expected);
     }
 }
