@@ -245,6 +245,11 @@ private:
         return out;
     }
 
+    // How the load log begins a patch's line.
+    static std::string PatchLinePrefix(const HostPatchRow& row) {
+        return "patch " + std::to_string(row.step) + " (" + row.name + "): ";
+    }
+
     static std::string PatchSiteMessage(const PatchSiteCheck& site) {
         std::string out = "patch " + std::to_string(site.step) + " (" + site.what + ") at " + Hex(site.address) + ":";
         for (const BuildValueCheck& v : site.values) {
@@ -384,10 +389,13 @@ private:
         int readings = 0;
         for (const std::string& line : lines) {
             if (StartsWith(line, "game build: ")) build = line.substr(12);
-            if (StartsWith(line, "patch ")) {
+            // "patch 3 (weapon HUD slot): installed": a patch of the list and its outcome.
+            const HostPatchRow* row = nullptr;
+            for (const HostPatchRow& r : kHostPatches)
+                if (StartsWith(line, PatchLinePrefix(r))) row = &r;
+            if (row != nullptr) {
                 ++patches;
-                const size_t colon = line.find("): ");
-                const std::string outcome = colon == std::string::npos ? "" : line.substr(colon + 3);
+                const std::string outcome = line.substr(PatchLinePrefix(*row).size());
                 if (outcome == "installed")
                     ++installed;
                 else
