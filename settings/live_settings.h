@@ -58,8 +58,7 @@ extern PatchKeyValues PatchKeysInFile;
 struct SettingsReloadReport {
     uint32_t completed;       // readings completed since start
     uint32_t changedValues;   // keys whose value differs from the record it replaced
-    uint32_t patchKeyChanges; // bit (gate - 1) for each gate key changed in the file: bit 0 Icon.HideGameHand,
-                              // bit 1 Weapon.Enabled, bit 2 Weapon.HideSwapper
+    uint32_t patchKeyChanges; // bit (gate - 1) for each gate key changed in the file (PatchGate)
 };
 extern SettingsReloadReport LastSettingsReload;
 

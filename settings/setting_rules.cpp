@@ -139,41 +139,6 @@ void WriteReadAs(MessageWriter& w, const SettingKey& key, const NumberText& n) {
     w.Text(n.text + from, to - from);
 }
 
-// Sizes and scales: zero or below draws nothing sensible. Positions: far off the screen
-// below -1 or above 2; three of them give negative values a meaning of their own.
-enum class ValueRange : uint8_t { Any, Positive, Position, PositionOrNegative };
-struct RangedKey {
-    const char* section;
-    const char* key;
-    ValueRange range;
-};
-const RangedKey kRangedKeys[] = {
-    {"Icon", "Height", ValueRange::Positive},
-    {"Icon", "Y", ValueRange::Position},
-    {"Bars", "X", ValueRange::PositionOrNegative},
-    {"Bars", "Y", ValueRange::PositionOrNegative},
-    {"Bars", "Width", ValueRange::Positive},
-    {"Bars", "Height", ValueRange::Positive},
-    {"Weapon", "BoxWidth", ValueRange::Positive},
-    {"Weapon", "BoxHeight", ValueRange::Positive},
-    {"Weapon", "IconHeight", ValueRange::Positive},
-    {"Weapon", "WideIconHeight", ValueRange::Positive},
-    {"Weapon", "RightMargin", ValueRange::PositionOrNegative},
-    {"Weapon", "NameWidth", ValueRange::Positive},
-    {"Weapon", "NameHeight", ValueRange::Positive},
-    {"Weapon", "AmmoWidth", ValueRange::Positive},
-    {"Weapon", "AmmoHeight", ValueRange::Positive},
-    {"Weapon", "NameTextScale", ValueRange::Positive},
-    {"Weapon", "AmmoTextScale", ValueRange::Positive},
-    {"Weapon", "ZarnIconScale", ValueRange::Positive},
-};
-
-ValueRange RangeOf(const SettingKey& key) {
-    for (const RangedKey& r : kRangedKeys)
-        if (SettingNamesEqual(r.section, key.section) && SettingNamesEqual(r.key, key.key)) return r.range;
-    return ValueRange::Any;
-}
-
 struct WeaponSection {
     const char* name;
     uint32_t capacity;  // of the value's buffer, terminating zero included
@@ -249,19 +214,7 @@ bool SettingNamesEqual(const char* a, const char* b) {
 
 namespace {
 
-bool IsPaletteKey(const SettingKey& key) {
-    return SettingNamesEqual(key.section, "Bars") && SettingNamesEqual(key.key, "Palette");
-}
-
-// The palette's colour for a colour key, or null for any other key.
-const SettingColour* PaletteColour(const BarPalette& palette, const SettingKey& key) {
-    const uint32_t offset = key.offset;
-    if (offset == offsetof(HudSettingsRecord, Bars.HealthHighColour)) return &palette.high;
-    if (offset == offsetof(HudSettingsRecord, Bars.HealthMidColour)) return &palette.mid;
-    if (offset == offsetof(HudSettingsRecord, Bars.HealthLowColour)) return &palette.low;
-    if (offset == offsetof(HudSettingsRecord, Bars.SecondColour)) return &palette.second;
-    return nullptr;
-}
+bool IsPaletteKey(const SettingKey& key) { return key.rule == KeyRule::Palette; }
 
 // A float key's initial value (the field is a float of the record).
 float InitialFloat(const SettingKey& key) {
@@ -324,17 +277,17 @@ uint32_t CheckSettingValue(const SettingKey& key, const char* raw) {
     }
     const float value = static_cast<float>(n.value);
     if (SettingFloatInRange(key, value) != value) found |= SettingRuleBit(SettingRule::OutOfRange);
-    switch (RangeOf(key)) {
-        case ValueRange::Any: break;
-        case ValueRange::Positive:
+    switch (key.rule) {
+        case KeyRule::Positive:
             if (!(value > 0.0f)) found |= SettingRuleBit(SettingRule::NotPositive);
             break;
-        case ValueRange::Position:
+        case KeyRule::Position:
             if (value < -1.0f || value > 2.0f) found |= SettingRuleBit(SettingRule::OffScreen);
             break;
-        case ValueRange::PositionOrNegative:
+        case KeyRule::PositionOrNegative:
             if (value > 2.0f) found |= SettingRuleBit(SettingRule::OffScreen);
             break;
+        default: break;
     }
     return found;
 }
@@ -448,7 +401,7 @@ uint32_t DescribeSettingValue(SettingRule rule, const SettingKey& key, const cha
         case SettingRule::OffScreen:
             w.Quoted(n.text);
             w.Text(" is far outside the screen: positions are fractions of it, 0 to 1");
-            if (RangeOf(key) == ValueRange::PositionOrNegative) w.Text(" (or negative for the automatic place)");
+            if (key.rule == KeyRule::PositionOrNegative) w.Text(" (or negative for the automatic place)");
             break;
         case SettingRule::TextCut:
             w.Quoted(raw);
@@ -464,10 +417,8 @@ uint32_t DescribeSettingValue(SettingRule rule, const SettingKey& key, const cha
             w.Text(" is not a colour (three whole numbers 0 to 255, separated by commas): the palette's colour is "
                    "used instead (");
             for (int32_t p = 0; p < kBarPaletteCount; ++p) {
-                const SettingColour* colour = PaletteColour(kBarPalettes[p], key);
-                if (colour == nullptr) break;
                 if (p > 0) w.Text(", ");
-                w.Colour(*colour);
+                w.Colour(PaletteColourOf(key, p));
                 w.Text(" with Palette=");
                 w.Integer(p);
             }
@@ -482,7 +433,7 @@ uint32_t DescribeSettingValue(SettingRule rule, const SettingKey& key, const cha
             }
             const float used = SettingFloatInRange(key, static_cast<float>(n.value));
             w.Text(" is outside 0 to 1: ");
-            if (key.range == SettingRange::UnitOrInitial) {
+            if (key.rule == KeyRule::Threshold) {
                 w.Text("the default, ");
                 w.Fraction(InitialFloat(key));
                 w.Text(", is used instead");
@@ -502,13 +453,22 @@ bool DescribeBarThresholds(const HudSettingsRecord::BarsSection& bars, char* out
     MessageWriter w(out, capacity);
     const BarLook look = ResolveBarLook(bars);
     if (look.thresholdsKept) return false;
-    w.Text("HealthLow ");
+    const char* const mid = kSettingKeys[kHealthMidKeyIndex].key;
+    const char* const low = kSettingKeys[kHealthLowKeyIndex].key;
+    w.Text(low);
+    w.Char(' ');
     w.Fraction(bars.HealthLow);
-    w.Text(" is above HealthMid ");
+    w.Text(" is above ");
+    w.Text(mid);
+    w.Char(' ');
     w.Fraction(bars.HealthMid);
-    w.Text(": both keep their defaults, HealthMid ");
+    w.Text(": both keep their defaults, ");
+    w.Text(mid);
+    w.Char(' ');
     w.Fraction(look.healthMid);
-    w.Text(" and HealthLow ");
+    w.Text(" and ");
+    w.Text(low);
+    w.Char(' ');
     w.Fraction(look.healthLow);
     return true;
 }

@@ -181,7 +181,8 @@ bool StepSettingsFindings() {
     if (FindingStep == kSettingKeyCount) {
         ++FindingStep;
         // The one rule about two keys together, on the values as loaded.
-        if (DescribeBarThresholds(HudSettings.Bars, Message, sizeof(Message))) LogFinding("Bars", "HealthLow", Message);
+        if (DescribeBarThresholds(HudSettings.Bars, Message, sizeof(Message)))
+            LogFinding(kSettingKeys[kHealthLowKeyIndex].section, kSettingKeys[kHealthLowKeyIndex].key, Message);
         const DWORD length = GetPrivateProfileSectionNamesA(SectionNames, sizeof(SectionNames), SettingsPath);
         SectionListCut = ListWasCut(length, sizeof(SectionNames));
         if (SectionListCut) DropLastName(SectionNames);

@@ -10,6 +10,8 @@
 #include <stb/stb_image_write.h>
 #include <stb/stb_truetype.h>
 
+#include "settings/hud_settings.h"
+
 namespace {
 
 int Clamp255(int v) { return std::min(255, std::max(0, v)); }
@@ -499,6 +501,23 @@ float Gap(const Box& a, const Box& b) {
 
 Box Grown(const Box& b, int by) { return {b.x0 - by, b.y0 - by, b.x1 + by, b.y1 + by}; }
 
+// The keys of the settings table that place or colour a piece, in the table's order, as a
+// callout names them: CalloutKeys(SettingPiece::WeaponBox).
+std::string CalloutKeys(uint32_t piece) {
+    std::string out;
+    const char* section = nullptr;
+    for (const SettingKey& key : kSettingKeys) {
+        if ((key.pieces & piece) == 0) continue;
+        if (section == nullptr || std::strcmp(section, key.section) != 0) {
+            if (section != nullptr) out += ", ";
+            out += std::string("[") + key.section + "]";
+            section = key.section;
+        }
+        out += std::string(" ") + key.key;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::vector<Piece> FramePieces(const StagedFrame& frame, const PreviewFont& font, bool guides) {
@@ -522,10 +541,10 @@ std::vector<Piece> FramePieces(const StagedFrame& frame, const PreviewFont& font
             inRun = false;
         } else if (c.fn == sim::Fn::HandDraw) {
             pieces.push_back(RectPiece(Piece::Kind::GamePiece, GameHandRect(frame), unit, "game hand icon",
-                                       "[Icon] HideGameHand=1 hides it"));
+                                       CalloutKeys(SettingPiece::GameHand) + "=1 hides it"));
         } else if (c.fn == sim::Fn::SwapperDraw) {
             pieces.push_back(RectPiece(Piece::Kind::GamePiece, GameSwapperRect(frame), unit, "game weapon swapper",
-                                       "[Weapon] HideSwapper=1 hides it"));
+                                       CalloutKeys(SettingPiece::GameSwapper) + "=1 hides it"));
         } else if (c.fn == sim::Fn::HudDraw) {
             if (bars.empty()) hostDrewHealth = true;
         } else if (c.fn == sim::Fn::DrawSprite && c.args[8] == 0) {
@@ -553,23 +572,23 @@ std::vector<Piece> FramePieces(const StagedFrame& frame, const PreviewFont& font
             const auto named = frame.textureNames.find(c.args[8]);
             const std::string texture = named == frame.textureNames.end() ? "" : named->second;
             if (!inRun) {
-                pieces.push_back(SpritePiece(c, unit, "stance icon", texture, "[Icon] Gap Y Height"));
+                pieces.push_back(SpritePiece(c, unit, "stance icon", texture, CalloutKeys(SettingPiece::StanceIcon)));
             } else if (texture == "wpnbox") {
                 runHasBox = true;
-                pieces.push_back(SpritePiece(c, unit, "weapon box", texture, "[Weapon] BoxWidth BoxHeight RightMargin"));
+                pieces.push_back(SpritePiece(c, unit, "weapon box", texture, CalloutKeys(SettingPiece::WeaponBox)));
             } else if (texture == "wpnname") {
                 namePlate = pieces.size();
                 pieces.push_back(
-                    SpritePiece(c, unit, "name plate", texture, "[Weapon] NameWidth NameHeight NameGap NameTextScale"));
+                    SpritePiece(c, unit, "name plate", texture, CalloutKeys(SettingPiece::NamePlate)));
             } else if (texture == "wpnammo") {
                 ammoPlate = pieces.size();
                 pieces.push_back(
-                    SpritePiece(c, unit, "ammo plate", texture, "[Weapon] AmmoWidth AmmoHeight AmmoGap AmmoTextScale"));
+                    SpritePiece(c, unit, "ammo plate", texture, CalloutKeys(SettingPiece::AmmoPlate)));
             } else if (runHasBox) {
                 pieces.push_back(
-                    SpritePiece(c, unit, "weapon icon", texture, "[Weapon] IconHeight WideIconHeight IconStyle, [Icons]"));
+                    SpritePiece(c, unit, "weapon icon", texture, CalloutKeys(SettingPiece::WeaponIcon) + ", [Icons]"));
             } else {
-                pieces.push_back(SpritePiece(c, unit, "game weapon sprite", texture, "[Weapon] Enabled=1 replaces it"));
+                pieces.push_back(SpritePiece(c, unit, "game weapon sprite", texture, CalloutKeys(SettingPiece::GameWeaponSprite) + "=1 replaces it"));
             }
         } else if (c.fn == sim::Fn::PrintText) {
             Piece p;
@@ -597,12 +616,12 @@ std::vector<Piece> FramePieces(const StagedFrame& frame, const PreviewFont& font
         const size_t drawn = n + (hostDrewHealth ? 1 : 0);
         if (drawn == 0) {
             bar.name = "health bar";
-            bar.keys = "[Bars] X Y Width Height BelowRadar";
-            bar.colours = "[Bars] HealthHighColour HealthMidColour HealthLowColour Palette";
+            bar.keys = CalloutKeys(SettingPiece::HealthBar);
+            bar.colours = CalloutKeys(SettingPiece::HealthColours);
         } else if (drawn == 1) {
             bar.name = "second meter";
-            bar.keys = "[Bars] X Y Width Height Gap";
-            bar.colours = "[Bars] SecondColour Palette";
+            bar.keys = CalloutKeys(SettingPiece::SecondMeter);
+            bar.colours = CalloutKeys(SettingPiece::SecondColours);
         }
     }
     return pieces;

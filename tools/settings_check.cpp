@@ -454,9 +454,10 @@ SettingsCheck CheckSettingsFile(const std::string& givenPath) {
         }
     }
     if (DescribeBarThresholds(used.Bars, message, sizeof(message))) {
-        const SettingRow& low = check.rows[static_cast<size_t>(FindSettingKey("Bars", "HealthLow") - kSettingKeys)];
-        const SettingRow& mid = check.rows[static_cast<size_t>(FindSettingKey("Bars", "HealthMid") - kSettingKeys)];
-        add(SettingWarning::ThresholdOrder, low.present ? low.line : mid.line, "Bars", "HealthLow", message);
+        const SettingRow& low = check.rows[kHealthLowKeyIndex];
+        const SettingRow& mid = check.rows[kHealthMidKeyIndex];
+        add(SettingWarning::ThresholdOrder, low.present ? low.line : mid.line, kSettingKeys[kHealthLowKeyIndex].section,
+            kSettingKeys[kHealthLowKeyIndex].key, message);
     }
     if (!knownSection && !ini.lines.empty())
         add(SettingWarning::NoKnownSection, 0, "", "",

@@ -33,7 +33,7 @@ enum class SettingWarning {
     Folder,          // the settings file's path names a folder
     BadColour,       // a colour that is not three numbers 0..255: the default is used
     OutOfRange,      // a threshold, opacity or palette number outside what the key takes
-    ThresholdOrder,  // HealthLow above HealthMid: both keep their defaults
+    ThresholdOrder,  // the low health threshold above the mid one: both keep their defaults
 };
 const char* SettingWarningName(SettingWarning kind);
 
