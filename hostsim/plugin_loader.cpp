@@ -116,7 +116,13 @@ LoadedPlugin LoadPluginCopy(const std::string& sourceDll, const char* iniText, c
     // LoadLibraryA appends ".dll" to a name without extension; a trailing '.' keeps it as is.
     const std::string leaf = lastSeparator == std::string::npos ? fileName : fileName.substr(lastSeparator + 1);
     const std::string loadPath = leaf.find('.') == std::string::npos ? plugin.path + "." : plugin.path;
+    LARGE_INTEGER frequency, before, after;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&before);
     plugin.module = LoadLibraryA(loadPath.c_str());
+    QueryPerformanceCounter(&after);
+    plugin.attachMicroseconds =
+        static_cast<double>(after.QuadPart - before.QuadPart) * 1e6 / static_cast<double>(frequency.QuadPart);
     CheckLoadLog(plugin);
     return plugin;
 }
@@ -219,7 +225,13 @@ LoadedPlugin LoadPluginWithImports(const char* iniText, std::initializer_list<Im
         }
     }
     using Entry = BOOL(WINAPI*)(HINSTANCE, DWORD, LPVOID);
+    LARGE_INTEGER frequency, before, after;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&before);
     reinterpret_cast<Entry>(base + nt->OptionalHeader.AddressOfEntryPoint)(module, DLL_PROCESS_ATTACH, nullptr);
+    QueryPerformanceCounter(&after);
+    plugin.attachMicroseconds =
+        static_cast<double>(after.QuadPart - before.QuadPart) * 1e6 / static_cast<double>(frequency.QuadPart);
     plugin.module = module;
     CheckLoadLog(plugin);
     return plugin;
@@ -228,6 +240,7 @@ LoadedPlugin LoadPluginWithImports(const char* iniText, std::initializer_list<Im
 DWORD WINAPI CountingGetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR value, DWORD size,
                                               LPCSTR file) {
     PluginSettingsAccess().readSections.push_back(section != nullptr ? section : "");
+    PluginSettingsAccess().readKeys.push_back(key != nullptr ? key : "");
     return GetPrivateProfileStringA(section, key, fallback, value, size, file);
 }
 
@@ -265,6 +278,12 @@ void ResetImportCalls() {
 size_t SettingsAccess::ReadsOf(const std::string& section) const {
     size_t n = 0;
     for (const std::string& s : readSections) n += s == section;
+    return n;
+}
+
+size_t SettingsAccess::ReadsOf(const std::string& section, const std::string& key) const {
+    size_t n = 0;
+    for (size_t i = 0; i < readSections.size(); ++i) n += readSections[i] == section && readKeys[i] == key;
     return n;
 }
 

@@ -180,10 +180,6 @@ constexpr uint32_t SettingKeyIndexAt(uint32_t offset) {
         if (kSettingKeys[i].offset == offset) return i;
     return kSettingKeyCount;
 }
-// The row of Plugin.Log, the one key read before the host build is checked.
-inline constexpr uint32_t kPluginLogKeyIndex =
-    SettingKeyIndexAt(static_cast<uint32_t>(offsetof(HudSettingsRecord, Plugin.Log)));
-static_assert(kPluginLogKeyIndex < kSettingKeyCount, "Plugin.Log has a row");
 
 // The stance icon texture of each host context state: the Context section's fields, in
 // their order.

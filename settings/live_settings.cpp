@@ -77,7 +77,7 @@ void StartReading(const SettingsFileIdentity& identity) {
 // the file is still the version the reading began with (else the reading starts over).
 bool ReadStep() {
     if (SettingsFollow.nextStep < kSettingKeyCount) {
-        ReadSettingKey(kSettingKeys[SettingsFollow.nextStep], SettingsReloadRecord);
+        ReadSettingKey(SettingsFollow.nextStep, SettingsReloadRecord);
         ++SettingsFollow.nextStep;
         return false;
     }

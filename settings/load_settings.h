@@ -9,14 +9,35 @@
 constexpr uint32_t kSettingsPathLimit = 260;
 extern char SettingsPath[kSettingsPathLimit + 4];
 
-// Reads one key of the settings table from SettingsPath into its field of `record`: a
-// missing or empty number keeps the field's value (floats) or takes the key's default
-// (integers); a missing text takes the key's default.
-void ReadSettingKey(const SettingKey& key, HudSettingsRecord& record);
+// One value as the profile service gives it, long enough for any message about it: each
+// key's read, and the findings' reads of the per-weapon entries, go through it.
+constexpr uint32_t kSettingValueTextBytes = 4096;
+extern char SettingValueText[kSettingValueTextBytes];
+
+// Reads the raw value text of `key` into SettingValueText; false when the file does not
+// hold the key (SettingValueText then holds no value).
+bool ReadSettingValueText(const SettingKey& key);
+
+// Reads the key of row `index` of the settings table from SettingsPath into its field of
+// `record`, with one profile read: a missing or empty number keeps the field's value
+// (floats) or takes the key's default (integers); a missing text takes the key's default;
+// a text or number longer than its field is cut to it. The same read notes the value's
+// findings for the load log (below). A reading of the whole table starts at row 0.
+void ReadSettingKey(uint32_t index, HudSettingsRecord& record);
 
 // Reads every key of the settings table from SettingsPath into HudSettings.
 void LoadHudSettings();
 
-// Reads Plugin.Log alone, as LoadHudSettings reads it: whether the load log is written is
-// known before the host build is checked.
-void LoadLogSetting();
+// The findings about each key's value, as its last read noted them: each message ready
+// for the log ("... is read as ..."), in the rules' order. Kept in a pool of this many
+// bytes; a key whose messages did not fit is marked, and its value must be read again to
+// tell them.
+constexpr uint32_t kKeyFindingTextBytes = 8192;
+struct KeyFindingNote {
+    uint16_t start;  // of its first message in the pool
+    uint8_t count;   // messages
+    uint8_t unnoted;  // 1: they did not fit in the pool
+};
+const KeyFindingNote& KeyFindingsOf(uint32_t index);
+// Message `n` of the note (zero-terminated).
+const char* KeyFindingMessage(const KeyFindingNote& note, uint32_t n);

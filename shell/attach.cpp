@@ -282,13 +282,13 @@ void PinModule() {
 
 extern "C" BOOL WINAPI OnAttach(HINSTANCE module, DWORD reason, LPVOID) {
     if (reason != DLL_PROCESS_ATTACH) return TRUE;
-    // The settings path and the one key Plugin.Log come first, so that the log can say
-    // why a build was refused; neither changes anything in the game.
+    // The settings come first, so that the log can say why a build was refused; reading
+    // them changes nothing in the game. Each key is read once: its value, and what the
+    // log's findings say of it.
     BuildSettingsPath(module);
-    LoadLogSetting();
+    LoadHudSettingsAtStart();
     if (HudSettings.Plugin.Log != 0) LogStart(module);
     if (!HostBuildCheck()) return TRUE;
-    LoadHudSettingsAtStart();
     if (InstallHooks()) PinModule();
     LogSettingsFindings();
     return TRUE;
