@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "core/module_paths.h"
+
 namespace {
 
 constexpr char kClosingLine[] = "(the log stops here: it has reached its limit of 64 KiB)\r\n";
@@ -13,12 +15,6 @@ uint32_t LogBytesWritten = 0;
 // The user's profile folder, as the environment gives it (empty: none).
 char ProfileFolder[MAX_PATH];
 uint32_t ProfileFolderLength = 0;
-
-uint32_t TextLength(const char* text) {
-    uint32_t n = 0;
-    while (text[n] != '\0') ++n;
-    return n;
-}
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
@@ -104,7 +100,7 @@ void WriteLogLine(HudLogLine& line) {
 
 bool OpenHudLog(const char* modulePath) {
     char path[kHudLogPathCapacity];
-    BuildLogPath(modulePath, path);
+    LogPathOfModule(modulePath, path, kHudLogPathCapacity);
     const DWORD profileLength = GetEnvironmentVariableA("USERPROFILE", ProfileFolder, sizeof(ProfileFolder));
     // 0: not set; a result as large as the buffer: it did not fit, and is not used.
     ProfileFolderLength = profileLength < sizeof(ProfileFolder) ? profileLength : 0;
@@ -118,22 +114,3 @@ bool OpenHudLog(const char* modulePath) {
 }
 
 bool HudLogOpen() { return LogFile != INVALID_HANDLE_VALUE; }
-
-void BuildLogPath(const char* modulePath, char* path) {
-    uint32_t length = TextLength(modulePath);
-    if (length > kHudLogPathCapacity - 5) length = kHudLogPathCapacity - 5;
-    uint32_t end = length;  // where "log" goes: behind the last '.', or behind an added one
-    bool dotFound = false;
-    for (uint32_t i = length; i > 0 && !dotFound; --i) {
-        if (modulePath[i - 1] == '.') {
-            end = i;
-            dotFound = true;
-        }
-    }
-    for (uint32_t i = 0; i < end; ++i) path[i] = modulePath[i];
-    if (!dotFound) path[end++] = '.';
-    path[end] = 'l';
-    path[end + 1] = 'o';
-    path[end + 2] = 'g';
-    path[end + 3] = '\0';
-}

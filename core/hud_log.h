@@ -14,7 +14,8 @@
 constexpr uint32_t kHudLogLimit = 64 * 1024;
 // One line, without its line end; a longer one is cut.
 constexpr uint32_t kHudLogLineCapacity = 512;
-// The log's path: the plug-in's 260 characters, and ".log" appended behind them at most.
+// The log's path (LogPathOfModule, core/module_paths.h): the plug-in's 260 characters, and
+// ".log" appended behind them at most.
 constexpr uint32_t kHudLogPathCapacity = 260 + 5;
 
 // One line being put together. Appending past the capacity drops what does not fit.
@@ -44,7 +45,3 @@ bool OpenHudLog(const char* modulePath);
 // Whether lines are still written: the file was created and has not reached its limit.
 bool HudLogOpen();
 
-// Pure text: the log's path for a module path, the settings file's rule with "log" for
-// its extension; a path without any '.' gets ".log" appended. `path` holds at least
-// kHudLogPathCapacity bytes.
-void BuildLogPath(const char* modulePath, char* path);

@@ -21,7 +21,9 @@ struct SettingColour {
     uint8_t written;  // 1: the file's own colour; 0: the default
 };
 
-enum class SettingKind : uint8_t { Float, Integer, Text, Colour };
+// Ratio: a float field holding a width-to-height ratio, written W:H or as a decimal
+// (settings/setting_ratio); 0 when the key asks for none or is written badly.
+enum class SettingKind : uint8_t { Float, Integer, Text, Colour, Ratio };
 
 // What a key's value must be, beyond its kind. A float outside what its rule takes is
 // used as the rule says (Threshold, UnitClamped) or only reported by the checks.
@@ -71,6 +73,7 @@ constexpr uint32_t GameWeaponSprite = 1u << 11;
 #define HUD_FIELD_TYPE_Float(name) float name
 #define HUD_FIELD_TYPE_Integer(name) int32_t name
 #define HUD_FIELD_TYPE_Colour(name) SettingColour name
+#define HUD_FIELD_TYPE_Ratio(name) float name
 #define HUD_FIELD_TYPE_Texture(name) char name[kTextureNameCapacity]
 #define HUD_FIELD_TYPE_FontName(name) char name[kFontNameCapacity]
 #define HUD_FIELD_IN_(want, section, key, kind, ...) \
@@ -106,6 +109,7 @@ constexpr void CopySettingText(char (&field)[N], const char* text) {
 #define HUD_INITIAL_Float(field, value) field = value
 #define HUD_INITIAL_Integer(field, value) field = value
 #define HUD_INITIAL_Colour(field, value) field = HUD_COLOUR_ value
+#define HUD_INITIAL_Ratio(field, value) field = value
 #define HUD_INITIAL_Texture(field, value) CopySettingText(field, value)
 #define HUD_INITIAL_FontName(field, value) CopySettingText(field, value)
 #define HUD_INITIAL_(record, section, key, kind, value, ...) HUD_INITIAL_##kind(record.section.key, value);
@@ -141,21 +145,25 @@ struct SettingKey {
 #define HUD_KIND_Float SettingKind::Float
 #define HUD_KIND_Integer SettingKind::Integer
 #define HUD_KIND_Colour SettingKind::Colour
+#define HUD_KIND_Ratio SettingKind::Ratio
 #define HUD_KIND_Texture SettingKind::Text
 #define HUD_KIND_FontName SettingKind::Text
 #define HUD_CAPACITY_Float 0
 #define HUD_CAPACITY_Integer 0
 #define HUD_CAPACITY_Colour 0
+#define HUD_CAPACITY_Ratio 0
 #define HUD_CAPACITY_Texture kTextureNameCapacity
 #define HUD_CAPACITY_FontName kFontNameCapacity
 #define HUD_INTEGER_DEFAULT_Float(value) 0
 #define HUD_INTEGER_DEFAULT_Integer(value) value
 #define HUD_INTEGER_DEFAULT_Colour(value) 0
+#define HUD_INTEGER_DEFAULT_Ratio(value) 0
 #define HUD_INTEGER_DEFAULT_Texture(value) 0
 #define HUD_INTEGER_DEFAULT_FontName(value) 0
 #define HUD_TEXT_DEFAULT_Float(value) nullptr
 #define HUD_TEXT_DEFAULT_Integer(value) nullptr
 #define HUD_TEXT_DEFAULT_Colour(value) nullptr
+#define HUD_TEXT_DEFAULT_Ratio(value) nullptr
 #define HUD_TEXT_DEFAULT_Texture(value) value
 #define HUD_TEXT_DEFAULT_FontName(value) value
 #define HUD_KEY_(unused, section, key, kind, value, rule, pieces, gate, comment)                            \

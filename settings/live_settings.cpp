@@ -35,10 +35,12 @@ double PerformanceCounterMicroseconds() {
 uint32_t (*SettingsLookClock)() = SystemTickCount;
 double (*SettingsReadClock)() = PerformanceCounterMicroseconds;
 
-SettingsFileIdentity ReadSettingsFileIdentity() {
+SettingsFileIdentity ReadSettingsFileIdentity() { return FileIdentityAt(SettingsPath); }
+
+SettingsFileIdentity FileIdentityAt(const char* path) {
     SettingsFileIdentity identity = {};
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (GetFileAttributesExA(SettingsPath, GetFileExInfoStandard, &data) == 0) return identity;  // absent
+    if (GetFileAttributesExA(path, GetFileExInfoStandard, &data) == 0) return identity;  // absent
     identity.present = 1;
     identity.writeTimeLow = data.ftLastWriteTime.dwLowDateTime;
     identity.writeTimeHigh = data.ftLastWriteTime.dwHighDateTime;

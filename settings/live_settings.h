@@ -69,6 +69,8 @@ extern uint32_t (*SettingsLookClock)();
 extern double (*SettingsReadClock)();
 
 SettingsFileIdentity ReadSettingsFileIdentity();
+// The identity of any file; the preview's --watch follows its files with it.
+SettingsFileIdentity FileIdentityAt(const char* path);
 bool SameSettingsFileIdentity(const SettingsFileIdentity& a, const SettingsFileIdentity& b);
 
 // At attach: the file's identity, then every key into HudSettings.

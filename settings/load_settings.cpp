@@ -7,6 +7,7 @@
 #include "core/text_routines.h"
 #include "settings/setting_colour.h"
 #include "settings/setting_number.h"
+#include "settings/setting_ratio.h"
 #include "settings/setting_rules.h"
 
 char SettingsPath[kSettingsPathLimit + 4];
@@ -92,6 +93,12 @@ void ReadSettingKey(uint32_t index, HudSettingsRecord& record) {
         if (!ParseSettingColour(value, &colour))
             std::memcpy(&colour, reinterpret_cast<const char*>(&kHudSettingsInitial) + key.offset, sizeof(colour));
         std::memcpy(field, &colour, sizeof(colour));
+    } else if (key.kind == SettingKind::Ratio) {
+        if (value[0] == '\0') return;  // keeps its initial value
+        // Written badly or not above 0: no area, as with 0.
+        float ratio;
+        ParseSettingRatio(value, &ratio);
+        std::memcpy(field, &ratio, sizeof(ratio));
     } else if (key.kind == SettingKind::Float) {
         if (value[0] == '\0') return;  // keeps its initial value
         const float number = SettingFloatInRange(key, static_cast<float>(ParseSettingNumber(value)));

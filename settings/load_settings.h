@@ -4,8 +4,9 @@
 
 #include "settings/hud_settings.h"
 
-// The settings file's path: the plug-in's own path with its extension replaced by "ini".
-// 260 characters from the loader, and room for "ini" behind a '.' in the last place.
+// The settings file's path: the plug-in's own path by SettingsPathInPlace
+// (core/module_paths.h). 260 characters from the loader, and room for "ini" behind a '.'
+// in the last place.
 constexpr uint32_t kSettingsPathLimit = 260;
 extern char SettingsPath[kSettingsPathLimit + 4];
 

@@ -1,8 +1,8 @@
 // The settings file's keys, one row each: the table every other piece of the settings
 // derives from. A row gives, in this order:
 //   section, key   the section and key name, and the field HudSettingsRecord.section.key;
-//   kind           Float, Integer, Colour, Texture (a texture name, 23 characters at most)
-//                  or FontName (15);
+//   kind           Float, Integer, Colour, Ratio (a width-to-height ratio, W:H or a
+//                  decimal), Texture (a texture name, 23 characters at most) or FontName (15);
 //   default        the initial value: for a missing or empty key, and for the shipped file
 //                  (a colour as (red, green, blue); the shipped file leaves colours empty so
 //                  that they follow the palette);
@@ -75,7 +75,7 @@
     HUD_ROW_(HUD_ARG_, Weapon, WideIconHeight, Float, 0.85f, Positive, SettingPiece::WeaponIcon, None, \
         "height of a wide icon (slot WideClass), multiple of BoxHeight") \
     HUD_ROW_(HUD_ARG_, Weapon, RightMargin, Float, -1.0f, PositionOrNegative, SettingPiece::WeaponBox, None, \
-        "distance of the box's right edge from the screen's right edge, fraction of screen width; negative: same as the radar's left margin") \
+        "distance of the box's right edge from the screen's right edge, fraction of screen width (with Area, from the area's edge, fraction of its width); negative: same as the radar's left margin") \
     HUD_ROW_(HUD_ARG_, Weapon, NameWidth, Float, 0.24f, Positive, SettingPiece::NamePlate, None, \
         "name plate width, fraction of screen height (aspect-corrected)") \
     HUD_ROW_(HUD_ARG_, Weapon, NameHeight, Float, 0.048f, Positive, SettingPiece::NamePlate, None, \
@@ -106,6 +106,8 @@
         "inventory slot whose icons are drawn twice as wide; 0: none") \
     HUD_ROW_(HUD_ARG_, Weapon, Opacity, Float, 1.0f, UnitClamped, 0, None, \
         "opacity of the weapon box, its plates, icon and texts, 0 (invisible) to 1") \
+    HUD_ROW_(HUD_ARG_, Weapon, Area, Ratio, 0.0f, Any, 0, None, \
+        "keep the weapon box within a centred area of this aspect ratio on wider screens: W:H (16:9) or a decimal (1.7778), RightMargin then counting in the area's width; 0: the whole screen") \
     HUD_ROW_(HUD_ARG_, Icon, IdlePose, Texture, "mansneak", Any, 0, None, \
         "stance icon texture while standing still (23 characters at most)") \
     HUD_ROW_(HUD_ARG_, Icon, WalkPose, Texture, "mansneak", Any, 0, None, \

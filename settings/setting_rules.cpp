@@ -4,6 +4,7 @@
 #include "settings/setting_colour.h"
 #include "core/text_routines.h"
 #include "settings/setting_number.h"
+#include "settings/setting_ratio.h"
 
 namespace {
 
@@ -196,6 +197,7 @@ const char* SettingRuleName(SettingRule rule) {
         case SettingRule::TextCut: return "text cut";
         case SettingRule::BadColour: return "colour";
         case SettingRule::OutOfRange: return "range";
+        case SettingRule::BadRatio: return "ratio";
         case SettingRule::WeaponKeyLong: return "long weapon key";
         case SettingRule::UnknownSection: return "unknown section";
         case SettingRule::UnknownKey: return "unknown key";
@@ -249,6 +251,17 @@ uint32_t CheckSettingValue(const SettingKey& key, const char* raw) {
         const NumberText n = ReadNumberText(raw);
         SettingColour colour;
         return comment | (ParseSettingColour(n.text, &colour) ? 0 : SettingRuleBit(SettingRule::BadColour));
+    }
+    if (key.kind == SettingKind::Ratio) {
+        // As the loader reads it: the first 31 characters.
+        const NumberText n = ReadNumberText(raw);
+        uint32_t found = comment;
+        if (n.rawLength > kSettingNumberTextLimit) found |= SettingRuleBit(SettingRule::NumberCut);
+        float ratio;
+        const SettingRatioForm form = ParseSettingRatio(n.text, &ratio);
+        if (form == SettingRatioForm::Malformed || form == SettingRatioForm::NotPositive)
+            found |= SettingRuleBit(SettingRule::BadRatio);
+        return found;
     }
     if (key.kind == SettingKind::Text) {
         const uint32_t cut = TextLength(raw) > key.textCapacity - 1 ? SettingRuleBit(SettingRule::TextCut) : 0;
@@ -369,7 +382,7 @@ uint32_t DescribeSettingValue(SettingRule rule, const SettingKey& key, const cha
         case SettingRule::InlineComment:
             w.Quoted(raw);
             w.Text(" is all value: a ';' or '//' after a value is part of it, not a comment");
-            if (key.kind != SettingKind::Text) {
+            if (key.kind != SettingKind::Text && key.kind != SettingKind::Ratio) {
                 w.Text(", and the number is read as ");
                 WriteReadAs(w, key, n);
             }
@@ -423,6 +436,16 @@ uint32_t DescribeSettingValue(SettingRule rule, const SettingKey& key, const cha
                 w.Integer(p);
             }
             w.Char(')');
+            break;
+        }
+        case SettingRule::BadRatio: {
+            float ratio;
+            w.Quoted(n.text);
+            if (ParseSettingRatio(n.text, &ratio) == SettingRatioForm::NotPositive)
+                w.Text(" is not above 0: a ratio's width and height must be above 0");
+            else
+                w.Text(" is not a ratio (W:H such as 16:9, or a decimal such as 1.7778)");
+            w.Text("; the box is placed on the whole screen, as with 0");
             break;
         }
         case SettingRule::OutOfRange: {

@@ -30,6 +30,7 @@ enum class SettingRule : uint8_t {
     BadColour,        // a colour that is not three numbers 0..255: the default is used
     OutOfRange,       // a threshold or palette outside what the key takes (the default is
                       // used), or an opacity outside 0..1 (clamped)
+    BadRatio,         // a ratio written badly or not above 0: no area, as with 0
     // A section's or key's name.
     UnknownSection,   // a section the plug-in never reads
     UnknownKey,       // a key the plug-in never reads in this section
@@ -61,7 +62,7 @@ uint32_t WeaponSectionCapacity(const char* section);
 
 // The rules that apply to `raw` as the value of `key`, as a set of SettingRuleBit:
 // NumberCut, InlineComment, NumberText, IntegerCut, NotPositive, OffScreen, TextCut,
-// BadColour, OutOfRange.
+// BadColour, OutOfRange, BadRatio.
 // An empty value gives none.
 uint32_t CheckSettingValue(const SettingKey& key, const char* raw);
 // The same for an entry of a per-weapon section: TextCut, WeaponKeyLong.

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "core/hud_log.h"
+#include "core/module_paths.h"
 #include "settings/hud_settings.h"
 #include "settings/live_settings.h"
 #include "settings/load_settings.h"
@@ -74,16 +75,7 @@ bool HostBuildCheck() {
 
 void BuildSettingsPath(HMODULE module) {
     const DWORD length = GetModuleFileNameA(module, SettingsPath, kSettingsPathLimit);
-    for (DWORD i = length; i > 0; --i) {
-        if (SettingsPath[i - 1] == '.') {
-            // The buffer has room for "ini" and its zero behind a '.' in the last place.
-            SettingsPath[i] = 'i';
-            SettingsPath[i + 1] = 'n';
-            SettingsPath[i + 2] = 'i';
-            SettingsPath[i + 3] = '\0';
-            return;
-        }
-    }
+    SettingsPathInPlace(SettingsPath, length);
 }
 
 // The first lines of the log: who is loaded into what, and which settings file counts.

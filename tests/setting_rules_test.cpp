@@ -58,6 +58,17 @@ TEST(SettingRulesTest, EachValueGivesExactlyItsRules) {
         {"Bars", "Palette", "1", 0},
         {"Bars", "Palette", "2", Bits({SettingRule::OutOfRange})},
         {"Bars", "Palette", "-1", Bits({SettingRule::OutOfRange})},
+        {"Weapon", "Area", "0", 0},
+        {"Weapon", "Area", "16:9", 0},
+        {"weapon", "area", " 21 : 9 ", 0},
+        {"Weapon", "Area", "1.7778", 0},
+        {"Weapon", "Area", "16/9", Bits({SettingRule::BadRatio})},
+        {"Weapon", "Area", "wide", Bits({SettingRule::BadRatio})},
+        {"Weapon", "Area", "0:9", Bits({SettingRule::BadRatio})},
+        {"Weapon", "Area", "16:0", Bits({SettingRule::BadRatio})},
+        {"Weapon", "Area", "-1.5", Bits({SettingRule::BadRatio})},
+        {"Weapon", "Area", "16:9 ; wide", Bits({SettingRule::InlineComment, SettingRule::BadRatio})},
+        {"Weapon", "Area", long32.c_str(), Bits({SettingRule::NumberCut})},  // its first 31: 0.3
     };
     for (const Case& c : cases) {
         const SettingKey* key = FindSettingKey(c.section, c.key);
@@ -170,6 +181,17 @@ TEST(SettingRulesTest, ReplacedValuesNameWhatTheBarsUseInstead) {
         DescribeSettingValue(c.rule, *FindSettingKey("Bars", c.key), c.raw, message, sizeof(message));
         EXPECT_EQ(std::string(message), c.message);
     }
+    // The weapon box's area: a bad ratio places the box on the whole screen.
+    const SettingKey& area = *FindSettingKey("Weapon", "Area");
+    DescribeSettingValue(SettingRule::BadRatio, area, "16/9", message, sizeof(message));
+    EXPECT_EQ(std::string(message), "\"16/9\" is not a ratio (W:H such as 16:9, or a decimal such as 1.7778); the box "
+                                    "is placed on the whole screen, as with 0");
+    DescribeSettingValue(SettingRule::BadRatio, area, "16:0", message, sizeof(message));
+    EXPECT_EQ(std::string(message), "\"16:0\" is not above 0: a ratio's width and height must be above 0; the box is "
+                                    "placed on the whole screen, as with 0");
+    DescribeSettingValue(SettingRule::InlineComment, area, "16:9 ; wide", message, sizeof(message));
+    EXPECT_EQ(std::string(message), "\"16:9 ; wide\" is all value: a ';' or '//' after a value is part of it, not a "
+                                    "comment; put comments on a line of their own, starting with ';'");
     HudSettingsRecord::BarsSection bars = kHudSettingsInitial.Bars;
     EXPECT_FALSE(DescribeBarThresholds(bars, message, sizeof(message)));
     bars.HealthMid = 0.375f;

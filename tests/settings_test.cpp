@@ -14,6 +14,7 @@
 #include "settings/load_settings.h"
 #include "settings/setting_colour.h"
 #include "settings/setting_number.h"
+#include "settings/setting_ratio.h"
 #include "tests/settings_defaults.h"
 
 namespace {
@@ -233,6 +234,84 @@ TEST(SettingColourTest, TakesThreeWholeNumbersUpTo255WithSpacesAroundThem) {
         EXPECT_EQ(ParseSettingColour(c.text, &colour), c.ok) << '"' << c.text << '"';
         const SettingColour expected = c.ok ? SettingColour{c.red, c.green, c.blue, 1} : SettingColour{9, 9, 9, 0};
         EXPECT_EQ(std::memcmp(&colour, &expected, sizeof(colour)), 0) << '"' << c.text << '"';
+    }
+}
+
+// The weapon box's area ratio: W:H or a decimal, each number as the number reader takes
+// it; a plain 0 is no area; the ratio is W / H rounded once to a float.
+float Quotient(const char* width, const char* height) {
+    return static_cast<float>(ParseSettingNumber(width) / ParseSettingNumber(height));
+}
+
+TEST(SettingRatioTest, TakesWidthToHeightOrADecimalAndNamesEverythingElse) {
+    const std::string tinyOverHuge = "0.0000000000000000000000001:1000000000000000000000";  // 1e-46: no float
+    const std::string huge = "1" + std::string(40, '0') + ":1";                               // 1e40: no float
+    const struct {
+        const char* text;
+        SettingRatioForm form;
+        float ratio;
+    } cases[] = {
+        {"16:9", SettingRatioForm::Ratio, Quotient("16", "9")},
+        {"21:9", SettingRatioForm::Ratio, Quotient("21", "9")},
+        {" 32 : 9 ", SettingRatioForm::Ratio, Quotient("32", "9")},
+        {"2.39:1", SettingRatioForm::Ratio, Quotient("2.39", "1")},
+        {"2.:1", SettingRatioForm::Ratio, 2.0f},
+        {"1.7778", SettingRatioForm::Ratio, static_cast<float>(ParseSettingNumber("1.7778"))},
+        {".5", SettingRatioForm::Ratio, 0.5f},
+        {"0", SettingRatioForm::Off, 0.0f},
+        {"0.0", SettingRatioForm::Off, 0.0f},
+        {"-0", SettingRatioForm::Off, 0.0f},
+        {"0:9", SettingRatioForm::NotPositive, 0.0f},
+        {"16:0", SettingRatioForm::NotPositive, 0.0f},
+        {"-16:9", SettingRatioForm::NotPositive, 0.0f},
+        {"16:-9", SettingRatioForm::NotPositive, 0.0f},
+        {"-1.5", SettingRatioForm::NotPositive, 0.0f},
+        {tinyOverHuge.c_str(), SettingRatioForm::NotPositive, 0.0f},
+        {huge.c_str(), SettingRatioForm::Malformed, 0.0f},
+        {"16/9", SettingRatioForm::Malformed, 0.0f},
+        {"16:", SettingRatioForm::Malformed, 0.0f},
+        {":9", SettingRatioForm::Malformed, 0.0f},
+        {"16:9:1", SettingRatioForm::Malformed, 0.0f},
+        {".37.", SettingRatioForm::Malformed, 0.0f},
+        {"1.5.:1", SettingRatioForm::Malformed, 0.0f},
+        {"16 9", SettingRatioForm::Malformed, 0.0f},
+        {"16:9 ; wide", SettingRatioForm::Malformed, 0.0f},
+        {"\t16:9", SettingRatioForm::Malformed, 0.0f},
+        {"+1.5", SettingRatioForm::Malformed, 0.0f},
+        {"1e3", SettingRatioForm::Malformed, 0.0f},
+        {"wide", SettingRatioForm::Malformed, 0.0f},
+        {"-", SettingRatioForm::Malformed, 0.0f},
+        {"  ", SettingRatioForm::Malformed, 0.0f},
+        {"", SettingRatioForm::Malformed, 0.0f},
+    };
+    for (const auto& c : cases) {
+        float ratio = 7.0f;
+        EXPECT_EQ(ParseSettingRatio(c.text, &ratio), c.form) << '"' << c.text << '"';
+        EXPECT_EQ(ratio, c.ratio) << '"' << c.text << '"';
+    }
+    EXPECT_EQ(Quotient("16", "9"), 1.7777778f) << "the float nearest 16/9";
+}
+
+// A ratio is stored; a value written badly or not above 0 stores 0, the whole screen; an
+// empty or absent key leaves the field as it was (the initial 0 at every reading).
+TEST_F(LoadSettingsTest, AreaStoresARatioAndZeroForAnythingElse) {
+    const struct {
+        const char* ini;
+        float area;
+    } cases[] = {
+        {"[Weapon]\nArea=16:9\n", Quotient("16", "9")},
+        {"[Weapon]\nArea=1.7778\n", static_cast<float>(ParseSettingNumber("1.7778"))},
+        {"[Weapon]\nArea=0\n", 0.0f},
+        {"[Weapon]\nArea=16/9\n", 0.0f},
+        {"[Weapon]\nArea=0:9\n", 0.0f},
+        {"[Weapon]\nArea=\n", 5.0f},
+        {"[Weapon]\nBoxWidth=0.3\n", 5.0f},
+    };
+    for (const auto& c : cases) {
+        HudSettings = kHudSettingsInitial;
+        HudSettings.Weapon.Area = 5.0f;
+        Load(c.ini);
+        EXPECT_EQ(HudSettings.Weapon.Area, c.area) << c.ini;
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "tests/weapon_fixture.h"
 #include "settings/setting_number.h"
+#include "settings/setting_ratio.h"
 #include "weapon/weapon_box.h"
 
 namespace {
@@ -242,6 +243,125 @@ INSTANTIATE_TEST_SUITE_P(Margins, MarginTest,
                                            MarginCase{"NegativeTakesRadar", -1.0f, 0.07f, 1.0f - 0.07f},
                                            MarginCase{"SmallNegativeTakesRadar", -0.001f, 0.2f, 1.0f - 0.2f}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------
+// The area of Weapon.Area: on a screen wider than its ratio, the box is placed as on a
+// screen of that ratio centred in the real one. Only x moves; every float is compared
+// exactly, with the plug-in's order of operations.
+
+struct AreaCase {
+    const char* name;
+    int32_t width, height;
+    const char* area;      // the value text of Weapon.Area
+    bool applies;
+    float left, span;      // the area's left edge and width, screen-width fractions
+};
+void PrintTo(const AreaCase& c, std::ostream* os) { *os << c.name; }
+
+// The area's width for Weapon.Area=1.7778 at this screen size, as the plug-in divides.
+float DecimalAreaSpan(int32_t width, int32_t height) {
+    float ratio;
+    ParseSettingRatio("1.7778", &ratio);
+    return static_cast<float>(height) * ratio / static_cast<float>(width);
+}
+
+class AreaTest : public WeaponBoxTest, public ::testing::WithParamInterface<AreaCase> {
+protected:
+    // Every piece of an armed box with a name, at the case's screen and Weapon.Area.
+    struct Drawn {
+        std::vector<sim::Sprite> sprites;  // box, name plate, ammo plate, icon
+        PendingText<kPendingNameCapacity> name;
+        PendingText<kPendingAmmoCapacity> ammo;
+    };
+    Drawn DrawAt(const AreaCase& c, float margin, const char* area) {
+        sim::ClearCalls();
+        sim::ScreenWidth() = c.width;
+        sim::ScreenHeight() = c.height;
+        HudSettings.Weapon.RightMargin = margin;
+        ParseSettingRatio(area, &HudSettings.Weapon.Area);
+        Draw(icon_);
+        return {sim::Sprites(), PendingNameText, PendingAmmoText};
+    }
+};
+
+TEST_P(AreaTest, PlacesEveryPieceInTheAreaOrAsOnTheWholeScreen) {
+    const AreaCase& c = GetParam();
+    const HudSettingsRecord::WeaponSection& st = HudSettings.Weapon;
+    const float s = static_cast<float>(c.height) * 1.7777778f / static_cast<float>(c.width) * 0.5625f;
+    const float areaRight = c.left + c.span;
+    player_ = sim::NewPlayer();
+    player_.slot(2) = sim::NewWeapon("pistol", 3, 30, 120).base;
+    sim::CurrentSlot() = 2;
+    for (const float margin : {0.1f, -1.0f}) {
+        SCOPED_TRACE(margin);
+        const Drawn whole = DrawAt(c, margin, "0");
+        const Drawn drawn = DrawAt(c, margin, c.area);
+        ASSERT_EQ(drawn.sprites.size(), 4u);
+        ASSERT_EQ(whole.sprites.size(), 4u);
+        // A negative margin takes the radar's x; in the area it counts in the area's width.
+        const float m = margin >= 0.0f ? margin : sim::RadarRect().x;
+        const float right = c.applies ? areaRight - m * c.span : 1.0f - m;
+        const float iconWidth = st.BoxHeight * st.IconHeight;
+        const float x[4] = {right - s * st.BoxWidth, right - s * st.NameWidth, right - s * st.AmmoWidth,
+                            right - s * st.BoxWidth * 0.5f - s * iconWidth * 0.5f};
+        for (size_t i = 0; i < 4; ++i) {
+            sim::Sprite expected = whole.sprites[i];
+            expected.x = x[i];
+            EXPECT_EQ(drawn.sprites[i], expected) << "sprite " << i;
+        }
+        // The texts stay centred on their plates, with the same heights and widths.
+        EXPECT_EQ(drawn.name.x, right - (s * st.NameWidth) * 0.5f);
+        EXPECT_EQ(drawn.ammo.x, right - (s * st.AmmoWidth) * 0.5f);
+        EXPECT_EQ(drawn.name.y, whole.name.y);
+        EXPECT_EQ(drawn.ammo.y, whole.ammo.y);
+        EXPECT_EQ(drawn.name.maxWidth, whole.name.maxWidth);
+        EXPECT_EQ(drawn.ammo.maxWidth, whole.ammo.maxWidth);
+        EXPECT_STREQ(drawn.name.text, "PISTOL");
+        EXPECT_STREQ(drawn.ammo.text, "30/120");
+        if (!c.applies) {
+            EXPECT_EQ(drawn.sprites, whole.sprites);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScreensAndAreas, AreaTest,
+    ::testing::Values(
+        AreaCase{"Super32x9NoArea", 3840, 1080, "0", false, 0, 0},
+        AreaCase{"Super32x9Area16x9", 3840, 1080, "16:9", true, 0.25f, 0.5f},
+        AreaCase{"Super32x9AreaDecimal", 3840, 1080, "1.7778", true, (1.0f - DecimalAreaSpan(3840, 1080)) * 0.5f,
+                 DecimalAreaSpan(3840, 1080)},
+        AreaCase{"Super32x9AreaMalformed", 3840, 1080, "16/9", false, 0, 0},
+        AreaCase{"Ultrawide2560x1080NoArea", 2560, 1080, "0", false, 0, 0},
+        AreaCase{"Ultrawide2560x1080Area16x9", 2560, 1080, "16:9", true, 0.125f, 0.75f},
+        AreaCase{"Ultrawide2560x1080AreaDecimal", 2560, 1080, "1.7778", true,
+                 (1.0f - DecimalAreaSpan(2560, 1080)) * 0.5f, DecimalAreaSpan(2560, 1080)},
+        AreaCase{"Ultrawide2560x1080AreaMalformed", 2560, 1080, "16/9", false, 0, 0},
+        AreaCase{"Wide16x9NoArea", 1920, 1080, "0", false, 0, 0},
+        AreaCase{"Wide16x9AreaEqual", 1920, 1080, "16:9", false, 0, 0},
+        AreaCase{"Wide16x9AreaDecimalWider", 1920, 1080, "1.7778", false, 0, 0},
+        AreaCase{"Wide16x9AreaMalformed", 1920, 1080, "16/9", false, 0, 0},
+        AreaCase{"Classic4x3NoArea", 1440, 1080, "0", false, 0, 0},
+        AreaCase{"Classic4x3Area16x9", 1440, 1080, "16:9", false, 0, 0},
+        AreaCase{"Classic4x3AreaDecimal", 1440, 1080, "1.7778", false, 0, 0},
+        AreaCase{"Classic4x3AreaMalformed", 1440, 1080, "16/9", false, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// At 3840x1080 with Area=16:9 and RightMargin=0.1 the box's right edge, and with it the
+// plates', lies at 0.75 - 0.1 x 0.5 = 0.70 of the screen width.
+TEST_F(WeaponBoxTest, SuperUltrawideAreaPutsTheRightEdgeAtSevenTenths) {
+    sim::ScreenWidth() = 3840;
+    sim::ScreenHeight() = 1080;
+    HudSettings.Weapon.RightMargin = 0.1f;
+    ASSERT_EQ(ParseSettingRatio("16:9", &HudSettings.Weapon.Area), SettingRatioForm::Ratio);
+    HoldWeapon();
+    Draw(icon_);
+    const std::optional<sim::Sprite> box = SpriteOf(textures_.box);
+    ASSERT_TRUE(box.has_value());
+    const float s = 0.28125f;  // 1080 x 16/9 / 3840 x 0.5625
+    EXPECT_EQ(box->x, 0.7f - s * 0.24f);
+    EXPECT_EQ(PendingAmmoText.x, 0.7f - (s * 0.13f) * 0.5f);
+}
 
 // ---------------------------------------------------------------------------------------
 // Icon size and texture.

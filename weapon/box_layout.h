@@ -10,7 +10,7 @@
 // them into screen-width fractions for placing the pieces.
 struct WeaponBoxLayout {
     float scale;
-    float right;  // right edge of box and plates, screen-width fraction
+    float right;  // right edge of box and plates, screen-width fraction (weapon/box_area)
     float bottom;
     float ammoTop;
     float boxTop;

@@ -4,6 +4,7 @@
 
 #include "settings/hud_settings.h"
 #include "core/hud_core.h"
+#include "weapon/box_area.h"
 #include "weapon/box_layout.h"
 #include "weapon/frame_markers.h"
 #include "weapon/pending_text.h"
@@ -26,7 +27,12 @@ WeaponBoxLayout ComputeLayout(float y, float w, float h) {
     WeaponBoxLayout layout;
     layout.scale = AspectFactor() * 0.5625f;
     const float margin = weapon.RightMargin >= 0.0f ? weapon.RightMargin : HostRadarRect().x;
-    layout.right = 1.0f - margin;
+    // Within the area the margin, the radar's x included, counts in the area's width.
+    WeaponBoxArea area;
+    if (FindWeaponBoxArea(weapon.Area, HostScreenWidth(), HostScreenHeight(), &area))
+        layout.right = area.right - margin * area.width;
+    else
+        layout.right = 1.0f - margin;
     layout.bottom = y + h;
     layout.ammoTop = layout.bottom - weapon.AmmoHeight;
     layout.boxTop = layout.ammoTop - weapon.AmmoGap - weapon.BoxHeight;

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "hostsim/hostsim.h"
-#include "tools/colour_vision.h"
-#include "tools/settings_check.h"
-#include "tools/vision_report.h"
+#include "tools/common/colour_vision.h"
+#include "tools/check/settings_check.h"
+#include "tools/check/vision_report.h"
 
 namespace {
 

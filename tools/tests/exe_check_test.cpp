@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "hostsim/hostsim.h"
-#include "tools/exe_check.h"
+#include "tools/check/exe_check.h"
 #include "tools/tests/pe_fixture.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "hostsim/hostsim.h"
 #include "tests/every_load_logs.h"
-#include "tools/game_check.h"
+#include "tools/check/game_check.h"
 #include "tools/tests/pe_fixture.h"
 
 namespace {

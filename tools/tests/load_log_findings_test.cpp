@@ -12,7 +12,7 @@
 
 #include "hostsim/hostsim.h"
 #include "tests/every_load_logs.h"
-#include "tools/settings_check.h"
+#include "tools/check/settings_check.h"
 
 namespace {
 
@@ -107,6 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "[Bars]\nHealthHighColour=1,2,300\nHealthMid=0.3\nHealthLow=0.4\nOpacity=2\nPalette=5\n"
                      "[Weapon]\nOpacity=-1\n[Icon]\nOpacity=50%\n",
                      {"colour", "threshold order", "range", "range", "range", "range", "number"}},
+        FindingsCase{"AreaRatiosWrittenBadly", "[Weapon]\nArea=16/9 ; wide\nBoxWidth=0.3\nArea=0:9\n",
+                     {"ratio", "comment in value", "repeated key"}},
         FindingsCase{"NothingToWarnAbout", "[Icon]\nGap=0.02\n[Plugin]\nLog=1\n", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

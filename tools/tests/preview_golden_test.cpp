@@ -15,14 +15,15 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <windows.h>
 
 #include "hostsim/hostsim.h"
-#include "tools/preview_render.h"
-#include "tools/preview_scenario.h"
-#include "tools/preview_stage.h"
+#include "tools/preview/preview_render.h"
+#include "tools/preview/preview_scenario.h"
+#include "tools/preview/preview_stage.h"
 
 namespace {
 
@@ -92,48 +93,76 @@ Image DifferenceImage(const Image& golden, const Image& rendered) {
     return diff;
 }
 
+// Compares a rendered image with its golden `file` (in HUD_GOLDEN_DIR), or writes the
+// golden when asked to. A difference leaves the rendered and the difference image behind.
+void ExpectLooksAsGolden(const std::string& file, const Image& rendered, bool update) {
+    const std::string failures = HUD_GOLDEN_FAILURES;
+    const std::string goldenPath = std::string(HUD_GOLDEN_DIR) + "/" + file + ".png";
+    if (update) {
+        ASSERT_TRUE(WritePng(goldenPath, rendered)) << goldenPath;
+        std::printf("wrote %s\n", goldenPath.c_str());
+        return;
+    }
+    Image golden;
+    ASSERT_TRUE(ReadPng(goldenPath, golden)) << "no golden " << goldenPath << " (HUD_UPDATE_GOLDENS=1 writes it)";
+    ASSERT_EQ(golden.width, rendered.width);
+    ASSERT_EQ(golden.height, rendered.height);
+    int beyond = 0, largest = 0, firstX = -1, firstY = -1;
+    for (int y = 0; y < golden.height; ++y)
+        for (int x = 0; x < golden.width; ++x) {
+            const int d = ChannelDifference(golden.Pixel(x, y), rendered.Pixel(x, y));
+            largest = std::max(largest, d);
+            if (d > kChannelTolerance && beyond++ == 0) {
+                firstX = x;
+                firstY = y;
+            }
+        }
+    const std::string renderedPath = failures + "/" + file + ".rendered.png";
+    const std::string diffPath = failures + "/" + file + ".diff.png";
+    if (beyond == 0) {
+        // Images of an earlier failure would only mislead now.
+        DeleteFileA(renderedPath.c_str());
+        DeleteFileA(diffPath.c_str());
+        return;
+    }
+    CreateDirectoryA(failures.c_str(), nullptr);
+    const bool written = WritePng(renderedPath, rendered) && WritePng(diffPath, DifferenceImage(golden, rendered));
+    ADD_FAILURE() << beyond << " pixels differ from " << goldenPath << " by more than " << kChannelTolerance
+                  << " (largest " << largest << ", first at " << firstX << "," << firstY << ");\n  rendered: "
+                  << renderedPath << "\n  difference: " << diffPath << (written ? "" : "\n  (could not write them)");
+}
+
+// The shipped settings with one value changed (the shipped file has every key once).
+std::string WithValue(std::string ini, const std::string& line, const std::string& replacement) {
+    const size_t at = ini.find("\r\n" + line + "\r\n");
+    EXPECT_NE(at, std::string::npos) << line;
+    if (at != std::string::npos) ini.replace(at + 2, line.size(), replacement);
+    return ini;
+}
+
 TEST_F(PreviewGoldenTest, EveryBuiltInScenarioAt16x9LooksAsReviewed) {
     const bool update = std::getenv("HUD_UPDATE_GOLDENS") != nullptr;
-    const std::string failures = HUD_GOLDEN_FAILURES;
     for (const std::string& name : BuiltInScenarioNames()) {
         SCOPED_TRACE(name);
         const StagedFrame frame = Play(name, 1280, 720);
         ASSERT_TRUE(frame.ok);
-        const Image rendered = RenderFrame(frame, font, noTextures);
-        const std::string goldenPath = std::string(HUD_GOLDEN_DIR) + "/" + name + "-16x9.png";
-        if (update) {
-            ASSERT_TRUE(WritePng(goldenPath, rendered)) << goldenPath;
-            std::printf("wrote %s\n", goldenPath.c_str());
-            continue;
-        }
-        Image golden;
-        ASSERT_TRUE(ReadPng(goldenPath, golden)) << "no golden " << goldenPath
-                                                 << " (HUD_UPDATE_GOLDENS=1 writes it)";
-        ASSERT_EQ(golden.width, rendered.width);
-        ASSERT_EQ(golden.height, rendered.height);
-        int beyond = 0, largest = 0, firstX = -1, firstY = -1;
-        for (int y = 0; y < golden.height; ++y)
-            for (int x = 0; x < golden.width; ++x) {
-                const int d = ChannelDifference(golden.Pixel(x, y), rendered.Pixel(x, y));
-                largest = std::max(largest, d);
-                if (d > kChannelTolerance && beyond++ == 0) {
-                    firstX = x;
-                    firstY = y;
-                }
-            }
-        const std::string renderedPath = failures + "/" + name + "-16x9.rendered.png";
-        const std::string diffPath = failures + "/" + name + "-16x9.diff.png";
-        if (beyond == 0) {
-            // Images of an earlier failure would only mislead now.
-            DeleteFileA(renderedPath.c_str());
-            DeleteFileA(diffPath.c_str());
-            continue;
-        }
-        CreateDirectoryA(failures.c_str(), nullptr);
-        const bool written = WritePng(renderedPath, rendered) && WritePng(diffPath, DifferenceImage(golden, rendered));
-        ADD_FAILURE() << beyond << " pixels differ from " << goldenPath << " by more than " << kChannelTolerance
-                      << " (largest " << largest << ", first at " << firstX << "," << firstY << ");\n  rendered: "
-                      << renderedPath << "\n  difference: " << diffPath << (written ? "" : "\n  (could not write them)");
+        ExpectLooksAsGolden(name + "-16x9", RenderFrame(frame, font, noTextures), update);
+    }
+    if (update) GTEST_SKIP() << "goldens written, not compared";
+}
+
+// The weapon box kept to a centred 16:9 area, at the preview's 21:9 and on a 32:9 screen of
+// 3840x1080, with the area's edges drawn.
+TEST_F(PreviewGoldenTest, TheArmedBoxInA16x9AreaLooksAsReviewed) {
+    const bool update = std::getenv("HUD_UPDATE_GOLDENS") != nullptr;
+    const std::string settings = WithValue(ini, "Area=0", "Area=16:9");
+    for (const auto& [file, width, height] :
+         {std::tuple{"armed-21x9-area16x9", 1707, 720}, std::tuple{"armed-3840x1080-area16x9", 3840, 1080}}) {
+        SCOPED_TRACE(file);
+        const StagedFrame frame = Play("armed", width, height, settings);
+        ASSERT_TRUE(frame.ok);
+        EXPECT_EQ(frame.weaponArea, 16.0f / 9.0f);
+        ExpectLooksAsGolden(file, RenderFrame(frame, font, noTextures), update);
     }
     if (update) GTEST_SKIP() << "goldens written, not compared";
 }
@@ -211,6 +240,55 @@ TEST_F(PreviewLayoutTest, TheBoxEndsAsFarFromTheRightAsTheRadarBeginsFromTheLeft
             if ((image.Pixel(x, barRow) & 0xFFFFFFu) == 0x40C840u) first = x;
         EXPECT_EQ(first, c.barFirstColumn);
         EXPECT_EQ(c.width - 1 - last, first) << "the box keeps the radar's distance from its own edge";
+    }
+}
+
+// With Area=16:9 on a 32:9 screen the area spans x 0.25 to 0.75: the box ends at 0.75 less
+// the radar's x counted in the area's width, the area's edges are drawn (and only while
+// the area applies), and the box's label names the key. With Area=0 nothing of it shows.
+TEST_F(PreviewLayoutTest, TheBoxKeepsToItsAreaWhoseEdgesAreDrawn) {
+    const struct {
+        const char* what;
+        std::string settings;
+        int width, height;
+        bool applies;
+    } cases[] = {
+        {"16:9 area at 32:9", WithValue(ini, "Area=0", "Area=16:9"), 3840, 1080, true},
+        {"16:9 area at 16:9", WithValue(ini, "Area=0", "Area=16:9"), 1920, 1080, false},
+        {"no area at 32:9", ini, 3840, 1080, false},
+    };
+    RenderOptions guidesOnly;
+    guidesOnly.labels = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const StagedFrame frame = Play("armed", c.width, c.height, c.settings);
+        ASSERT_TRUE(frame.ok);
+        const float unit = static_cast<float>(c.height) / static_cast<float>(c.width);
+        const float right = c.applies ? 0.75f - frame.radar.x * 0.5f : 1.0f - frame.radar.x;
+        for (const char* piece : {"wpnbox", "wpnname", "wpnammo"}) {
+            const std::vector<sim::Call> sprites = SpritesOf(frame, piece);
+            ASSERT_EQ(sprites.size(), 1u) << piece;
+            EXPECT_NEAR(sprites[0].F(0) + sprites[0].F(2) * unit, right, 2e-4f) << piece;
+        }
+        std::map<std::string, std::string> keys;
+        for (const Piece& p : FramePieces(frame, font, false)) keys[p.name] = p.keys;
+        EXPECT_EQ(keys["weapon box"], std::string("[Weapon] BoxWidth BoxHeight RightMargin") + (c.applies ? " Area" : ""));
+        // The edges: the columns at a quarter and three quarters of the width, on a row
+        // clear of every piece, differ from the same frame without the area.
+        StagedFrame without = frame;
+        without.weaponArea = 0;
+        const Image image = RenderFrame(frame, font, noTextures, guidesOnly);
+        const Image plain = RenderFrame(without, font, noTextures, guidesOnly);
+        const int row = c.height / 3;
+        int differing = 0;
+        std::vector<int> columns;
+        for (int x = 0; x < c.width; ++x)
+            if (image.Pixel(x, row) != plain.Pixel(x, row)) columns.push_back(x), ++differing;
+        if (c.applies) {
+            EXPECT_EQ(columns, (std::vector<int>{c.width / 4, c.width * 3 / 4 - 1}));
+        } else {
+            EXPECT_EQ(differing, 0);
+        }
     }
 }
 

@@ -12,10 +12,10 @@
 #include <windows.h>
 
 #include "hostsim/hostsim.h"
-#include "tools/preview_output.h"
-#include "tools/preview_render.h"
-#include "tools/preview_scenario.h"
-#include "tools/preview_stage.h"
+#include "tools/preview/preview_output.h"
+#include "tools/preview/preview_render.h"
+#include "tools/preview/preview_scenario.h"
+#include "tools/preview/preview_stage.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "hostsim/hostsim.h"
-#include "tools/preview_scenario.h"
-#include "tools/settings_check.h"
+#include "tools/preview/preview_scenario.h"
+#include "tools/check/settings_check.h"
 
 namespace {
 

@@ -82,4 +82,18 @@ cmp -s "$out/deutan/lowhealth-16x9-deutan.png" "$out/png/armed-16x9.png" && { ec
 status=0
 "$run" "$preview" --plugin "$plugin" --ini "$ini" --builtin armed --vision red --out "$out/red" 2>"$out/err" || status=$?
 [ "$status" -eq 2 ] && grep -q "bad vision red" "$out/err" || { echo "--vision red gave status $status"; exit 1; }
+# Without --ini the settings file is the plug-in's by the plug-in's own rule: "ini" in place
+# of what follows the path's last '.', and a path without any '.' names the plug-in's own
+# file, which the plug-in then reads as its settings. A hud.ini lies beside both copies.
+nodot=$(mktemp -d /tmp/hudnodotXXXXXX)
+trap 'rm -rf "$out" "$nodot"' EXIT
+cp "$plugin" "$nodot/hud"
+cp "$plugin" "$nodot/hud.asi"
+cp "$ini" "$nodot/hud.ini"
+for copy in hud:hud hud.asi:hud.ini; do
+  wplugin=$("$run" winepath -w "$nodot/${copy%%:*}" | tr -d '\r')
+  wsettings=$("$run" winepath -w "$nodot/${copy##*:}" | tr -d '\r')
+  "$run" "$preview" --plugin "$wplugin" --builtin armed --out "$out/$copy" >"$out/log"
+  tr -d '\r' <"$out/log" | grep -qxF "settings $wsettings" || { printf '%s: not "settings %s":\n' "$wplugin" "$wsettings"; cat "$out/log"; exit 1; }
+done
 echo "preview ok"

@@ -11,7 +11,7 @@
 
 #include "hostsim/hostsim.h"
 #include "settings/hud_settings.h"
-#include "tools/settings_check.h"
+#include "tools/check/settings_check.h"
 
 namespace {
 
@@ -161,6 +161,9 @@ const IniCase kLineCases[] = {
     {"a position below -1", "[Icon]\r\nY=-1.5\r\n", {"off screen @2"}},
     {"a position above 2", "[Bars]\r\nX=2.5\r\n", {"off screen @2"}},
     {"a margin above 2", "[Weapon]\r\nRightMargin=3\r\n", {"off screen @2"}},
+    {"an area ratio written with a slash", "[Weapon]\r\nEnabled=1\r\nArea=16/9\r\n", {"ratio @3"}},
+    {"an area ratio of zero height", "[Weapon]\r\nArea=16:0\r\n", {"ratio @2"}},
+    {"area ratios the plug-in takes", "[Weapon]\r\nArea=21:9\r\n[Bars]\r\n[Icon]\r\n[Plugin]\r\n", {}},
     {"the screen's edges and the meaningful negatives",
      "[Icon]\r\nY=-1\r\nGap=-5\r\n[Bars]\r\nX=-5\r\nY=-100\r\nY=2\r\nGap=-1\r\n[Weapon]\r\nRightMargin=-3\r\nNameGap=-9\r\n"
      "TextCentre=-4\r\nAmmoGap=7\r\n[Icon]\r\n",
@@ -188,6 +191,8 @@ TEST(SettingsCheckTest, TheMessagesSayWhatToDo) {
         {"[Bars]\r\nX=-.5x\r\n", "is read as -0.5"},
         {"[Names]\r\nPISTOL=Gr\xC3\xB6\xC3\x9F" "e\r\n", "save the file as ANSI"},
         {"\xEF\xBB\xBF[Weapon]\r\n", "put a comment line first"},
+        {"[Weapon]\r\nArea=wide\r\n", "\"wide\" is not a ratio (W:H such as 16:9"},
+        {"[Weapon]\r\nArea=-1.5\r\n", "\"-1.5\" is not above 0"},
     };
     for (const Case& c : cases) {
         const SettingsCheck check = CheckText(c.text);

@@ -1,0 +1,1 @@
+// A source in tools/ itself, in none of the rooms.

@@ -1,0 +1,577 @@
+#include "tools/check/game_check.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+
+#include "core/host_interface.h"
+#include "core/hud_log.h"
+#include "settings/setting_rules.h"
+#include "tools/check/exe_check.h"
+#include "tools/check/settings_check.h"
+#include "tools/common/lower_text.h"
+#include "tools/common/number_text.h"
+#include "tools/common/plugin_files.h"
+#include "tools/common/whole_file.h"
+
+namespace {
+
+// The system DLLs whose names ASI loaders take: the game loads the proxy from its own
+// folder before the system's, and the proxy loads the .asi files.
+const char* const kLoaderNames[] = {"dinput8.dll", "dsound.dll", "winmm.dll",   "version.dll", "d3d8.dll",
+                                    "d3d9.dll",    "ddraw.dll",  "msacm32.dll", "wininet.dll"};
+// The folders beside the game's executable where copies of the plug-in are looked for.
+const char* const kPluginFolders[] = {"scripts", "plugins"};
+
+constexpr uint32_t kVersionResourceDll = 2;  // VFT_DLL: the plug-in; its tools are programs
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+bool StartsWith(const std::string& text, const std::string& start) { return text.compare(0, start.size(), start) == 0; }
+
+struct Entry {
+    std::string name;
+    bool folder = false;
+};
+
+// The entries of a folder, sorted by name without regard to case; false when it cannot
+// be listed.
+bool ListFolder(const std::string& folder, std::vector<Entry>& entries) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    do {
+        const std::string name = found.cFileName;
+        if (name == "." || name == "..") continue;
+        entries.push_back({name, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return Lower(a.name) < Lower(b.name); });
+    return true;
+}
+
+bool IsFile(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool IsFolder(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// Whether the file at `a` was last written after the one at `b`.
+bool WrittenAfter(const std::string& a, const std::string& b) {
+    WIN32_FILE_ATTRIBUTE_DATA da, db;
+    if (!GetFileAttributesExA(a.c_str(), GetFileExInfoStandard, &da) ||
+        !GetFileAttributesExA(b.c_str(), GetFileExInfoStandard, &db))
+        return false;
+    return CompareFileTime(&da.ftLastWriteTime, &db.ftLastWriteTime) > 0;
+}
+
+std::string Absolute(const std::string& path) {
+    char full[MAX_PATH * 4];
+    const DWORD n = GetFullPathNameA(path.c_str(), sizeof(full), full, nullptr);
+    if (n == 0 || n >= sizeof(full)) return path;
+    std::string out(full, n);
+    while (out.size() > 3 && (out.back() == '\\' || out.back() == '/')) out.pop_back();
+    return out;
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::string text;
+    // The log stays within 64 KiB; a larger file is no log, and its start is enough to say so.
+    if (!ReadWholeFile<8192>(path.c_str(), text, 2 * kHudLogLimit)) return lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// "1.2.3" as three numbers; false when the text is no such version.
+bool ParseVersion(const char* text, unsigned (&parts)[3]) {
+    char rest = 0;
+    return std::sscanf(text, "%u.%u.%u%c", &parts[0], &parts[1], &parts[2], &rest) == 3;
+}
+
+int CompareVersions(const unsigned (&a)[3], const unsigned (&b)[3]) {
+    for (int i = 0; i < 3; ++i)
+        if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+    return 0;
+}
+
+// Whether the settings file has a section the plug-in reads: it is one of the plug-in's,
+// whatever its name.
+bool IsPluginSettingsFile(const std::string& path) {
+    std::vector<char> names(1 << 16, '\0');
+    const DWORD length =
+        GetPrivateProfileSectionNamesA(names.data(), static_cast<DWORD>(names.size()), path.c_str());
+    for (const char* name = names.data(); name < names.data() + length && *name != '\0'; name += std::strlen(name) + 1)
+        if (IsStartupSection(name) || WeaponSectionCapacity(name) != 0) return true;
+    return false;
+}
+
+struct Copy {
+    std::string path;  // absolute
+    std::string version;
+    std::string settingsPath;
+};
+
+class FolderCheck {
+public:
+    explicit FolderCheck(GameCheck& check) : check_(check), folder_(check.folder) {}
+
+    void Run(const std::string& executable) {
+        std::vector<Entry> entries;
+        if (!ListFolder(folder_, entries)) {
+            check_.error = IsFolder(folder_) ? "the folder cannot be listed" : "no such folder";
+            return;
+        }
+        check_.readable = true;
+        CheckExecutables(entries, executable);
+        CheckLoaders(entries);
+        CheckCopies(entries);
+        for (const Copy& copy : copies_) CheckLog(copy);
+    }
+
+private:
+    void Add(GameFindingKind kind, const std::string& path, const std::string& message) {
+        check_.findings.push_back({kind, Relative(path), message});
+    }
+
+    std::string Relative(const std::string& path) const {
+        if (path.empty()) return "";
+        const std::string prefix = folder_ + "\\";
+        return Lower(path).compare(0, prefix.size(), Lower(prefix)) == 0 ? path.substr(prefix.size()) : path;
+    }
+
+    // The executable named on the command line, or every .exe of the folder that is not
+    // one of the plug-in's own tools.
+    void CheckExecutables(const std::vector<Entry>& entries, const std::string& named) {
+        std::vector<std::pair<std::string, ExecutableCheck>> candidates;
+        if (!named.empty()) {
+            const std::string path = Absolute(named);
+            ExecutableCheck exe = CheckExecutableFile(path);
+            if (!exe.valid && !IsFile(path)) {
+                Add(GameFindingKind::ExecutableUnreadable, path, IsFolder(path) ? "is a folder" : "cannot be read");
+                return;
+            }
+            candidates.emplace_back(path, std::move(exe));
+        } else {
+            bool toolsSeen = false;
+            for (const Entry& e : entries) {
+                if (e.folder || !EndsWith(Lower(e.name), ".exe")) continue;
+                const std::string path = folder_ + "\\" + e.name;
+                ExecutableCheck exe = CheckExecutableFile(path);
+                if (exe.version.found && exe.version.productName == HUD_PRODUCT_NAME) {
+                    toolsSeen = true;
+                    continue;
+                }
+                candidates.emplace_back(path, std::move(exe));
+            }
+            if (candidates.empty()) {
+                Add(GameFindingKind::NoExecutable, "",
+                    std::string(toolsSeen ? "no .exe file in this folder but the plug-in's own tools"
+                                          : "no .exe file in this folder") +
+                        ": give the folder that holds the game's executable");
+                return;
+            }
+        }
+        for (const auto& [path, exe] : candidates) {
+            if (!exe.supported()) continue;
+            supportedFound_ = true;
+            Add(GameFindingKind::GameBuild, path, "the game build the plug-in supports");
+            for (const PatchSiteCheck& site : exe.sites) {
+                if (site.matches()) continue;
+                Add(GameFindingKind::PatchedOnDisk, path, PatchSiteMessage(site));
+            }
+        }
+        if (supportedFound_) return;
+        Add(GameFindingKind::NoGameBuild, "",
+            std::string(named.empty() ? "no executable here is" : "the executable named is not") +
+                " the game build the plug-in supports: in any other the plug-in does nothing");
+        for (const auto& [path, exe] : candidates) Add(GameFindingKind::NotTheGameBuild, path, WhyNotSupported(exe));
+    }
+
+    static std::string WhyNotSupported(const ExecutableCheck& exe) {
+        if (!exe.valid) return exe.error;
+        std::string out;
+        for (const BuildValueCheck& v : exe.values) {
+            if (v.matches()) continue;
+            out += out.empty() ? "differs at " : "; at ";
+            out += Hex(v.address) + ": " + (v.found ? "found " + Hex(v.value) : std::string("not readable")) +
+                   ", expected " + Hex(v.expected);
+        }
+        return out;
+    }
+
+    // How the load log begins a patch's line.
+    static std::string PatchLinePrefix(const HostPatchRow& row) {
+        return "patch " + std::to_string(row.step) + " (" + row.name + "): ";
+    }
+
+    static std::string PatchSiteMessage(const PatchSiteCheck& site) {
+        std::string out = "patch " + std::to_string(site.step) + " (" + site.what + ") at " + Hex(site.address) + ":";
+        for (const BuildValueCheck& v : site.values) {
+            if (v.matches()) continue;
+            out += " " + std::string(v.what) + " is " + (v.found ? Hex(v.value) : std::string("not readable")) +
+                   ", expected " + Hex(v.expected) + ";";
+        }
+        const std::string steps = StepList(StepsLeftOutBySite(site.step));
+        return out + " changed on disk, so the plug-in leaves out " +
+               (steps.find(' ') == std::string::npos ? "patch " : "patches ") + steps;
+    }
+
+    void CheckLoaders(const std::vector<Entry>& entries) {
+        bool any = false;
+        for (const Entry& e : entries) {
+            if (e.folder) continue;
+            const std::string name = Lower(e.name);
+            if (std::find(std::begin(kLoaderNames), std::end(kLoaderNames), name) == std::end(kLoaderNames)) continue;
+            const std::string path = folder_ + "\\" + e.name;
+            const ExecutableCheck dll = CheckExecutableFile(path);
+            if (dll.version.found && dll.version.productName == HUD_PRODUCT_NAME) continue;  // a copy, below
+            any = true;
+            if (!dll.valid)
+                Add(GameFindingKind::LoaderNot32Bit, path, dll.error + ": the 32-bit game cannot load it");
+            else
+                Add(GameFindingKind::Loader, path, "an ASI loader: a DLL under a system DLL's name, which the game "
+                                                   "loads from its own folder");
+        }
+        if (any) return;
+        std::string names;
+        for (const char* name : kLoaderNames)
+            names += std::string(names.empty() ? "" : name == kLoaderNames[std::size(kLoaderNames) - 1] ? " or " : ", ") +
+                     name;
+        Add(GameFindingKind::NoLoader, "",
+            "no ASI loader (" + names + " beside the game's executable): nothing loads the plug-in");
+    }
+
+    void CheckCopies(const std::vector<Entry>& entries) {
+        std::vector<std::string> folders = {folder_};
+        for (const Entry& e : entries)
+            for (const char* name : kPluginFolders)
+                if (e.folder && Lower(e.name) == name) folders.push_back(folder_ + "\\" + e.name);
+        std::vector<std::string> settingsFiles;
+        for (const std::string& folder : folders) {
+            std::vector<Entry> files;
+            if (folder != folder_ && !ListFolder(folder, files)) continue;
+            for (const Entry& e : folder == folder_ ? entries : files) {
+                if (e.folder) continue;
+                const std::string path = folder + "\\" + e.name;
+                if (EndsWith(Lower(e.name), ".ini")) settingsFiles.push_back(path);
+                if (!LooksLikeExecutable(path)) continue;
+                const ExecutableCheck file = CheckExecutableFile(path);
+                if (!file.version.found || file.version.productName != HUD_PRODUCT_NAME ||
+                    file.version.fileType != kVersionResourceDll)
+                    continue;
+                copies_.push_back({path, file.version.VersionText(), SettingsPathOf(path)});
+            }
+        }
+        unsigned tool[3] = {};
+        ParseVersion(HUD_VERSION, tool);
+        for (const Copy& copy : copies_) {
+            const bool hasSettings = IsFile(copy.settingsPath);
+            Add(GameFindingKind::Copy, copy.path,
+                "version " + copy.version + ", settings file " + Relative(copy.settingsPath) +
+                    (hasSettings ? "" : " (absent)"));
+            if (!hasSettings)
+                Add(GameFindingKind::CopyWithoutSettings, copy.path,
+                    "no settings file " + Relative(copy.settingsPath) +
+                        " beside it: it runs with the defaults (it reads the file of its own name with the "
+                        "extension ini)");
+            unsigned version[3] = {};
+            if (!ParseVersion(copy.version.c_str(), version)) continue;
+            const int order = CompareVersions(version, tool);
+            if (order < 0)
+                Add(GameFindingKind::CopyOlder, copy.path,
+                    "version " + copy.version + " is older than this checker's, " HUD_VERSION
+                    ": install the plug-in of the same release");
+            if (order > 0)
+                Add(GameFindingKind::CopyNewer, copy.path,
+                    "version " + copy.version + " is newer than this checker's, " HUD_VERSION
+                    ": a newer checker may know more");
+        }
+        if (copies_.empty())
+            Add(GameFindingKind::NoCopy, "",
+                "no copy of the plug-in here, in scripts\\ or in plugins\\ (looked for by its version resource, "
+                "under any name)");
+        if (copies_.size() > 1) {
+            std::string list;
+            for (const Copy& copy : copies_) list += (list.empty() ? "" : ", ") + Relative(copy.path);
+            Add(GameFindingKind::TwoCopies, "",
+                std::to_string(copies_.size()) + " copies of the plug-in (" + list +
+                    "): the one loaded first patches the game, and every later one then finds the game's HUD "
+                    "slot changed, fails its build check and skips every patch; only the first one's settings "
+                    "file counts. Keep one copy");
+        }
+        for (const std::string& ini : settingsFiles) {
+            const bool read = std::any_of(copies_.begin(), copies_.end(),
+                                          [&](const Copy& c) { return Lower(c.settingsPath) == Lower(ini); });
+            if (read || !IsPluginSettingsFile(ini)) continue;
+            std::string readers;
+            for (const Copy& copy : copies_) readers += (readers.empty() ? "" : ", ") + Relative(copy.settingsPath);
+            Add(GameFindingKind::SettingsWithoutCopy, ini,
+                "a settings file of the plug-in, but no copy of the plug-in reads it: a copy reads the file of "
+                "its own name with the extension ini, beside it" +
+                    (readers.empty() ? std::string() : " (here: " + readers + ")"));
+        }
+    }
+
+    void CheckLog(const Copy& copy) {
+        const std::string logPath = LogPathOf(copy.path);
+        if (!IsFile(logPath)) {
+            NoLog(copy, logPath);
+            return;
+        }
+        const std::vector<std::string> lines = ReadLines(logPath);
+        const std::string title = HUD_LOG_TITLE;
+        const std::string titleStart = title.substr(0, title.size() - std::strlen(HUD_VERSION));
+        if (lines.empty() || !StartsWith(lines[0], titleStart)) {
+            Add(GameFindingKind::LogNotOfThePlugin, logPath, "not a load log of the plug-in");
+            return;
+        }
+        const LogTally tally = TallyLog(lines, titleStart);
+        AddLogSummary(logPath, tally);
+        if (tally.version != copy.version)
+            Add(GameFindingKind::LogOtherVersion, logPath,
+                "written by version " + tally.version + ", but " + Relative(copy.path) + " is version " +
+                    copy.version + ": this copy has not run since it was put here, so no ASI loader loaded it");
+        AddBuildFinding(logPath, tally.build);
+        for (const auto& [kind, line] : tally.patchFindings) Add(kind, logPath, line);
+        for (const std::string& line : tally.nextStart) Add(GameFindingKind::LogNextStart, logPath, line);
+        AddSettingsFindings(copy, logPath, tally.settings);
+    }
+
+    // No log beside a copy: turned off by its settings file, or the copy never loaded.
+    void NoLog(const Copy& copy, const std::string& logPath) {
+        if (IsFile(copy.settingsPath) && LogTurnedOff(copy.settingsPath)) {
+            Add(GameFindingKind::LogOff, logPath, "no log: its settings file turns the log off (Plugin.Log=0)");
+            return;
+        }
+        Add(GameFindingKind::NoLog, logPath,
+            "no log beside " + Relative(copy.path) +
+                ": no ASI loader has loaded it since it was put here (the plug-in writes its log at every "
+                "start)");
+    }
+
+    // What a load log says, line by line.
+    struct LogTally {
+        std::string version, game, build;
+        int installed = 0, patches = 0;
+        std::vector<std::pair<GameFindingKind, std::string>> patchFindings;
+        std::vector<std::string> settings, nextStart;
+        int readings = 0;
+    };
+
+    static LogTally TallyLog(const std::vector<std::string>& lines, const std::string& titleStart) {
+        LogTally tally;
+        // "HUD plug-in 1.0.0: C:\...\hud.asi, game C:\...\game.exe"
+        tally.version = lines[0].substr(titleStart.size(), lines[0].find(':') - titleStart.size());
+        const size_t gameAt = lines[0].rfind(", game ");
+        tally.game = gameAt == std::string::npos ? "" : lines[0].substr(gameAt + 7);
+        for (const std::string& line : lines) {
+            if (StartsWith(line, "game build: ")) tally.build = line.substr(12);
+            // "patch 3 (weapon HUD slot): installed": a patch of the list and its outcome.
+            const HostPatchRow* row = nullptr;
+            for (const HostPatchRow& r : kHostPatches)
+                if (StartsWith(line, PatchLinePrefix(r))) row = &r;
+            if (row != nullptr) {
+                ++tally.patches;
+                const std::string outcome = line.substr(PatchLinePrefix(*row).size());
+                if (outcome == "installed")
+                    ++tally.installed;
+                else
+                    tally.patchFindings.emplace_back(StartsWith(outcome, "off by its setting")
+                                                         ? GameFindingKind::LogPatchOff
+                                                         : GameFindingKind::LogPatchNotInstalled,
+                                                     line);
+            }
+            // While the game runs the plug-in reads an edited file again: a line for each
+            // reading, one for each patch key changed, and the findings not yet logged.
+            if (!StartsWith(line, "settings: ") || line == "settings: nothing to warn about") continue;
+            if (StartsWith(line, "settings: read again after an edit"))
+                ++tally.readings;
+            else if (EndsWith(line, " takes effect at the next start"))
+                tally.nextStart.push_back(line.substr(10));
+            else
+                tally.settings.push_back(line.substr(10));
+        }
+        return tally;
+    }
+
+    // "last start: version 1.0.0, game ..., game build accepted, 9 of 9 patches installed, ..."
+    void AddLogSummary(const std::string& logPath, const LogTally& tally) {
+        std::string summary = "last start: version " + tally.version + (tally.game.empty() ? "" : ", game " + tally.game);
+        if (StartsWith(tally.build, "accepted"))
+            summary += ", game build accepted, " + std::to_string(tally.installed) + " of " +
+                       std::to_string(tally.patches) + " patches installed, " + std::to_string(tally.settings.size()) +
+                       (tally.settings.size() == 1 ? " settings finding" : " settings findings") +
+                       (tally.readings == 0 ? ""
+                                            : ", the settings file read again after " + std::to_string(tally.readings) +
+                                                  (tally.readings == 1 ? " edit" : " edits"));
+        else if (!tally.build.empty())
+            summary += ", game build refused";
+        Add(GameFindingKind::Log, logPath, summary);
+    }
+
+    // The build check's line: missing, or a refusal.
+    void AddBuildFinding(const std::string& logPath, const std::string& build) {
+        if (build.empty()) {
+            Add(GameFindingKind::LogNoBuildCheck, logPath,
+                "the log ends before the build check: the game stopped while the plug-in started, or the log "
+                "is cut");
+        } else if (!StartsWith(build, "accepted")) {
+            std::string message = "game build " + build;
+            // The slot the first copy patches is the first value the build check compares.
+            if (supportedFound_ && build.find(Hex(static_cast<uint32_t>(kHudSlotHudDraw)) + " holds") != std::string::npos)
+                message += "; the executable on disk is the supported build, so something that ran before this "
+                           "copy changed that slot: another copy of the plug-in, or another mod";
+            Add(GameFindingKind::LogBuildRefused, logPath, message);
+        }
+    }
+
+    // The settings findings the log holds, the first ten of them, and whether the settings
+    // file was changed after the log's last line.
+    void AddSettingsFindings(const Copy& copy, const std::string& logPath, const std::vector<std::string>& settings) {
+        constexpr size_t kSettingsListed = 10;
+        for (size_t i = 0; i < settings.size() && i < kSettingsListed; ++i)
+            Add(GameFindingKind::LogSettings, logPath, settings[i]);
+        if (settings.size() > kSettingsListed)
+            Add(GameFindingKind::LogSettings, logPath,
+                std::to_string(settings.size() - kSettingsListed) + " more (hud_check " +
+                    Relative(copy.settingsPath) + " lists them all)");
+        if (IsFile(copy.settingsPath) && WrittenAfter(copy.settingsPath, logPath))
+            Add(GameFindingKind::LogSettingsChanged, logPath,
+                Relative(copy.settingsPath) + " was changed after the log's last line: its findings are from "
+                "before that edit");
+    }
+
+    // Whether the plug-in's own loader reads Plugin.Log as 0 from the file.
+    static bool LogTurnedOff(const std::string& settingsPath) {
+        const SettingsCheck settings = CheckSettingsFile(settingsPath);
+        for (const SettingRow& row : settings.rows)
+            if (Lower(row.section) == "plugin" && Lower(row.key) == "log") return row.used == "0";
+        return false;
+    }
+
+    GameCheck& check_;
+    const std::string folder_;
+    std::vector<Copy> copies_;
+    bool supportedFound_ = false;
+};
+
+}  // namespace
+
+const char* GameFindingKindName(GameFindingKind kind) {
+    switch (kind) {
+        case GameFindingKind::GameBuild: return "game build";
+        case GameFindingKind::NotTheGameBuild: return "not the game build";
+        case GameFindingKind::NoGameBuild: return "no game build";
+        case GameFindingKind::NoExecutable: return "no executable";
+        case GameFindingKind::ExecutableUnreadable: return "executable unreadable";
+        case GameFindingKind::PatchedOnDisk: return "patched on disk";
+        case GameFindingKind::Loader: return "loader";
+        case GameFindingKind::LoaderNot32Bit: return "loader not 32-bit";
+        case GameFindingKind::NoLoader: return "no loader";
+        case GameFindingKind::Copy: return "copy";
+        case GameFindingKind::NoCopy: return "no copy";
+        case GameFindingKind::CopyWithoutSettings: return "copy without settings";
+        case GameFindingKind::SettingsWithoutCopy: return "settings without copy";
+        case GameFindingKind::TwoCopies: return "two copies";
+        case GameFindingKind::CopyOlder: return "copy older";
+        case GameFindingKind::CopyNewer: return "copy newer";
+        case GameFindingKind::Log: return "log";
+        case GameFindingKind::NoLog: return "no log";
+        case GameFindingKind::LogOff: return "log off";
+        case GameFindingKind::LogNotOfThePlugin: return "not a log";
+        case GameFindingKind::LogOtherVersion: return "log of another version";
+        case GameFindingKind::LogBuildRefused: return "log: build refused";
+        case GameFindingKind::LogNoBuildCheck: return "log: no build check";
+        case GameFindingKind::LogPatchOff: return "log: patch off";
+        case GameFindingKind::LogPatchNotInstalled: return "log: patch not installed";
+        case GameFindingKind::LogSettings: return "log: settings";
+        case GameFindingKind::LogNextStart: return "log: next start";
+        case GameFindingKind::LogSettingsChanged: return "log: settings changed";
+    }
+    return "?";
+}
+
+bool IsGameProblem(GameFindingKind kind) {
+    switch (kind) {
+        case GameFindingKind::GameBuild:
+        case GameFindingKind::NotTheGameBuild:
+        case GameFindingKind::Loader:
+        case GameFindingKind::Copy:
+        case GameFindingKind::CopyNewer:
+        case GameFindingKind::Log:
+        case GameFindingKind::LogOff:
+        case GameFindingKind::LogPatchOff:
+        case GameFindingKind::LogNextStart:
+        case GameFindingKind::LogSettingsChanged:
+            return false;
+        default:
+            return true;
+    }
+}
+
+int GameCheck::ExitStatus() const {
+    if (!readable) return 2;
+    bool problem = false;
+    for (const GameFinding& f : findings) {
+        if (f.kind == GameFindingKind::ExecutableUnreadable) return 2;
+        problem = problem || IsGameProblem(f.kind);
+    }
+    return problem ? 1 : 0;
+}
+
+GameCheck CheckGameFolder(const std::string& folder, const std::string& executable) {
+    GameCheck check;
+    check.folder = Absolute(folder);
+    FolderCheck(check).Run(executable);
+    return check;
+}
+
+std::string FormatGameReport(const GameCheck& check) {
+    std::string out = "Game folder " + check.folder + "\n";
+    if (!check.readable) return out + "error: " + check.error + "\n";
+    // The parts in the order a player looks for them, each finding under its part.
+    struct Part {
+        const char* title;
+        GameFindingKind first, last;
+    };
+    const Part parts[] = {
+        {"The game's executable", GameFindingKind::GameBuild, GameFindingKind::PatchedOnDisk},
+        {"ASI loaders", GameFindingKind::Loader, GameFindingKind::NoLoader},
+        {"Copies of the plug-in", GameFindingKind::Copy, GameFindingKind::CopyNewer},
+        {"Load logs", GameFindingKind::Log, GameFindingKind::LogSettingsChanged},
+    };
+    int problems = 0;
+    for (const Part& part : parts) {
+        std::string lines;
+        for (const GameFinding& f : check.findings) {
+            if (f.kind < part.first || f.kind > part.last) continue;
+            const bool problem = IsGameProblem(f.kind);
+            problems += problem ? 1 : 0;
+            lines += std::string(problem ? "  problem: " : "  ") + (f.subject.empty() ? "" : f.subject + ": ") +
+                     f.message + "\n";
+        }
+        if (!lines.empty()) out += std::string(part.title) + "\n" + lines;
+    }
+    if (problems == 0) return out + "All well: nothing here keeps the plug-in from showing.\n";
+    return out + std::to_string(problems) + (problems == 1 ? " problem.\n" : " problems.\n");
+}

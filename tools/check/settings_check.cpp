@@ -1,0 +1,557 @@
+#include "tools/check/settings_check.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "settings/hud_settings.h"
+#include "tools/check/bar_settings_check.h"
+#include "tools/common/lower_text.h"
+#include "tools/common/number_text.h"
+#include "tools/common/whole_file.h"
+#include "settings/load_settings.h"
+#include "settings/setting_number.h"
+#include "settings/setting_rules.h"
+
+namespace {
+
+std::string ReadValue(const std::string& path, const std::string& section, const std::string& key) {
+    std::vector<char> buffer(1 << 16, '\0');
+    GetPrivateProfileStringA(section.c_str(), key.c_str(), "", buffer.data(), static_cast<DWORD>(buffer.size()),
+                             path.c_str());
+    return std::string(buffer.data(), strnlen(buffer.data(), buffer.size()));
+}
+
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+template <typename T>
+T FieldOf(const HudSettingsRecord& record, const SettingKey& key) {
+    T value;
+    std::memcpy(&value, reinterpret_cast<const char*>(&record) + key.offset, sizeof(value));
+    return value;
+}
+std::string TextOf(const HudSettingsRecord& record, const SettingKey& key) {
+    const char* field = reinterpret_cast<const char*>(&record) + key.offset;
+    return std::string(field, strnlen(field, key.textCapacity));
+}
+
+std::string UsedText(const HudSettingsRecord& record, const SettingKey& key) {
+    std::string bars;
+    if (BarsUsedText(record, key, bars)) return bars;
+    switch (key.kind) {
+        case SettingKind::Float:
+        case SettingKind::Ratio: return FloatText(FieldOf<float>(record, key));
+        case SettingKind::Integer: return std::to_string(FieldOf<int32_t>(record, key));
+        case SettingKind::Text: return Quoted(TextOf(record, key));
+        case SettingKind::Colour: return ColourText(FieldOf<SettingColour>(record, key));
+    }
+    return "";
+}
+
+std::string DefaultText(const SettingKey& key) {
+    switch (key.kind) {
+        case SettingKind::Float:
+        case SettingKind::Ratio: return FloatText(FieldOf<float>(kHudSettingsInitial, key));
+        case SettingKind::Integer: return std::to_string(key.integerDefault);
+        case SettingKind::Text: return Quoted(key.textDefault);
+        case SettingKind::Colour: return ColourText(FieldOf<SettingColour>(kHudSettingsInitial, key));
+    }
+    return "";
+}
+
+// What the plug-in's loader makes of every key of `path`: the loader itself, run on the
+// file, with the record and the path put back afterwards.
+HudSettingsRecord LoadWithPlugin(const std::string& path) {
+    const HudSettingsRecord saved = HudSettings;
+    char savedPath[sizeof(SettingsPath)];
+    std::memcpy(savedPath, SettingsPath, sizeof(SettingsPath));
+    HudSettings = kHudSettingsInitial;
+    std::memset(SettingsPath, 0, sizeof(SettingsPath));
+    std::memcpy(SettingsPath, path.c_str(), std::min(path.size(), sizeof(SettingsPath) - 1));
+    LoadHudSettings();
+    const HudSettingsRecord loaded = HudSettings;
+    HudSettings = saved;
+    std::memcpy(SettingsPath, savedPath, sizeof(SettingsPath));
+    return loaded;
+}
+
+SettingWarning WarningOf(SettingRule rule) {
+    switch (rule) {
+        case SettingRule::NumberCut: return SettingWarning::NumberCut;
+        case SettingRule::InlineComment: return SettingWarning::InlineComment;
+        case SettingRule::NumberText: return SettingWarning::NumberText;
+        case SettingRule::IntegerCut: return SettingWarning::IntegerCut;
+        case SettingRule::NotPositive: return SettingWarning::NotPositive;
+        case SettingRule::OffScreen: return SettingWarning::OffScreen;
+        case SettingRule::TextCut: return SettingWarning::TextCut;
+        case SettingRule::WeaponKeyLong: return SettingWarning::WeaponKeyLong;
+        case SettingRule::BadColour: return SettingWarning::BadColour;
+        case SettingRule::OutOfRange: return SettingWarning::OutOfRange;
+        case SettingRule::BadRatio: return SettingWarning::BadRatio;
+        case SettingRule::UnknownSection: return SettingWarning::UnknownSection;
+        case SettingRule::ContextKey: return SettingWarning::ContextKey;
+        case SettingRule::None:
+        case SettingRule::UnknownKey:
+        case SettingRule::OtherSectionKey: break;
+    }
+    return SettingWarning::UnknownKey;
+}
+
+// ---- The file's own lines.
+
+struct IniLine {
+    enum Kind { Blank, Comment, Section, Entry, NoEquals } kind = Blank;
+    int number = 0;
+    std::string name;   // Section: the section's name; Entry: the key
+    std::string value;  // Entry: the value, trimmed
+};
+
+struct IniText {
+    std::vector<IniLine> lines;
+    std::vector<SettingFinding> encoding;  // findings about the bytes themselves
+};
+
+std::string Trimmed(const std::string& s) {
+    const size_t from = s.find_first_not_of(" \t");
+    if (from == std::string::npos) return "";
+    const size_t to = s.find_last_not_of(" \t");
+    return s.substr(from, to - from + 1);
+}
+
+// The length of the UTF-8 sequence at `i` (2 to 4), or 0 when the bytes are not one.
+size_t Utf8Sequence(const std::string& s, size_t i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (length == 0 || i + length > s.size()) return 0;
+    for (size_t k = 1; k < length; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+    return length;
+}
+
+// Two bytes per character with every other byte zero: ASCII text saved as UTF-16.
+bool LooksLikeUtf16(const std::string& bytes) {
+    const size_t n = std::min<size_t>(bytes.size(), 512);
+    if (n < 4) return false;
+    size_t zeroEven = 0, zeroOdd = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (bytes[i] == '\0') ++(i % 2 == 0 ? zeroEven : zeroOdd);
+    return zeroEven * 4 >= n || zeroOdd * 4 >= n;
+}
+
+IniText ReadIniText(const std::string& bytes) {
+    IniText ini;
+    std::string text = bytes;
+    bool utf8Mark = false;
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        utf8Mark = true;
+        text.erase(0, 3);
+    } else if (text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0) {
+        // UTF-16 with its mark: the profile service reads it as such. Its ASCII is
+        // enough for the lines' structure.
+        const size_t low = text[0] == '\xFF' ? 0 : 1;
+        std::string narrow;
+        for (size_t i = 2; i + 1 < text.size(); i += 2) {
+            const char c = text[i + low], high = text[i + 1 - low];
+            narrow += high == '\0' && static_cast<unsigned char>(c) < 0x80 ? c : '?';
+        }
+        text = narrow;
+    } else if (LooksLikeUtf16(text)) {
+        ini.encoding.push_back({SettingWarning::Utf16NoMark, 1, "", "",
+                                "the file looks like UTF-16 text without its byte-order mark: the plug-in reads it "
+                                "byte by byte and finds no settings in it; save it as ANSI (Notepad: Save as, "
+                                "Encoding: ANSI)"});
+        return ini;
+    }
+    int number = 0;
+    bool nonAsciiReported = false;
+    for (size_t start = 0; start < text.size() || number == 0;) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string raw = text.substr(start, end - start);
+        start = end + 1;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        IniLine line;
+        line.number = ++number;
+        if (!utf8Mark && !nonAsciiReported) {
+            bool nonAscii = false, valid = true;
+            for (size_t i = 0; i < raw.size(); ++i) {
+                if (static_cast<unsigned char>(raw[i]) < 0x80) continue;
+                nonAscii = true;
+                const size_t length = Utf8Sequence(raw, i);
+                if (length == 0) valid = false;
+                else i += length - 1;
+            }
+            if (nonAscii && valid) {
+                nonAsciiReported = true;
+                ini.encoding.push_back(
+                    {SettingWarning::Utf8Text, line.number, "", "",
+                     "non-ASCII text saved as UTF-8: the plug-in reads the bytes in the Windows (ANSI) code page, so "
+                     "\"Gr\xC3\xB6\xC3\x9F" "e\" shows as \"Gr\xC3\x83\xC2\xB6\xC3\x83\xC5\xB8" "e\"; save the file as ANSI "
+                     "(Notepad: Save as, Encoding: ANSI)"});
+            }
+        }
+        const std::string t = Trimmed(raw);
+        if (t.empty()) {
+            line.kind = IniLine::Blank;
+        } else if (t[0] == ';') {
+            line.kind = IniLine::Comment;
+        } else if (t[0] == '[') {
+            line.kind = IniLine::Section;
+            const size_t close = t.find(']');
+            line.name = Trimmed(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+            if (utf8Mark && line.number == 1)
+                ini.encoding.push_back({SettingWarning::Utf8MarkSection, 1, line.name, "",
+                                        "a UTF-8 byte-order mark stands directly before this section: Windows' own "
+                                        "reader may take the mark as part of the line and miss the section; put a "
+                                        "comment line first (such as \"; HUD settings\")"});
+        } else {
+            const size_t equals = t.find('=');
+            if (equals == std::string::npos) {
+                line.kind = IniLine::NoEquals;
+                line.name = t;
+            } else {
+                line.kind = IniLine::Entry;
+                line.name = Trimmed(t.substr(0, equals));
+                line.value = Trimmed(t.substr(equals + 1));
+            }
+        }
+        ini.lines.push_back(line);
+        if (end >= text.size()) break;
+    }
+    return ini;
+}
+
+// A float value one step or less away from the other (0.24 read as 0.24000001).
+bool WithinOneFloatStep(float a, float b) {
+    if (a == b) return true;
+    int32_t x, y;
+    std::memcpy(&x, &a, sizeof(x));
+    std::memcpy(&y, &b, sizeof(y));
+    if ((x < 0) != (y < 0)) return false;
+    return x - y == 1 || y - x == 1;
+}
+
+bool UsesDefault(const HudSettingsRecord& record, const SettingKey& key) {
+    // The bars draw with a resolved colour or threshold: that one is compared.
+    std::string bars;
+    if (BarsUsedText(record, key, bars)) return bars == DefaultText(key);
+    switch (key.kind) {
+        case SettingKind::Float:
+        case SettingKind::Ratio:
+            return WithinOneFloatStep(FieldOf<float>(record, key), FieldOf<float>(kHudSettingsInitial, key));
+        case SettingKind::Integer: return FieldOf<int32_t>(record, key) == key.integerDefault;
+        case SettingKind::Text: return TextOf(record, key) == key.textDefault;
+        case SettingKind::Colour: break;  // always drawn as the bars resolve it, above
+    }
+    return false;
+}
+
+}  // namespace
+
+const char* SettingWarningName(SettingWarning kind) {
+    switch (kind) {
+        case SettingWarning::NumberText: return "number";
+        case SettingWarning::NumberCut: return "number cut";
+        case SettingWarning::IntegerCut: return "whole number";
+        case SettingWarning::InlineComment: return "comment in value";
+        case SettingWarning::NotPositive: return "size not positive";
+        case SettingWarning::OffScreen: return "off screen";
+        case SettingWarning::UnknownSection: return "unknown section";
+        case SettingWarning::UnknownKey: return "unknown key";
+        case SettingWarning::ContextKey: return "context key";
+        case SettingWarning::TextCut: return "text cut";
+        case SettingWarning::WeaponKeyLong: return "long weapon key";
+        case SettingWarning::RepeatedKey: return "repeated key";
+        case SettingWarning::RepeatedSection: return "repeated section";
+        case SettingWarning::Utf8Text: return "utf-8 text";
+        case SettingWarning::Utf8MarkSection: return "utf-8 mark";
+        case SettingWarning::Utf16NoMark: return "utf-16";
+        case SettingWarning::NoKnownSection: return "no known section";
+        case SettingWarning::KeyOutsideSection: return "key outside section";
+        case SettingWarning::NoEquals: return "no equals";
+        case SettingWarning::Folder: return "folder";
+        case SettingWarning::BadColour: return "colour";
+        case SettingWarning::OutOfRange: return "range";
+        case SettingWarning::ThresholdOrder: return "threshold order";
+        case SettingWarning::BadRatio: return "ratio";
+    }
+    return "";
+}
+
+std::string SettingsKeyTable() {
+    std::vector<std::string> sections;
+    for (uint32_t i = 0; i < kSettingKeyCount; ++i)
+        if (std::find(sections.begin(), sections.end(), kSettingKeys[i].section) == sections.end())
+            sections.push_back(kSettingKeys[i].section);
+    std::string out;
+    for (const std::string& section : sections) {
+        out += (out.empty() ? "" : "\n") + std::string("#### [") + section +
+               "]\n\n| key | default | what it does |\n|---|---|---|\n";
+        for (uint32_t i = 0; i < kSettingKeyCount; ++i) {
+            const SettingKey& key = kSettingKeys[i];
+            if (section != key.section) continue;
+            std::string value = DefaultText(key);
+            if (value == "\"\"") value = "(empty)";
+            else if (key.kind == SettingKind::Text) value = value.substr(1, value.size() - 2);
+            std::string description = key.description;
+            for (size_t at = description.find('|'); at != std::string::npos; at = description.find('|', at + 2))
+                description.replace(at, 1, "\\|");
+            out += std::string("| ") + key.key + " | " + value + " | " + description + " |\n";
+        }
+    }
+    return out;
+}
+
+bool ShouldWaitBeforeClosing(bool noPauseGiven, unsigned long consoleProcessCount, bool inputIsConsole) {
+    return !noPauseGiven && consoleProcessCount == 1 && inputIsConsole;
+}
+
+namespace {
+
+// The absolute path of the file given, and its bytes; false with check.error set when there
+// is no file the plug-in could read there. A folder is read as no bytes.
+bool ReadSettingsFile(const std::string& givenPath, SettingsCheck& check, std::string& path, bool& folder,
+                      std::string& bytes) {
+    char full[MAX_PATH * 4];
+    const DWORD n = GetFullPathNameA(givenPath.c_str(), sizeof(full), full, nullptr);
+    if (n == 0 || n >= sizeof(full)) {
+        check.error = "cannot resolve the path " + givenPath;
+        return false;
+    }
+    path.assign(full, n);
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        check.error = "no settings file at " + path;
+        return false;
+    }
+    if (path.size() >= kSettingsPathLimit) {
+        check.error = "the path " + path + " is longer than the plug-in's path buffer (259 characters)";
+        return false;
+    }
+    folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (!folder && !ReadWholeFile(path.c_str(), bytes)) {
+        check.error = "cannot read " + path;
+        return false;
+    }
+    return true;
+}
+
+// What the plug-in uses, key by key, from the record its loader filled.
+std::vector<SettingRow> UsedRows(const HudSettingsRecord& used) {
+    std::vector<SettingRow> rows;
+    for (uint32_t i = 0; i < kSettingKeyCount; ++i) {
+        const SettingKey& key = kSettingKeys[i];
+        SettingRow row;
+        row.section = key.section;
+        row.key = key.key;
+        row.used = UsedText(used, key);
+        row.defaultValue = DefaultText(key);
+        row.isDefault = UsesDefault(used, key);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The file's lines in order, each checked against what the profile service and the
+// plug-in make of it: sections known or repeated, keys outside a section, repeated,
+// unknown or too long, and every value against its key's rules.
+class SettingsLineWalk {
+public:
+    SettingsLineWalk(const std::string& path, SettingsCheck& check) : path_(path), check_(check) {}
+
+    void Line(const IniLine& line) {
+        switch (line.kind) {
+            case IniLine::Blank:
+            case IniLine::Comment: return;
+            case IniLine::NoEquals:
+                Add(SettingWarning::NoEquals, line.number, inSection_ ? header_->name : "", "",
+                    "no '=' on this line, so it is neither a key nor a section and is ignored: \"" + line.name + "\"");
+                return;
+            case IniLine::Section: Section(line); return;
+            case IniLine::Entry: Entry(line); return;
+        }
+    }
+
+    // Whether any section of the file is one the plug-in reads.
+    bool knownSection() const { return knownSection_; }
+
+private:
+    void Add(SettingWarning kind, int line, const std::string& section, const std::string& key,
+             const std::string& text) {
+        check_.findings.push_back({kind, line, section, key, text});
+    }
+
+    void Section(const IniLine& line) {
+        header_ = &line;
+        inSection_ = true;
+        keysSeen_.clear();
+        repeatedSection_ = std::find(sectionsSeen_.begin(), sectionsSeen_.end(), Lower(line.name)) != sectionsSeen_.end();
+        if (repeatedSection_) {
+            Add(SettingWarning::RepeatedSection, line.number, line.name, "",
+                "the section is written more than once; only the first one is read, so the keys under "
+                "the later ones are ignored: move them up into the first");
+            return;
+        }
+        sectionsSeen_.push_back(Lower(line.name));
+        const char* nearest = nullptr;
+        const SettingRule rule = CheckSettingName(line.name.c_str(), nullptr, &nearest);
+        if (rule == SettingRule::None) {
+            knownSection_ = true;
+        } else {
+            DescribeSettingName(rule, line.name.c_str(), nullptr, nearest, message_, sizeof(message_));
+            Add(WarningOf(rule), line.number, line.name, "", message_);
+        }
+    }
+
+    void Entry(const IniLine& line) {
+        if (!inSection_) {
+            Add(SettingWarning::KeyOutsideSection, line.number, "", line.name,
+                "this key stands before any section, where nothing is read: put it under its section");
+            return;
+        }
+        const std::string& section = header_->name;
+        if (repeatedSection_ || CheckSettingName(section.c_str(), nullptr, nullptr) != SettingRule::None) return;
+        if (std::find(keysSeen_.begin(), keysSeen_.end(), Lower(line.name)) != keysSeen_.end()) {
+            Add(SettingWarning::RepeatedKey, line.number, section, line.name,
+                "written more than once; only the first one is read");
+            return;
+        }
+        keysSeen_.push_back(Lower(line.name));
+        // The value as the profile service hands it to the plug-in (quotes removed).
+        const std::string value = ReadValue(path_, section, line.name);
+        if (WeaponSectionCapacity(section.c_str()) != 0) {
+            WeaponEntry(line, section, value);
+            return;
+        }
+        const SettingKey* key = FindSettingKey(section.c_str(), line.name.c_str());
+        if (key == nullptr) {
+            const char* nearest = nullptr;
+            const SettingRule rule = CheckSettingName(section.c_str(), line.name.c_str(), &nearest);
+            DescribeSettingName(rule, section.c_str(), line.name.c_str(), nearest, message_, sizeof(message_));
+            Add(WarningOf(rule), line.number, section, line.name, message_);
+            return;
+        }
+        KeyValue(line, *key, value);
+    }
+
+    // A key of a per-weapon section: its name's length and its text's.
+    void WeaponEntry(const IniLine& line, const std::string& section, const std::string& value) {
+        const uint32_t found = CheckWeaponEntry(section.c_str(), line.name.c_str(), value.c_str());
+        for (const SettingRule rule : {SettingRule::WeaponKeyLong, SettingRule::TextCut}) {
+            if ((found & SettingRuleBit(rule)) == 0) continue;
+            DescribeWeaponEntry(rule, section.c_str(), line.name.c_str(), value.c_str(), message_, sizeof(message_));
+            Add(WarningOf(rule), line.number, section, line.name, message_);
+        }
+    }
+
+    // A key of the settings table: where its value stands, and the value's rules.
+    void KeyValue(const IniLine& line, const SettingKey& key, const std::string& value) {
+        SettingRow& row = check_.rows[static_cast<size_t>(&key - kSettingKeys)];
+        row.present = true;
+        row.raw = value;
+        row.line = line.number;
+        const uint32_t found = CheckSettingValue(key, value.c_str());
+        for (uint32_t r = 0; r < 32; ++r) {
+            if ((found & (1u << r)) == 0) continue;
+            const SettingRule rule = static_cast<SettingRule>(r);
+            DescribeSettingValue(rule, key, value.c_str(), message_, sizeof(message_));
+            Add(WarningOf(rule), line.number, key.section, key.key, message_);
+        }
+    }
+
+    const std::string& path_;
+    SettingsCheck& check_;
+    char message_[512];
+    bool knownSection_ = false, inSection_ = false;
+    const IniLine* header_ = nullptr;  // the current section's header line
+    bool repeatedSection_ = false;     // the current section was written before
+    std::vector<std::string> sectionsSeen_;
+    std::vector<std::string> keysSeen_;  // in the current section
+};
+
+// The low health threshold above the mid one: found on the record, at the line of
+// whichever is written, and told as the low one's.
+void AddThresholdOrder(SettingsCheck& check) {
+    char message[512];
+    if (!DescribeBarThresholds(check.used.Bars, message, sizeof(message))) return;
+    const SettingRow& low = check.rows[kHealthLowKeyIndex];
+    const SettingRow& mid = check.rows[kHealthMidKeyIndex];
+    const SettingKey& key = kSettingKeys[kHealthLowKeyIndex];
+    check.findings.push_back({SettingWarning::ThresholdOrder, low.present ? low.line : mid.line, key.section, key.key,
+                              message});
+}
+
+}  // namespace
+
+SettingsCheck CheckSettingsFile(const std::string& givenPath) {
+    SettingsCheck check;
+    std::string path, bytes;
+    bool folder = false;
+    if (!ReadSettingsFile(givenPath, check, path, folder, bytes)) return check;
+    check.readable = true;
+    check.used = LoadWithPlugin(path);
+    check.rows = UsedRows(check.used);
+    if (folder) {
+        check.findings.push_back({SettingWarning::Folder, 0, "", "",
+                                  "is a folder, not a settings file: the plug-in uses its defaults"});
+        return check;
+    }
+    const IniText ini = ReadIniText(bytes);
+    check.findings = ini.encoding;
+    SettingsLineWalk walk(path, check);
+    for (const IniLine& line : ini.lines) walk.Line(line);
+    AddThresholdOrder(check);
+    if (!walk.knownSection() && !ini.lines.empty())
+        check.findings.push_back({SettingWarning::NoKnownSection, 0, "", "",
+                                  "no section of the file is one the plug-in reads ([Icon], [Bars], [Weapon], "
+                                  "[Context], [Names], [Icons], [VrelKeys]): every value is the default"});
+    std::stable_sort(check.findings.begin(), check.findings.end(),
+                     [](const SettingFinding& a, const SettingFinding& b) { return a.line < b.line; });
+    return check;
+}
+
+std::string FormatSettingsReport(const std::string& path, const SettingsCheck& check) {
+    if (!check.readable) return "Settings file " + path + ": error: " + check.error + "\n";
+    std::string out = "Settings file " + path + ": ";
+    if (check.findings.empty())
+        out += "No warnings: every key is read as written.\n";
+    else
+        out += std::to_string(check.findings.size()) + (check.findings.size() == 1 ? " warning.\n" : " warnings.\n");
+    for (const SettingFinding& f : check.findings) {
+        out += f.line == 0 ? std::string("  file: ") : "  line " + std::to_string(f.line) + ": ";
+        if (!f.section.empty()) out += "[" + f.section + "]" + (f.key.empty() ? ": " : " ");
+        if (!f.key.empty()) out += f.key + ": ";
+        out += f.message + "\n";
+    }
+    size_t widths[4] = {3, 13, 4, 7};
+    for (const SettingRow& row : check.rows) {
+        widths[0] = std::max(widths[0], row.key.size());
+        widths[1] = std::max(widths[1], std::min<size_t>(row.raw.size() + 2, 40));
+        widths[2] = std::max(widths[2], row.used.size());
+    }
+    auto cell = [](std::string text, size_t width) {
+        if (text.size() > width) text = text.substr(0, width - 3) + "...";
+        return text + std::string(width - text.size() + 2, ' ');
+    };
+    // One table per section, in the order the sections first come up.
+    std::vector<std::string> sections;
+    for (const SettingRow& row : check.rows)
+        if (std::find(sections.begin(), sections.end(), row.section) == sections.end()) sections.push_back(row.section);
+    for (const std::string& section : sections) {
+        out += "\n[" + section + "]\n  " + cell("key", widths[0]) + cell("in the file", widths[1]) +
+               cell("used", widths[2]) + "default\n";
+        for (const SettingRow& row : check.rows) {
+            if (row.section != section) continue;
+            const std::string raw = row.present ? Quoted(row.raw) : std::string("(absent)");
+            out += "  " + cell(row.key, widths[0]) + cell(raw, widths[1]) + cell(row.used, widths[2]) +
+                   (row.isDefault ? "= default" : row.defaultValue) + "\n";
+        }
+    }
+    return out;
+}

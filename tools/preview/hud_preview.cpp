@@ -1,0 +1,507 @@
+// hud_preview: renders what the plug-in draws, without the game. It loads the real
+// plug-in into the simulated host, plays a scenario of game state for a few frames and
+// paints the last frame's sprites and texts into PNG files: one per aspect ratio (16:9,
+// 4:3 and 21:9 at the scenario's screen height, and any size asked for) and a contact
+// sheet with them side by side. On request the images show what a player with a
+// colour-vision deficiency sees.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "settings/live_settings.h"
+#include "tools/common/colour_vision.h"
+#include "tools/common/plugin_files.h"
+#include "tools/common/whole_file.h"
+#include "tools/preview/preview_output.h"
+#include "tools/preview/preview_render.h"
+#include "tools/preview/preview_scenario.h"
+#include "tools/preview/preview_stage.h"
+
+namespace {
+
+std::string ProgramFolder() {
+    char path[MAX_PATH];
+    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    const std::string full(path, n);
+    return full.substr(0, full.find_last_of("\\/"));
+}
+
+// Scenario and settings files are read up to this size.
+constexpr size_t kLargestTextFile = 16u << 20;
+
+const char kUsage[] =
+    "usage: hud_preview [options]\n"
+    "  --out DIR         folder for the PNG files (default: preview)\n"
+    "  --ini FILE        settings file (default: hud.ini beside the plug-in)\n"
+    "  --plugin FILE     the plug-in (default: hud.asi beside this program)\n"
+    "  --scenario FILE   a scenario file; may be given more than once\n"
+    "  --builtin NAME    a built-in scenario: armed, unarmed, lowhealth, context, radar\n"
+    "                    (without --scenario or --builtin: all built-in scenarios)\n"
+    "  --size WxH        one more screen size to render, 16x16 to 7680x4320; may be\n"
+    "                    given more than once\n"
+    "  --textures DIR    PNG files named after the textures (wpnbox.png, ...)\n"
+    "  --background PNG  a screenshot of the game, drawn under the pieces at each size\n"
+    "  --font FILE       TrueType font for the texts\n"
+    "  --no-guides       leave out the outlines of the game's radar and weapon sprite\n"
+    "  --vision KIND     the images as seen with protanopia, deuteranopia or tritanopia\n"
+    "                    (KIND: protan, deutan, tritan); the file names end in -KIND\n"
+    "  --list            print the built-in scenarios' texts\n"
+    "  --watch           render again whenever the settings file or a scenario file\n"
+    "                    changes (looked at every 250 ms), one line per render, until stopped\n"
+    "  --watch-renders N with --watch: stop after N renders\n"
+    "  --in-process      render in this process (the program otherwise renders in a child\n"
+    "                    process, so that it can delete the plug-in copies it loaded)\n"
+    "  --help            this text\n"
+    "  --version         the plug-in release this preview belongs to\n"
+    "exit status: 0 every picture written, 2 usage errors or a file that cannot be read or written\n";
+
+int UsageError(const std::string& problem) {
+    std::fprintf(stderr, "hud_preview: %s\n%s", problem.c_str(), kUsage);
+    return 2;
+}
+
+// What each option's value is, for the message when it is missing.
+const char* ValueOf(const std::string& option) {
+    if (option == "--out" || option == "--textures") return "a folder";
+    if (option == "--ini") return "a settings file";
+    if (option == "--plugin") return "the plug-in file";
+    if (option == "--scenario") return "a scenario file";
+    if (option == "--builtin") return "a scenario name";
+    if (option == "--size") return "a size WIDTHxHEIGHT";
+    if (option == "--font") return "a TrueType font file";
+    if (option == "--background") return "a PNG file";
+    if (option == "--vision") return "protan, deutan or tritan";
+    if (option == "--watch-renders") return "a number of renders";
+    return nullptr;
+}
+
+// The final image as seen with `vision`: a filter on the painted pixels, so that it
+// shows the texts, the placeholders and the backdrop as that player sees them too.
+void ApplyVision(Image& image, Vision vision) {
+    FilterPixels(image.rgba.data(), static_cast<size_t>(image.width) * image.height, vision);
+}
+
+struct View {
+    std::string label;  // "16:9"
+    std::string tag;    // in file names: "16x9"
+    int width, height;
+};
+
+
+// One argument for a Windows command line, quoted the way the C runtime splits it.
+std::string Quoted(const std::string& argument) {
+    std::string out = "\"";
+    size_t backslashes = 0;
+    for (char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(2 * backslashes, '\\');
+    return out + "\"";
+}
+
+// Runs this program once more with `commandLine`, its standard output going to `output`,
+// and waits for it. Each render is a process of its own, so that one copy of the plug-in
+// at most is loaded at a time, a render starts from a fresh host, and the copies it loaded
+// can be deleted once it has ended (a loaded copy pins itself until its process ends).
+bool RunSelf(const std::string& commandLine, HANDLE output, HANDLE& process) {
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = output;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION child = {};
+    std::vector<char> line(commandLine.begin(), commandLine.end());
+    line.push_back('\0');
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child)) return false;
+    CloseHandle(child.hThread);
+    process = child.hProcess;
+    return true;
+}
+
+DWORD EndOf(HANDLE process) {
+    DWORD status = 2;
+    WaitForSingleObject(process, INFINITE);
+    GetExitCodeProcess(process, &status);
+    CloseHandle(process);
+    RemoveEndedPreviewRuns();
+    return status;
+}
+
+// This program's command line for a render in a child process.
+std::string RenderCommandLine(const std::vector<std::string>& arguments) {
+    char program[MAX_PATH];
+    GetModuleFileNameA(nullptr, program, MAX_PATH);
+    std::string commandLine = Quoted(program);
+    for (const std::string& a : arguments) commandLine += " " + Quoted(a);
+    return commandLine + " --in-process";
+}
+
+// A render in a child process whose output is read here: the number of pictures it
+// reports written is returned with its exit status.
+bool RenderInChild(const std::string& commandLine, int& pictures, DWORD& status) {
+    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return false;
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    HANDLE process = nullptr;
+    const bool started = RunSelf(commandLine, writeEnd, process);
+    CloseHandle(writeEnd);
+    std::string output;
+    if (started) {
+        char chunk[4096];
+        DWORD n = 0;
+        while (ReadFile(readEnd, chunk, sizeof(chunk), &n, nullptr) && n > 0) output.append(chunk, n);
+        status = EndOf(process);
+    }
+    CloseHandle(readEnd);
+    pictures = 0;
+    for (size_t at = output.find(".png: "); at != std::string::npos; at = output.find(".png: ", at + 1)) ++pictures;
+    return started;
+}
+
+// Renders now, then again whenever one of `files` changes, looked at every 250 ms; one
+// line per render. Runs until stopped, or for `renders` renders when that is above 0. A
+// file's identity is its last-write time and size, as the plug-in follows its settings file.
+int Watch(const std::vector<std::string>& arguments, const std::vector<std::string>& files, int renders) {
+    const std::string commandLine = RenderCommandLine(arguments);
+    std::vector<SettingsFileIdentity> seen(files.size());
+    std::string changed = "first render";
+    for (int render = 1;; ++render) {
+        for (size_t i = 0; i < files.size(); ++i) seen[i] = FileIdentityAt(files[i].c_str());
+        const DWORD start = GetTickCount();
+        int pictures = 0;
+        DWORD status = 0;
+        if (!RenderInChild(commandLine, pictures, status)) {
+            std::fprintf(stderr, "hud_preview: cannot start a render (error %lu)\n", GetLastError());
+            return 2;
+        }
+        SYSTEMTIME now;
+        GetLocalTime(&now);
+        std::printf("%02u:%02u:%02u render %d (%s): %d pictures written, exit status %lu, %lu ms\n", now.wHour,
+                    now.wMinute, now.wSecond, render, changed.c_str(), pictures, status, GetTickCount() - start);
+        std::fflush(stdout);
+        if (renders > 0 && render >= renders) return 0;
+        changed.clear();
+        while (changed.empty()) {
+            Sleep(250);
+            for (size_t i = 0; i < files.size(); ++i)
+                if (!SameSettingsFileIdentity(FileIdentityAt(files[i].c_str()), seen[i]))
+                    changed += (changed.empty() ? "" : ", ") + files[i] + " changed";
+        }
+    }
+}
+
+// What the command line asks for.
+struct PreviewRequest {
+    std::string out = "preview", ini, plugin = ProgramFolder() + "\\hud.asi", textures, fontPath, background;
+    std::vector<std::string> scenarioFiles, builtIns;
+    std::vector<View> extraViews;
+    RenderOptions options;
+    Vision vision = Vision::Normal;
+    std::string visionSuffix;
+    bool watch = false, inProcess = false;
+    int watchRenders = 0;
+    std::vector<std::string> renderArguments;  // every argument but the two of --watch
+};
+
+// Returned by ParseArguments when the program goes on.
+constexpr int kGoOn = -1;
+
+// Reads the command line into `request`; kGoOn, or the exit status when the program ends
+// here (help, version, the scenario list, a usage error).
+int ParseArguments(int argc, char** argv, PreviewRequest& request) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a != "--watch" && a != "--watch-renders") {
+            request.renderArguments.push_back(a);
+            if (ValueOf(a) != nullptr && i + 1 < argc) request.renderArguments.push_back(argv[i + 1]);
+        }
+        if (ValueOf(a) != nullptr && i + 1 >= argc) return UsageError(a + " needs " + ValueOf(a));
+        if (a == "--help" || a == "-h" || a == "/?") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (a == "--version") {
+            std::printf("hud_preview %s\n", HUD_VERSION);
+            return 0;
+        } else if (a == "--out") request.out = argv[++i];
+        else if (a == "--ini") request.ini = argv[++i];
+        else if (a == "--plugin") request.plugin = argv[++i];
+        else if (a == "--scenario") request.scenarioFiles.push_back(argv[++i]);
+        else if (a == "--builtin") request.builtIns.push_back(argv[++i]);
+        else if (a == "--textures") request.textures = argv[++i];
+        else if (a == "--font") request.fontPath = argv[++i];
+        else if (a == "--background") request.background = argv[++i];
+        else if (a == "--no-guides") request.options.guides = false;
+        else if (a == "--vision") {
+            request.visionSuffix = argv[++i];
+            if (!VisionFromWord(request.visionSuffix, request.vision) || request.vision == Vision::Normal)
+                return UsageError("--vision: bad vision " + request.visionSuffix + " (protan, deutan or tritan)");
+            request.visionSuffix = "-" + request.visionSuffix;
+        }
+        else if (a == "--watch") request.watch = true;
+        else if (a == "--in-process") request.inProcess = true;
+        else if (a == "--watch-renders") {
+            request.watchRenders = std::atoi(argv[++i]);
+            if (request.watchRenders < 1) return UsageError("--watch-renders needs a number of renders above 0");
+        }
+        else if (a == "--size") {
+            int w = 0, h = 0;
+            std::string error;
+            if (!ParseScreenSize(argv[++i], kLargestExtraWidth, kLargestExtraHeight, w, h, error)) {
+                std::fprintf(stderr, "--size: %s\n", error.c_str());
+                return 2;
+            }
+            request.extraViews.push_back(
+                {std::to_string(w) + "x" + std::to_string(h), std::to_string(w) + "x" + std::to_string(h), w, h});
+        } else if (a == "--list") {
+            for (const std::string& name : BuiltInScenarioNames())
+                std::printf("; ---- %s\n%s\n", name.c_str(), BuiltInScenarioText(name).c_str());
+            return 0;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return UsageError("unknown option " + a);
+        } else {
+            return UsageError("unexpected argument " + a + " (options start with --)");
+        }
+    }
+    return kGoOn;
+}
+
+// The settings file the plug-in reads: the one named, or the plug-in's own by its rule.
+std::string SettingsFileOf(const PreviewRequest& request) {
+    return request.ini.empty() ? SettingsPathOf(request.plugin) : request.ini;
+}
+
+// --watch: the settings file and the scenario files, each render in a child process.
+int WatchFiles(const PreviewRequest& request) {
+    std::vector<std::string> watched = {SettingsFileOf(request)};
+    watched.insert(watched.end(), request.scenarioFiles.begin(), request.scenarioFiles.end());
+    return Watch(request.renderArguments, watched, request.watchRenders);
+}
+
+// The render itself runs in a child process, so that the copies of the plug-in it loads
+// are deleted from the temporary folder before this program exits.
+int RenderInChildProcess(const PreviewRequest& request) {
+    HANDLE process = nullptr;
+    if (!RunSelf(RenderCommandLine(request.renderArguments), GetStdHandle(STD_OUTPUT_HANDLE), process)) {
+        std::fprintf(stderr, "hud_preview: cannot start a render (error %lu)\n", GetLastError());
+        return 2;
+    }
+    return static_cast<int>(EndOf(process));
+}
+
+// The scenarios, each parsed before anything is rendered; false after naming the one that
+// cannot be had.
+bool ReadScenarios(PreviewRequest& request, std::vector<PreviewScenario>& scenarios) {
+    if (request.scenarioFiles.empty() && request.builtIns.empty()) request.builtIns = BuiltInScenarioNames();
+    for (const std::string& name : request.builtIns) {
+        const std::string text = BuiltInScenarioText(name);
+        if (text.empty()) {
+            std::fprintf(stderr, "no built-in scenario named %s\n", name.c_str());
+            return false;
+        }
+        scenarios.push_back(ParseScenario(text).scenario);
+    }
+    for (const std::string& file : request.scenarioFiles) {
+        std::string text;
+        if (!ReadWholeFile(file.c_str(), text, kLargestTextFile)) {
+            std::fprintf(stderr, "cannot read the scenario %s\n", file.c_str());
+            return false;
+        }
+        const ScenarioParse parse = ParseScenario(text);
+        if (!parse.ok) {
+            std::fprintf(stderr, "%s: %s\n", file.c_str(), parse.error.c_str());
+            return false;
+        }
+        scenarios.push_back(parse.scenario);
+    }
+    return true;
+}
+
+// The settings the plug-in reads, as the player has them, and the plug-in itself.
+struct PluginAndSettings {
+    bool hasIni = false;
+    std::string iniText;
+};
+
+bool ReadPluginAndSettings(const PreviewRequest& request, PluginAndSettings& read) {
+    const bool iniGiven = !request.ini.empty();
+    const std::string ini = SettingsFileOf(request);
+    read.hasIni = ReadWholeFile(ini.c_str(), read.iniText, kLargestTextFile);
+    if (iniGiven && !read.hasIni) {
+        std::fprintf(stderr, "cannot read the settings file %s\n", ini.c_str());
+        return false;
+    }
+    if (GetFileAttributesA(request.plugin.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        std::fprintf(stderr, "no plug-in at %s (use --plugin)\n", request.plugin.c_str());
+        return false;
+    }
+    std::printf("plug-in %s\nsettings %s\n", request.plugin.c_str(),
+                read.hasIni ? ini.c_str() : "(none: the plug-in's defaults)");
+    return true;
+}
+
+// The font named, or the first usable one of the usual places.
+bool LoadFont(const PreviewRequest& request, PreviewFont& font) {
+    std::vector<std::string> fonts;
+    if (!request.fontPath.empty()) fonts.push_back(request.fontPath);
+    else
+        fonts = {ProgramFolder() + "\\hud_preview.ttf", "C:\\Windows\\Fonts\\arial.ttf", "C:\\Windows\\Fonts\\tahoma.ttf",
+                 "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+    for (const std::string& f : fonts)
+        if (font.Load(f)) {
+            std::printf("font %s\n", f.c_str());
+            break;
+        }
+    if (!font.loaded()) {
+        std::fprintf(stderr, "no usable font (tried %s%s); use --font\n", fonts[0].c_str(), fonts.size() > 1 ? " and others" : "");
+        return false;
+    }
+    return true;
+}
+
+bool CheckTextureFolder(const PreviewRequest& request) {
+    if (request.textures.empty()) return true;
+    const DWORD attributes = GetFileAttributesA(request.textures.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        std::fprintf(stderr, "no texture folder %s (--textures)\n", request.textures.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The player's screenshot under the pieces, when one is given.
+bool ReadBackground(PreviewRequest& request, Image& backgroundImage) {
+    if (request.background.empty()) return true;
+    if (!ReadPng(request.background, backgroundImage)) {
+        std::fprintf(stderr, "cannot read the background %s as a PNG\n", request.background.c_str());
+        return false;
+    }
+    request.options.background = &backgroundImage;
+    std::printf("background %s (%dx%d)\n", request.background.c_str(), backgroundImage.width, backgroundImage.height);
+    return true;
+}
+
+// What a render of every scenario needs besides the request.
+struct RenderTools {
+    const PluginAndSettings& settings;
+    const PreviewFont& font;
+    TextureFolder& textures;
+    TextMeasure measure;
+};
+
+// RenderScenario's and RenderScenarios' status when a frame could not be played: the run
+// ends at once, with exit status 2.
+constexpr int kRunStopped = -2;
+
+// One scenario at each size: a PNG file each and the contact sheet; 0, 2 when a file could
+// not be written, or kRunStopped.
+int RenderScenario(const PreviewRequest& request, const PreviewScenario& scenario, const RenderTools& tools,
+                   const std::string& separator) {
+    int status = 0;
+    const int h = scenario.screenHeight;
+    std::vector<View> views = {{"16:9", "16x9", (h * 16 + 4) / 9, h},
+                               {"4:3", "4x3", (h * 4 + 1) / 3, h},
+                               {"21:9", "21x9", (h * 64 + 13) / 27, h}};
+    views.insert(views.end(), request.extraViews.begin(), request.extraViews.end());
+    std::vector<Image> images;
+    std::vector<std::string> captions;
+    for (const View& view : views) {
+        const StagedFrame frame = PlayScenario(scenario, view.width, view.height, request.plugin,
+                                               tools.settings.hasIni, tools.settings.iniText, tools.measure);
+        if (!frame.ok) {
+            std::fprintf(stderr, "%s: %s\n", scenario.name.c_str(), frame.error.c_str());
+            return kRunStopped;
+        }
+        size_t sprites = 0, texts = 0;
+        for (const sim::Call& c : frame.calls) {
+            sprites += c.fn == sim::Fn::DrawSprite;
+            texts += c.fn == sim::Fn::PrintText;
+        }
+        images.push_back(RenderFrame(frame, tools.font, tools.textures, request.options));
+        ApplyVision(images.back(), request.vision);
+        captions.push_back(scenario.name + "  " + view.label + "  " + std::to_string(view.width) + "x" +
+                           std::to_string(view.height) +
+                           (request.vision == Vision::Normal ? std::string()
+                                                             : std::string("  ") + VisionName(request.vision)));
+        const std::string file = request.out + separator + scenario.name + "-" + view.tag + request.visionSuffix + ".png";
+        if (!WritePng(file, images.back())) {
+            std::fprintf(stderr, "cannot write %s\n", file.c_str());
+            status = 2;
+            continue;
+        }
+        std::printf("%s: %zu sprites, %zu texts\n", file.c_str(), sprites, texts);
+        const std::string offScreen = OffScreenReport(FramePieces(frame, tools.font, false), view.width, view.height);
+        if (!offScreen.empty()) std::printf("  %s\n", offScreen.c_str());
+    }
+    const std::string sheet = request.out + separator + scenario.name + "-sheet" + request.visionSuffix + ".png";
+    if (!WritePng(sheet, ContactSheet(images, captions, tools.font))) {
+        std::fprintf(stderr, "cannot write %s\n", sheet.c_str());
+        status = 2;
+    } else {
+        std::printf("%s: contact sheet\n", sheet.c_str());
+    }
+    return status;
+}
+
+// Every scenario into the output folder: 0, 2 when a folder or file could not be written,
+// or kRunStopped.
+int RenderScenarios(const PreviewRequest& request, const std::vector<PreviewScenario>& scenarios,
+                    const RenderTools& tools) {
+    std::string folderError;
+    if (!MakeFolders(request.out, folderError)) {
+        std::fprintf(stderr, "%s: no images written\n", folderError.c_str());
+        return 2;
+    }
+    const std::string separator = request.out.find('/') != std::string::npos ? "/" : "\\";
+    int status = 0;
+    for (const PreviewScenario& scenario : scenarios) {
+        const int rendered = RenderScenario(request, scenario, tools, separator);
+        if (rendered == kRunStopped) return kRunStopped;
+        if (rendered != 0) status = rendered;
+    }
+    return status;
+}
+
+// Texture files that are there but could not be read: drawn as placeholders, named once.
+void ReportUnreadableTextures(const TextureFolder& folder) {
+    for (const std::string& name : folder.unreadable())
+        std::fprintf(stderr, "cannot read the texture %s: drawn as its placeholder\n", name.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    PreviewRequest request;
+    const int parsed = ParseArguments(argc, argv, request);
+    if (parsed != kGoOn) return parsed;
+    if (request.watch) return WatchFiles(request);
+    if (!request.inProcess) return RenderInChildProcess(request);
+
+    std::vector<PreviewScenario> scenarios;
+    if (!ReadScenarios(request, scenarios)) return 2;
+    PluginAndSettings settings;
+    if (!ReadPluginAndSettings(request, settings)) return 2;
+    PreviewFont font;
+    if (!LoadFont(request, font) || !CheckTextureFolder(request)) return 2;
+    TextureFolder folder(request.textures);
+    Image backgroundImage;
+    if (!ReadBackground(request, backgroundImage)) return 2;
+    const TextMeasure measure = [&font](const std::string& text, float scale, int32_t, int width, int height) {
+        return HostTextWidth(font, text, scale, width, height);
+    };
+    const int status = RenderScenarios(request, scenarios, RenderTools{settings, font, folder, measure});
+    if (status == kRunStopped) return 2;
+    ReportUnreadableTextures(folder);
+    return status;
+}

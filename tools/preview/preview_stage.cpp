@@ -1,0 +1,239 @@
+#include "tools/preview/preview_stage.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "settings/setting_ratio.h"
+
+namespace {
+
+std::string TextureName(uint32_t texture) {
+    if (texture < 0x10000) return "";
+    const char* name = reinterpret_cast<const char*>(static_cast<uintptr_t>(texture) + sim::map::texture::kName);
+    std::string out;
+    while (out.size() < 40 && !IsBadReadPtr(name + out.size(), 1) && name[out.size()] != '\0') out += name[out.size()];
+    return out;
+}
+
+// The plug-in's copies lie in %TEMP%\hud_preview\PID-N\K: one run folder for each
+// process, one folder for each copy. A copy whose plug-in has patched the host pins
+// itself: it stays loaded until the process ends, and neither Windows nor Wine deletes the
+// file of a loaded module. Such copies outlive their process, so each run first removes
+// the run folders of processes that have ended. A process holds its run's marker file
+// PID-N.run open, without sharing its deletion, for as long as it runs; the file goes
+// with the last handle, so a folder whose marker can be deleted (or is gone) is no one's.
+void RemoveTree(const std::string& folder) {
+    WIN32_FIND_DATAA entry;
+    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &entry);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = entry.cFileName;
+            if (name == "." || name == "..") continue;
+            const std::string path = folder + "\\" + name;
+            if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) RemoveTree(path);
+            else DeleteFileA(path.c_str());
+        } while (FindNextFileA(find, &entry));
+        FindClose(find);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
+void RemoveEndedRuns(const std::string& root) {
+    WIN32_FIND_DATAA entry;
+    HANDLE find = FindFirstFileA((root + "\\*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::string name = entry.cFileName;
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 || name == "." || name == "..") continue;
+        const std::string marker = root + "\\" + name + ".run";
+        if (DeleteFileA(marker.c_str()) == 0 && GetLastError() != ERROR_FILE_NOT_FOUND) continue;  // still running
+        RemoveTree(root + "\\" + name);
+    } while (FindNextFileA(find, &entry));
+    FindClose(find);
+}
+
+std::string gRunFolder;
+HANDLE gRunMarker = INVALID_HANDLE_VALUE;
+
+// At exit: the marker goes first, then whatever of the run can be deleted.
+void RemoveThisRun() {
+    if (gRunMarker != INVALID_HANDLE_VALUE) CloseHandle(gRunMarker);
+    gRunMarker = INVALID_HANDLE_VALUE;
+    RemoveTree(gRunFolder);
+}
+
+// %TEMP%\hud_preview; empty when there is no temporary folder.
+std::string PreviewRoot() {
+    char temp[MAX_PATH];
+    const DWORD n = GetTempPathA(MAX_PATH, temp);
+    if (n == 0 || n >= MAX_PATH) return "";
+    return std::string(temp, n) + "hud_preview";
+}
+
+// This process's run folder, made at the first call; empty when none can be made.
+const std::string& RunFolder() {
+    if (!gRunFolder.empty()) return gRunFolder;
+    const std::string root = PreviewRoot();
+    if (root.empty()) return gRunFolder;
+    CreateDirectoryA(root.c_str(), nullptr);
+    RemoveEndedRuns(root);
+    // Process ids are reused: a name taken by an earlier run that is still there is passed over.
+    for (int counter = 1;; ++counter) {
+        const std::string folder = root + "\\" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter);
+        HANDLE marker = CreateFileA((folder + ".run").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (marker == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_EXISTS) continue;
+            return gRunFolder;
+        }
+        if (CreateDirectoryA(folder.c_str(), nullptr) == 0) {
+            CloseHandle(marker);
+            if (GetLastError() == ERROR_ALREADY_EXISTS) continue;
+            return gRunFolder;
+        }
+        gRunMarker = marker;
+        gRunFolder = folder;
+        std::atexit(RemoveThisRun);
+        return gRunFolder;
+    }
+}
+
+// A new folder for one copy of the plug-in, so that every copy is a new module with its
+// own process attach; empty when none can be made.
+std::string NewCopyFolder() {
+    static int counter = 0;
+    const std::string& run = RunFolder();
+    if (run.empty()) return "";
+    for (;;) {
+        const std::string folder = run + "\\" + std::to_string(++counter);
+        if (CreateDirectoryA(folder.c_str(), nullptr)) return folder;
+        if (GetLastError() != ERROR_ALREADY_EXISTS) return "";
+    }
+}
+
+}  // namespace
+
+void RemoveEndedPreviewRuns() {
+    const std::string root = PreviewRoot();
+    if (root.empty()) return;
+    RemoveEndedRuns(root);
+    RemoveDirectoryA(root.c_str());  // only when no run is left in it
+}
+
+void StageScenario(const PreviewScenario& s, int width, int height) {
+    sim::ScreenWidth() = width;
+    sim::ScreenHeight() = height;
+    sim::RadarRect() = {s.radarRect[0], s.radarRect[1], s.radarRect[2], s.radarRect[3]};
+    sim::WeaponRect() = {s.weaponRect[0], s.weaponRect[1], s.weaponRect[2], s.weaponRect[3]};
+    sim::HealthRect() = {s.healthRect[0], s.healthRect[1]};
+    sim::MeterRect() = {s.meterRect[0], s.meterRect[1]};
+    sim::FrameTime() = s.frameTime;
+    sim::CurrentSlot() = s.currentSlot;
+    sim::Scene().hudActive = static_cast<uint8_t>(s.hudActive);
+    sim::Scene().weaponHudReachesSpriteCall = s.weaponHudReachesSpriteCall;
+    sim::Scene().texturesLeftMissing = s.missingTextures;
+    if (s.insaneCount != 0) sim::NewInsaneState(s.insaneCount);
+    for (const auto& icon : s.slotIcons) sim::SlotIcon(icon.first) = sim::NewTexture(icon.second);
+    for (const auto& name : s.typeNames) {
+        std::wstring wide(name.second.begin(), name.second.end());
+        sim::SetTypeName(name.first, wide);
+    }
+    for (const auto& text : s.texts) sim::SetLookupText(text.first, std::wstring(text.second.begin(), text.second.end()));
+    if (!s.player) return;
+    sim::Player p = sim::NewPlayer();
+    p.health() = s.health;
+    p.maxHealth() = s.maxHealth;
+    p.secondMeter() = s.secondMeter;
+    p.moveMode() = s.moveMode;
+    sim::SetWalking(p.movement(), s.walking ? 1 : 0);
+    p.contextState() = s.contextState;
+    p.statusFlags() = static_cast<uint8_t>(s.statusFlags);
+    p.tintSelect() = s.tintSelect;
+    if (!s.weapon) return;
+    sim::Weapon w = sim::NewWeapon(s.internalName, s.weaponType, s.ammoBefore, s.ammoAfter);
+    sim::SetAmmoKind(w.ammo(), s.ammoKind);
+    p.slot(s.weaponSlot) = w.base;
+}
+
+void KeepCalls(StagedFrame& frame) {
+    frame.calls = sim::Calls();
+    for (const sim::Call& c : frame.calls)
+        if (c.fn == sim::Fn::DrawSprite && c.args[8] != 0) frame.textureNames[c.args[8]] = TextureName(c.args[8]);
+    frame.radar = sim::RadarRect();
+    frame.weaponRect = sim::WeaponRect();
+}
+
+namespace {
+
+// Weapon.Area as the plug-in's loader reads it from the settings file at `path`: the value
+// text in the loader's 32-byte buffer, through the plug-in's own ratio parser, which gives
+// 0 for an empty, bad or absent value as the loader keeps it.
+float WeaponAreaOf(const std::string& path) {
+    char value[32];
+    GetPrivateProfileStringA("Weapon", "Area", "", value, sizeof(value), path.c_str());
+    float ratio = 0;
+    ParseSettingRatio(value, &ratio);
+    return ratio;
+}
+
+}  // namespace
+
+StagedFrame PlayScenario(const PreviewScenario& scenario, int width, int height, const std::string& pluginPath,
+                         bool hasIni, const std::string& iniText, const TextMeasure& measure) {
+    StagedFrame frame;
+    frame.width = width;
+    frame.height = height;
+    sim::ResetHost();
+    sim::Scene().findEveryTexture = true;
+    if (measure) {
+        sim::Scene().measureText = [measure](const std::string& text, float scale, int32_t font) {
+            return measure(text, scale, font, sim::ScreenWidth(), sim::ScreenHeight());
+        };
+    }
+    StageScenario(scenario, width, height);
+
+    HMODULE module = nullptr;
+    std::string folder, copy, ini;
+    if (!pluginPath.empty()) {
+        folder = NewCopyFolder();
+        if (folder.empty()) {
+            frame.error = "cannot make a folder for the plug-in's copy in the temporary folder";
+            return frame;
+        }
+        copy = folder + "\\hud.asi";
+        ini = folder + "\\hud.ini";
+        if (!CopyFileA(pluginPath.c_str(), copy.c_str(), FALSE)) {
+            frame.error = "cannot copy the plug-in " + pluginPath;
+            RemoveDirectoryA(folder.c_str());
+            return frame;
+        }
+        if (hasIni) {
+            FILE* f = std::fopen(ini.c_str(), "wb");
+            if (f != nullptr) {
+                std::fwrite(iniText.data(), 1, iniText.size(), f);
+                std::fclose(f);
+            }
+            frame.weaponArea = WeaponAreaOf(ini);
+        }
+        module = LoadLibraryA(copy.c_str());
+        if (module == nullptr) {
+            frame.error = "cannot load the plug-in " + pluginPath + " (error " + std::to_string(GetLastError()) + ")";
+        }
+    }
+    if (pluginPath.empty() || module != nullptr) {
+        sim::RunFrames(scenario.frames - 1);
+        sim::ClearCalls();
+        sim::RunFrame();
+        KeepCalls(frame);
+        frame.ok = true;
+    }
+    if (module != nullptr) FreeLibrary(module);
+    if (!folder.empty()) {
+        DeleteFileA(copy.c_str());
+        DeleteFileA(ini.c_str());
+        RemoveDirectoryA(folder.c_str());
+    }
+    return frame;
+}
