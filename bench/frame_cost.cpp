@@ -206,7 +206,7 @@ std::string ShippedWithLog(char log) {
 
 // The median time of a load and its process attach, in milliseconds, over loads with the
 // log on and off taken in turns.
-constexpr int kAttaches = 15;
+constexpr int kAttaches = 21;
 bool PrintAttachCost(const char* dll) {
     std::vector<double> on, off;
     for (int i = 0; i < kAttaches; ++i) {
