@@ -103,7 +103,9 @@ std::vector<Piece> FramePieces(const StagedFrame& frame, const PreviewFont& font
     // Where the box keeps to an area, the key that sets it places the box too.
     WeaponBoxArea area;
     const std::string boxKeys = CalloutKeys(SettingPiece::WeaponBox) +
-                                (FindWeaponBoxArea(frame.weaponArea, frame.width, frame.height, &area) ? " Area" : "");
+                                (FindWeaponBoxArea(frame.weaponArea, frame.width, frame.height, &area)
+                                     ? std::string(" ") + WeaponAreaKey().key
+                                     : std::string());
     std::vector<Piece> pieces;
     if (guides) {
         pieces.push_back(RectPiece(Piece::Kind::Guide, frame.radar, unit, "game radar", ""));
