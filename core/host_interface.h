@@ -344,29 +344,39 @@ struct HostPatchRow {
     PatchGroup group;
     bool anchor;  // the group's anchor: a failed write of it ends the group
     PatchGate gate;  // the setting that may turn it off; its row in the settings table names the gate
+    const char* seenWhenLeftOut;  // what the player sees when it is left out, for the start notice
 };
 
 constexpr HostPatchRow kHostPatches[] = {
     // The per-frame driver, in HostHudDraw's slot: the slot is the build's first signature value.
     {1, "frame slot", PatchKind::Slot, kHudSlotHudDraw, kHostHudDrawAddress, PatchCheck::BuildCheck,
-     PatchGroup::Alone, false, PatchGate::None},
+     PatchGroup::Alone, false, PatchGate::None,
+     "no bars, stance icon or live reading of saves"},
     {2, "hand icon slot", PatchKind::Slot, kHudSlotHandDraw, kHostHandDrawAddress, PatchCheck::AtWrite,
-     PatchGroup::Alone, false, PatchGate::HideGameHand},
+     PatchGroup::Alone, false, PatchGate::HideGameHand,
+     "the game's hand icon still shows"},
     {3, "weapon HUD slot", PatchKind::Slot, kHudSlotWeaponHudDraw, kHostWeaponHudDrawAddress, PatchCheck::AtWrite,
-     PatchGroup::Alone, false, PatchGate::WeaponEnabled},
+     PatchGroup::Alone, false, PatchGate::WeaponEnabled,
+     "the weapon box may be missing in some frames"},
     {4, "swapper slot", PatchKind::Slot, kHudSlotSwapperDraw, kHostSwapperDrawAddress, PatchCheck::AtWrite,
-     PatchGroup::Alone, false, PatchGate::HideSwapper},
+     PatchGroup::Alone, false, PatchGate::HideSwapper,
+     "the game's weapon swapper still shows"},
     // The weapon routine's sprite call draws the weapon box instead: the group's anchor.
+    // Left out, the game draws its own sprite, and the fallback still draws the box beside it.
     {5, "weapon sprite call", PatchKind::Call, kWeaponSpriteCallSite, kExpectedSpriteCallDisplacement,
-     PatchCheck::GroupTest, PatchGroup::WeaponRoutine, true, PatchGate::WeaponEnabled},
+     PatchCheck::GroupTest, PatchGroup::WeaponRoutine, true, PatchGate::WeaponEnabled,
+     "the weapon box is drawn beside the game's own weapon sprite"},
     // The call that closes the sprites also prints the box's texts.
     {6, "end-of-sprites call", PatchKind::Call, kWeaponEndSpritesCallSite, kExpectedEndSpritesCallDisplacement,
-     PatchCheck::AtWrite, PatchGroup::WeaponRoutine, false, PatchGate::WeaponEnabled},
+     PatchCheck::AtWrite, PatchGroup::WeaponRoutine, false, PatchGate::WeaponEnabled,
+     "the weapon box shows no name or ammunition"},
     // Both pushes of the slot colour table point at the plug-in's own.
     {7, "first slot colour push", PatchKind::Push, kSlotColourPushSite1, kHostSlotColourTable,
-     PatchCheck::GroupTest, PatchGroup::WeaponRoutine, false, PatchGate::WeaponEnabled},
+     PatchCheck::GroupTest, PatchGroup::WeaponRoutine, false, PatchGate::WeaponEnabled,
+     "the weapon box takes the game's own slot colours"},
     {8, "second slot colour push", PatchKind::Push, kSlotColourPushSite2, kHostSlotColourTable,
-     PatchCheck::GroupTest, PatchGroup::WeaponRoutine, false, PatchGate::WeaponEnabled},
+     PatchCheck::GroupTest, PatchGroup::WeaponRoutine, false, PatchGate::WeaponEnabled,
+     "the weapon box takes the game's own slot colours"},
 };
 constexpr int kHostPatchCount = static_cast<int>(sizeof(kHostPatches) / sizeof(kHostPatches[0]));
 

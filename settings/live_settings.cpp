@@ -5,9 +5,11 @@
 #include <cstring>
 
 #include "core/hud_log.h"
+#include "core/hud_notice.h"
 #include "core/text_routines.h"
 #include "settings/load_settings.h"
 #include "settings/settings_findings.h"
+#include "settings/settings_notice.h"
 
 SettingsFollowRecord SettingsFollow = {};
 HudSettingsRecord SettingsReloadRecord = {};
@@ -97,6 +99,7 @@ bool ReadStep() {
 bool FindingsStep() {
     if (!StepSettingsFindings()) return false;
     SettingsFollow.findings = 0;
+    PostReloadNotice(LastSettingsReload.changedValues, SettingsFollow.readingIdentity.present != 0);
     return true;
 }
 
@@ -164,8 +167,14 @@ void LogPatchKeyChange(const SettingKey& key, int32_t value) {
 }
 
 // One line for the reading, one for each patch key changed; the file's findings follow in
-// the next frames, those not in the log yet.
+// the next frames, those not in the log yet, and the notice once they are all counted.
 void LogReload() {
+    if (!SettingsFindingsWanted()) {
+        ClearNotice();  // Notices=0 now: a notice still up from before goes
+        return;
+    }
+    BeginSettingsFindings();
+    SettingsFollow.findings = 1;
     if (!HudLogOpen()) return;
     HudLogLine line;
     LogBegin(line, "settings: read again after an edit, ");
@@ -176,8 +185,6 @@ void LogReload() {
         if ((LastSettingsReload.patchKeyChanges & PatchKeyBit(static_cast<PatchGate>(gate))) == 0) continue;
         LogPatchKeyChange(PatchGateKey(static_cast<PatchGate>(gate)), PatchKeysInFile.byGate[gate]);
     }
-    BeginSettingsFindings();
-    SettingsFollow.findings = 1;
 }
 
 // The completed record in HudSettings' place, with the patch keys' start values kept.

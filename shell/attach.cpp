@@ -8,6 +8,7 @@
 #include "settings/live_settings.h"
 #include "settings/load_settings.h"
 #include "settings/settings_findings.h"
+#include "settings/settings_notice.h"
 #include "core/host_interface.h"
 #include "shell/host_patch.h"
 #include "status/frame_hook.h"
@@ -145,6 +146,17 @@ bool GroupTest(PatchGroup group, HudLogLine& line) {
     return holds;
 }
 
+// The patches that their settings asked for and that were left out, for the start notice.
+struct PatchesLeftOutRecord {
+    uint32_t count;
+    int firstStep;  // 0: none
+};
+PatchesLeftOutRecord PatchesLeftOut = {};
+
+void NoteLeftOut(const HostPatchRow& row) {
+    if (PatchesLeftOut.count++ == 0) PatchesLeftOut.firstStep = row.step;
+}
+
 void BeginPatchLine(HudLogLine& line, const HostPatchRow& row) {
     LogBegin(line, "patch ");
     LogDecimal(line, row.step);
@@ -203,6 +215,7 @@ bool Patch(const HostPatchRow& row) {
             LogFoundValue(line, row.address, 1, opcode, PatchOpcode(row.kind));
             LogText(line, "; another plug-in may have changed it");
             WriteLogLine(line);
+            NoteLeftOut(row);
             return false;
         }
     }
@@ -220,6 +233,7 @@ bool Patch(const HostPatchRow& row) {
         LogText(line, ")");
     }
     WriteLogLine(line);
+    if (result.outcome != PatchOutcome::Made) NoteLeftOut(row);
     return result.outcome == PatchOutcome::Made;
 }
 
@@ -248,6 +262,7 @@ bool InstallHooks() {
             LogGroupTestFailed(line, row.group);
             if (!GroupTest(row.group, line)) {
                 WriteLogLine(line);
+                NoteLeftOut(row);
                 groupEnd = GroupEnd::TestFailed;
                 continue;
             }
@@ -283,5 +298,7 @@ extern "C" BOOL WINAPI OnAttach(HINSTANCE module, DWORD reason, LPVOID) {
     if (!HostBuildCheck()) return TRUE;
     if (InstallHooks()) PinModule();
     LogSettingsFindings();
+    PostStartNotice(PatchesLeftOut.count != 0 ? kHostPatches[PatchesLeftOut.firstStep - 1].seenWhenLeftOut : nullptr,
+                    PatchesLeftOut.count);
     return TRUE;
 }

@@ -1,6 +1,6 @@
 // How often the plug-in asks the profile service for a key of the settings table: once
 // per key at attach, and once per key for each reading after an edit, with the load log
-// on or off; the log's findings work on the text of that one read. Counted in a copy of
+// and the notices on or off; their findings work on the text of that one read. Counted in a copy of
 // the DLL whose profile reads are counted, with the shipped settings file.
 #include <string>
 
@@ -9,12 +9,12 @@
 
 namespace {
 
-std::string ShippedWithLog(const char* log) {
-    std::string text = sim::ReadWholeFile(HUD_DIST_INI);
-    const std::string key = "\nLog=1";
-    const size_t at = text.find(key);
-    if (at != std::string::npos) text.replace(at, key.size(), std::string("\nLog=") + log);
-    return text;
+// The shipped file with one whole-number key of it set.
+void SetKey(std::string& text, const std::string& key, const char* value) {
+    const std::string line = "\n" + key + "=1";
+    const size_t at = text.find(line);
+    ASSERT_NE(at, std::string::npos) << key;
+    text.replace(at, line.size(), "\n" + key + "=" + value);
 }
 
 // Every key of the table read exactly once, and no other key of its sections but the
@@ -29,6 +29,7 @@ void ExpectEachKeyReadOnce(const sim::SettingsAccess& access, const char* when) 
 struct ReadCase {
     const char* name;
     const char* log;
+    const char* notices;
     size_t keyLists;  // reads of a section's list of keys, for the findings
 };
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
@@ -38,8 +39,9 @@ class ProfileReadsTest : public HostTest, public ::testing::WithParamInterface<R
 TEST_P(ProfileReadsTest, EachKeyIsReadOnceAtAttachAndOnceForEachEdit) {
     const ReadCase& c = GetParam();
     // The shipped file, with a finding: a value the log quotes from the key's one read.
-    std::string ini = ShippedWithLog(c.log);
-    ASSERT_NE(ini.find(std::string("\nLog=") + c.log), std::string::npos);
+    std::string ini = sim::ReadWholeFile(HUD_DIST_INI);
+    SetKey(ini, "Log", c.log);
+    SetKey(ini, "Notices", c.notices);
     ini.replace(ini.find("\nBoxWidth="), 10, "\nBoxWidth=0.24 ; wide\n;");
     const sim::LoadedPlugin plugin = sim::LoadPluginCountingSettingsAccess(ini.c_str());
     ASSERT_NE(plugin.module, nullptr);
@@ -67,8 +69,9 @@ TEST_P(ProfileReadsTest, EachKeyIsReadOnceAtAttachAndOnceForEachEdit) {
             << plugin.Log();
 }
 
-INSTANTIATE_TEST_SUITE_P(Log, ProfileReadsTest,
-                         ::testing::Values(ReadCase{"On", "1", 5}, ReadCase{"Off", "0", 0}),
+INSTANTIATE_TEST_SUITE_P(LogAndNotices, ProfileReadsTest,
+                         ::testing::Values(ReadCase{"On", "1", "1", 5}, ReadCase{"OffWithNotices", "0", "1", 5},
+                                           ReadCase{"OffWithoutNotices", "0", "0", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
