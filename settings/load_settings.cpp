@@ -60,6 +60,11 @@ void CopyCut(char* field, const char* text, uint32_t capacity) {
 
 const KeyFindingNote& KeyFindingsOf(uint32_t index) { return KeyFindingNotes[index]; }
 
+void ForgetKeyFindings() {
+    for (KeyFindingNote& note : KeyFindingNotes) note = {0, 0, 0};
+    KeyFindingTextsUsed = 0;
+}
+
 const char* KeyFindingMessage(const KeyFindingNote& note, uint32_t n) {
     const char* message = KeyFindingTexts + note.start;
     for (; n > 0; --n) message += BoundedLength(message, kKeyFindingTextBytes) + 1;
@@ -110,6 +115,22 @@ void ReadSettingKey(uint32_t index, HudSettingsRecord& record) {
     }
 }
 
-void LoadHudSettings() {
-    for (uint32_t i = 0; i < kSettingKeyCount; ++i) ReadSettingKey(i, HudSettings);
+bool SettingsFileRefused() {
+    const DWORD error = GetLastError();
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
+}
+
+// The initial record holds every row's default, texts and whole numbers included.
+void LoadSettingDefaults(HudSettingsRecord& record) { record = kHudSettingsInitial; }
+
+bool LoadHudSettings() {
+    for (uint32_t i = 0; i < kSettingKeyCount; ++i) {
+        SetLastError(0);
+        ReadSettingKey(i, HudSettings);
+        if (!SettingsFileRefused()) continue;
+        LoadSettingDefaults(HudSettings);
+        ForgetKeyFindings();
+        return false;
+    }
+    return true;
 }

@@ -26,8 +26,19 @@ bool ReadSettingValueText(const SettingKey& key);
 // findings for the load log (below). A reading of the whole table starts at row 0.
 void ReadSettingKey(uint32_t index, HudSettingsRecord& record);
 
-// Reads every key of the settings table from SettingsPath into HudSettings.
-void LoadHudSettings();
+// Whether the profile service's last answer is a refusal: another program holds the file
+// without sharing it (a sharing violation, 32, or access denied, 5). The service then
+// answers every key with its default, as for a missing file (error 2) or a missing key
+// (no error). The caller clears the last error before the read.
+bool SettingsFileRefused();
+
+// What a missing settings file gives: every key's default.
+void LoadSettingDefaults(HudSettingsRecord& record);
+
+// Reads every key of the settings table from SettingsPath into HudSettings. When the file
+// is refused at any key, HudSettings holds every key's default instead, never a mix, and
+// the answer is false.
+bool LoadHudSettings();
 
 // The findings about each key's value, as its last read noted them: each message ready
 // for the log ("... is read as ..."), in the rules' order. Kept in a pool of this many
@@ -40,5 +51,7 @@ struct KeyFindingNote {
     uint8_t unnoted;  // 1: they did not fit in the pool
 };
 const KeyFindingNote& KeyFindingsOf(uint32_t index);
+// Every key's note emptied: a reading that the file refused leaves no findings to tell.
+void ForgetKeyFindings();
 // Message `n` of the note (zero-terminated).
 const char* KeyFindingMessage(const KeyFindingNote& note, uint32_t n);

@@ -296,6 +296,7 @@ extern "C" BOOL WINAPI OnAttach(HINSTANCE module, DWORD reason, LPVOID) {
     LoadHudSettingsAtStart();
     if (HudSettings.Plugin.Log != 0) LogStart(module);
     if (!HostBuildCheck()) return TRUE;
+    LogSettingsFileAtStart();
     if (InstallHooks()) PinModule();
     LogSettingsFindings();
     PostStartNotice(PatchesLeftOut.count != 0 ? kHostPatches[PatchesLeftOut.firstStep - 1].seenWhenLeftOut : nullptr,
