@@ -5,12 +5,13 @@
 #include <cstring>
 
 #include "core/text_routines.h"
+#include "settings/profile_text.h"
 #include "settings/setting_colour.h"
 #include "settings/setting_number.h"
 #include "settings/setting_ratio.h"
 #include "settings/setting_rules.h"
 
-char SettingsPath[kSettingsPathLimit + 4];
+wchar_t SettingsPath[kSettingsPathLimit + 4];
 char SettingValueText[kSettingValueTextBytes];
 
 namespace {
@@ -48,8 +49,8 @@ void NoteKeyFindings(uint32_t index, const SettingKey& key, const char* raw) {
     }
 }
 
-// The first `capacity` - 1 characters of `text` into `field`, zero-terminated: what a read
-// into a buffer of that size gives.
+// The first `capacity` - 1 characters of a key's default into `field`, zero-terminated:
+// what a read into a buffer of that size gives for a missing key.
 void CopyCut(char* field, const char* text, uint32_t capacity) {
     uint32_t i = 0;
     for (; i + 1 < capacity && text[i] != '\0'; ++i) field[i] = text[i];
@@ -72,7 +73,7 @@ const char* KeyFindingMessage(const KeyFindingNote& note, uint32_t n) {
 }
 
 bool ReadSettingValueText(const SettingKey& key) {
-    GetPrivateProfileStringA(key.section, key.key, kAbsent, SettingValueText, sizeof(SettingValueText), SettingsPath);
+    ReadProfileText(key.section, key.key, kAbsent, SettingValueText, sizeof(SettingValueText), SettingsPath);
     return !IsAbsent(SettingValueText);
 }
 
@@ -85,12 +86,14 @@ void ReadSettingKey(uint32_t index, HudSettingsRecord& record) {
     char* field = reinterpret_cast<char*>(&record) + key.offset;
     if (key.kind == SettingKind::Text) {
         // A key present with an empty value gives the empty text, not the default.
-        CopyCut(field, absent ? key.textDefault : SettingValueText, key.textCapacity);
+        if (absent) CopyCut(field, key.textDefault, key.textCapacity);
+        else NarrowLastProfileValue(field, key.textCapacity);
         return;
     }
     // Numbers and colours are read as their first 31 characters.
     char value[kSettingNumberTextLimit + 1];
-    CopyCut(value, absent ? "" : SettingValueText, sizeof(value));
+    if (absent) value[0] = '\0';
+    else NarrowLastProfileValue(value, sizeof(value));
     if (key.kind == SettingKind::Colour) {
         // Absent, empty or not three numbers 0..255: the initial colour, not written, so
         // that the palette gives it.
