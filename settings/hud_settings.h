@@ -35,7 +35,12 @@ enum class KeyRule : uint8_t {
     Threshold,           // a health fraction 0..1: outside it, and out of order with the other one, the initial
     UnitClamped,         // a factor such as an opacity: clamped to 0..1
     Palette,             // a whole number naming one of the bar palettes
+    Switch,              // a whole number, 1 for on and 0 for off
 };
+
+// What a key's number counts, for the checks' messages: screen heights, screen widths, or
+// something else (a multiple of another size, a text scale), for which no screen limit applies.
+enum class KeyUnit : uint8_t { Other, ScreenHeight, ScreenWidth };
 
 // The pieces a key places or colours, as the preview's callouts name them: a set of these.
 namespace SettingPiece {
@@ -138,6 +143,7 @@ struct SettingKey {
     const char* textDefault;  // Text: the value for a missing key
     const char* description;  // what it does, and its unit, for the shipped settings file
     KeyRule rule;
+    KeyUnit unit;
     uint32_t pieces;  // SettingPiece: what it places or colours
     PatchGate gate;   // Integer: the patches it turns off when 0 (their start value counts)
 };
@@ -166,7 +172,7 @@ struct SettingKey {
 #define HUD_TEXT_DEFAULT_Ratio(value) nullptr
 #define HUD_TEXT_DEFAULT_Texture(value) value
 #define HUD_TEXT_DEFAULT_FontName(value) value
-#define HUD_KEY_(unused, section, key, kind, value, rule, pieces, gate, comment)                            \
+#define HUD_KEY_(unused, section, key, kind, value, rule, unit, pieces, gate, comment)                            \
     {#section,                                                                                             \
      #key,                                                                                                 \
      HUD_KIND_##kind,                                                                                      \
@@ -176,6 +182,7 @@ struct SettingKey {
      HUD_TEXT_DEFAULT_##kind(value),                                                                       \
      comment,                                                                                              \
      KeyRule::rule,                                                                                        \
+     KeyUnit::unit,                                                                                        \
      pieces,                                                                                               \
      PatchGate::gate},
 

@@ -70,6 +70,14 @@ struct MessageWriter {
         Char(',');
         Unsigned(c.blue);
     }
+    // A number as the settings file holds it: `exact`, the shortest text the parser reads
+    // back to the value; else as the default settings file writes its defaults.
+    void Number(float value, bool exact = true) {
+        char text[kSettingNumberWriteCapacity];
+        if (exact) WriteSettingNumber(value, text);
+        else WriteNearestNumber(value, text);
+        Text(text);
+    }
     void Integer(int32_t value) {
         if (value < 0) {
             Char('-');
@@ -140,6 +148,22 @@ void WriteReadAs(MessageWriter& w, const SettingKey& key, const NumberText& n) {
     w.Text(n.text + from, to - from);
 }
 
+// "in screen heights": what a key's unit is called in messages.
+const char* UnitName(const SettingKey& key) {
+    switch (key.unit) {
+        case KeyUnit::ScreenHeight: return "in screen heights";
+        case KeyUnit::ScreenWidth: return "in screen widths";
+        case KeyUnit::Other: break;
+    }
+    return "in its own unit";
+}
+
+// The most screens a size or position can sensibly span.
+constexpr float kScreensAtMost = 2.0f;
+
+// A key whose value is a fraction 0..1 that the loader holds to (a threshold, an opacity).
+bool IsFractionKey(const SettingKey& key) { return key.rule == KeyRule::Threshold || key.rule == KeyRule::UnitClamped; }
+
 struct WeaponSection {
     const char* name;
     uint32_t capacity;  // of the value's buffer, terminating zero included
@@ -194,6 +218,7 @@ const char* SettingRuleName(SettingRule rule) {
         case SettingRule::IntegerCut: return "whole number";
         case SettingRule::NotPositive: return "size not positive";
         case SettingRule::OffScreen: return "off screen";
+        case SettingRule::TooLarge: return "size too large";
         case SettingRule::TextCut: return "text cut";
         case SettingRule::BadColour: return "colour";
         case SettingRule::OutOfRange: return "range";
@@ -293,12 +318,13 @@ uint32_t CheckSettingValue(const SettingKey& key, const char* raw) {
     switch (key.rule) {
         case KeyRule::Positive:
             if (!(value > 0.0f)) found |= SettingRuleBit(SettingRule::NotPositive);
+            if (value > kScreensAtMost && key.unit != KeyUnit::Other) found |= SettingRuleBit(SettingRule::TooLarge);
             break;
         case KeyRule::Position:
-            if (value < -1.0f || value > 2.0f) found |= SettingRuleBit(SettingRule::OffScreen);
+            if (value < -1.0f || value > kScreensAtMost) found |= SettingRuleBit(SettingRule::OffScreen);
             break;
         case KeyRule::PositionOrNegative:
-            if (value > 2.0f) found |= SettingRuleBit(SettingRule::OffScreen);
+            if (value > kScreensAtMost) found |= SettingRuleBit(SettingRule::OffScreen);
             break;
         default: break;
     }
@@ -409,12 +435,20 @@ uint32_t DescribeSettingValue(SettingRule rule, const SettingKey& key, const cha
         }
         case SettingRule::NotPositive:
             w.Quoted(n.text);
-            w.Text(" is zero or below: a size or scale must be above 0, or nothing sensible is drawn");
+            w.Text(" is zero or below: a size or scale must be above 0, or nothing is drawn");
             break;
         case SettingRule::OffScreen:
             w.Quoted(n.text);
-            w.Text(" is far outside the screen: positions are fractions of it, 0 to 1");
+            w.Text(" is far outside the screen: this key counts ");
+            w.Text(UnitName(key));
+            w.Text(", 0 to 1 across it");
             if (key.rule == KeyRule::PositionOrNegative) w.Text(" (or negative for the automatic place)");
+            break;
+        case SettingRule::TooLarge:
+            w.Quoted(n.text);
+            w.Text(" is more than two screens: this key counts ");
+            w.Text(UnitName(key));
+            w.Text(" (1 is the whole screen), so nothing sensible is drawn");
             break;
         case SettingRule::TextCut:
             w.Quoted(raw);
@@ -469,8 +503,114 @@ uint32_t DescribeSettingValue(SettingRule rule, const SettingKey& key, const cha
         default:
             break;
     }
+    if (rule != SettingRule::TextCut && key.kind != SettingKind::Text) {
+        char advice[96];
+        if (DescribeSettingAdvice(key, raw, advice, sizeof(advice)) != 0) {
+            w.Text("; ");
+            w.Text(advice);
+        }
+    }
     return w.length;
 }
+
+uint32_t DescribeSettingAdvice(const SettingKey& key, const char* raw, char* out, uint32_t capacity) {
+    MessageWriter w(out, capacity);
+    // A text is what it is; a ratio's own message says how ratios are written.
+    if (key.kind == SettingKind::Text || key.kind == SettingKind::Ratio) return 0;
+    if (IsSwitchKey(key)) {
+        w.Text("write 1 for on, 0 for off");
+        return w.length;
+    }
+    const NumberText n = ReadNumberText(raw);
+    if (key.kind == SettingKind::Colour) {
+        // Three whole numbers anywhere in the text ("64 200 64", "(64;200;64)") are most
+        // likely the colour meant; else the classic palette's colour.
+        uint32_t parts[3] = {0, 0, 0}, count = 0;
+        bool fits = true;
+        for (const char* p = raw; *p != '\0';) {
+            if (!IsDigit(*p)) {
+                ++p;
+                continue;
+            }
+            uint32_t part = 0;
+            for (; IsDigit(*p); ++p) part = part < 1000 ? part * 10 + static_cast<uint32_t>(*p - '0') : part;
+            if (count < 3) parts[count] = part;
+            ++count;
+            fits = fits && part <= 255;
+        }
+        SettingColour colour;
+        if (count == 3 && fits) {
+            colour = {static_cast<uint8_t>(parts[0]), static_cast<uint8_t>(parts[1]), static_cast<uint8_t>(parts[2]), 0};
+        } else {
+            colour = PaletteColourOf(key, 0);  // the classic palette's
+        }
+        w.Text("write ");
+        w.Colour(colour);
+        return w.length;
+    }
+    if (IsPaletteKey(key)) {
+        w.Text("write 0 for the classic colours, 1 for the colour-blind safe ones");
+        return w.length;
+    }
+    // "50%" and a too large "50" for a key of 0 to 1 or of screens: a percentage meant.
+    const bool percent = [&] {
+        for (const char* p = raw; *p != '\0'; ++p)
+            if (*p == '%') return true;
+        return false;
+    }();
+    const bool fraction = IsFractionKey(key) || key.unit != KeyUnit::Other;
+    const float hundredth = static_cast<float>(n.value / 100.0);
+    const float limit = IsFractionKey(key) ? 1.0f : kScreensAtMost;
+    if (key.kind == SettingKind::Float && (percent || (fraction && n.value >= 10.0)) && hundredth > 0.0f &&
+        hundredth <= limit) {
+        w.Text("write ");
+        w.Number(hundredth);
+        return w.length;
+    }
+    // "0,5": a decimal comma.
+    uint32_t comma = 0;
+    while (n.text[comma] != '\0' && n.text[comma] != ',') ++comma;
+    if (key.kind == SettingKind::Float && n.text[comma] == ',' && comma == n.taken && IsDigit(n.text[comma + 1])) {
+        char fixed[kSettingNumberTextLimit + 1];
+        BoundedCopy(fixed, sizeof(fixed), n.text, sizeof(fixed));
+        fixed[comma] = '.';
+        const char* end = fixed;
+        ParseSettingNumber(fixed, &end);
+        w.Text("write ");
+        w.Text(fixed, static_cast<uint32_t>(end - fixed));
+        return w.length;
+    }
+    if (key.kind == SettingKind::Integer) {
+        const int32_t integer = SettingNumberToInteger(n.value);
+        w.Text("write ");
+        bool hasDigit = false;
+        for (uint32_t k = 0; k < n.taken; ++k) hasDigit = hasDigit || IsDigit(n.text[k]);
+        if (hasDigit && integer != INT32_MIN) {
+            w.Integer(integer);
+        } else {
+            w.Text("a whole number such as ");
+            w.Integer(key.integerDefault);
+        }
+        return w.length;
+    }
+    // A plain number that the rules refuse, or text that reads as no number: the default.
+    bool hasDigit = false;
+    for (uint32_t k = 0; k < n.taken; ++k) hasDigit = hasDigit || IsDigit(n.text[k]);
+    const float value = static_cast<float>(n.value);
+    const bool usable = hasDigit && SettingFloatInRange(key, value) == value && value > -1.0f &&
+                        !(key.rule == KeyRule::Positive && !(value > 0.0f)) && !(value > kScreensAtMost);
+    w.Text("write ");
+    if (usable) {
+        w.Number(value);
+    } else {
+        w.Text(IsFractionKey(key) ? "a number from 0 to 1, such as " : "a number such as ");
+        w.Number(InitialFloat(key), false);
+        w.Text(" (the default)");
+    }
+    return w.length;
+}
+
+bool IsSwitchKey(const SettingKey& key) { return key.rule == KeyRule::Switch; }
 
 bool DescribeBarThresholds(const HudSettingsRecord::BarsSection& bars, char* out, uint32_t capacity) {
     MessageWriter w(out, capacity);

@@ -30,6 +30,11 @@ namespace {
 bool IsShadowColour(const sim::Call& c) { return c.I(4) == 0 && c.I(5) == 0 && c.I(6) == 0; }
 bool IsTrackColour(const sim::Call& c) { return c.I(4) == 32 && c.I(5) == 32 && c.I(6) == 32; }
 
+// A label's keys: the one that chose what the piece shows, then those that place it.
+std::string Chosen(const std::string& chooser, const std::string& placing) {
+    return chooser.empty() ? placing : chooser + ", " + placing;
+}
+
 Piece SpritePiece(const sim::Call& c, float unit, const std::string& name, const std::string& detail,
                   const std::string& keys) {
     Piece p;
@@ -157,21 +162,23 @@ std::vector<Piece> FramePieces(const StagedFrame& frame, const PreviewFont& font
             const auto named = frame.textureNames.find(c.args[8]);
             const std::string texture = named == frame.textureNames.end() ? "" : named->second;
             if (!inRun) {
-                pieces.push_back(SpritePiece(c, unit, "stance icon", texture, CalloutKeys(SettingPiece::StanceIcon)));
+                pieces.push_back(
+                    SpritePiece(c, unit, "stance icon", texture, Chosen(frame.stanceKey, CalloutKeys(SettingPiece::StanceIcon))));
             } else if (texture == "wpnbox") {
                 runHasBox = true;
                 pieces.push_back(SpritePiece(c, unit, "weapon box", texture, boxKeys));
             } else if (texture == "wpnname") {
                 namePlate = pieces.size();
-                pieces.push_back(
-                    SpritePiece(c, unit, "name plate", texture, CalloutKeys(SettingPiece::NamePlate)));
+                pieces.push_back(SpritePiece(c, unit, "name plate", texture,
+                                             Chosen(frame.weaponNameKey, CalloutKeys(SettingPiece::NamePlate))));
             } else if (texture == "wpnammo") {
                 ammoPlate = pieces.size();
                 pieces.push_back(
                     SpritePiece(c, unit, "ammo plate", texture, CalloutKeys(SettingPiece::AmmoPlate)));
             } else if (runHasBox) {
-                pieces.push_back(
-                    SpritePiece(c, unit, "weapon icon", texture, CalloutKeys(SettingPiece::WeaponIcon) + ", [Icons]"));
+                pieces.push_back(SpritePiece(c, unit, "weapon icon", texture,
+                                             Chosen(frame.weaponIconKey.empty() ? "[Icons]" : frame.weaponIconKey,
+                                                    CalloutKeys(SettingPiece::WeaponIcon))));
             } else {
                 pieces.push_back(SpritePiece(c, unit, "game weapon sprite", texture, CalloutKeys(SettingPiece::GameWeaponSprite) + "=1 replaces it"));
             }
