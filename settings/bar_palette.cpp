@@ -22,8 +22,8 @@ SettingColour Pick(const SettingColour& fromFile, const SettingColour& fromPalet
 
 BarLook ResolveBarLook(const HudSettingsRecord::BarsSection& bars) {
     BarLook look;
-    look.palettePlain = bars.Palette >= 0 && bars.Palette < kBarPaletteCount;
-    const BarPalette& palette = kBarPalettes[look.palettePlain ? bars.Palette : 0];
+    look.paletteKnown = bars.Palette >= 0 && bars.Palette < kBarPaletteCount;
+    const BarPalette& palette = kBarPalettes[look.paletteKnown ? bars.Palette : 0];
     look.high = Pick(bars.HealthHighColour, palette.high);
     look.mid = Pick(bars.HealthMidColour, palette.mid);
     look.low = Pick(bars.HealthLowColour, palette.low);
@@ -43,7 +43,7 @@ HudSettingsRecord::BarsSection DrawnBars(const HudSettingsRecord::BarsSection& b
     drawn.SecondColour = look.second;
     drawn.HealthMid = look.healthMid;
     drawn.HealthLow = look.healthLow;
-    if (!look.palettePlain) drawn.Palette = 0;
+    if (!look.paletteKnown) drawn.Palette = 0;
     return drawn;
 }
 

@@ -11,7 +11,7 @@
 #include "settings/setting_ratio.h"
 #include "settings/setting_rules.h"
 
-wchar_t SettingsPath[kSettingsPathLimit + 4];
+SettingsFileRecord SettingsFile = {};
 char SettingValueText[kSettingValueTextBytes];
 
 namespace {
@@ -73,7 +73,7 @@ const char* KeyFindingMessage(const KeyFindingNote& note, uint32_t n) {
 }
 
 bool ReadSettingValueText(const SettingKey& key) {
-    ReadProfileText(key.section, key.key, kAbsent, SettingValueText, sizeof(SettingValueText), SettingsPath);
+    ReadProfileText(key.section, key.key, kAbsent, SettingValueText, sizeof(SettingValueText), SettingsFile.path);
     return !IsAbsent(SettingValueText);
 }
 

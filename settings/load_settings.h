@@ -9,7 +9,10 @@
 // answer with its zero), and room for "ini" behind a '.' in the last place. Empty when the
 // plug-in's path was not known or did not fit: every lookup then finds no file.
 constexpr uint32_t kSettingsPathLimit = 260;
-extern wchar_t SettingsPath[kSettingsPathLimit + 4];
+struct SettingsFileRecord {
+    wchar_t path[kSettingsPathLimit + 4];
+};
+extern SettingsFileRecord SettingsFile;
 
 // One value as the profile service gives it, long enough for any message about it: each
 // key's read, and the findings' reads of the per-weapon entries, go through it.
@@ -20,7 +23,7 @@ extern char SettingValueText[kSettingValueTextBytes];
 // hold the key (SettingValueText then holds no value).
 bool ReadSettingValueText(const SettingKey& key);
 
-// Reads the key of row `index` of the settings table from SettingsPath into its field of
+// Reads the key of row `index` of the settings table from SettingsFile.path into its field of
 // `record`, with one profile read: a missing or empty number keeps the field's value
 // (floats) or takes the key's default (integers); a missing text takes the key's default;
 // a text or number longer than its field is cut to it. The same read notes the value's
@@ -36,7 +39,7 @@ bool SettingsFileRefused();
 // What a missing settings file gives: every key's default.
 void LoadSettingDefaults(HudSettingsRecord& record);
 
-// Reads every key of the settings table from SettingsPath into HudSettings. When the file
+// Reads every key of the settings table from SettingsFile.path into HudSettings. When the file
 // is refused at any key, HudSettings holds every key's default instead, never a mix, and
 // the answer is false.
 bool LoadHudSettings();

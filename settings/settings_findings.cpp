@@ -113,7 +113,7 @@ bool Refused() {
 // fit; false when the file was refused.
 bool ListKeys(const char* section) {
     SetLastError(0);
-    const DWORD length = ReadProfileText(section, nullptr, "", KeyNames, sizeof(KeyNames), SettingsPath);
+    const DWORD length = ReadProfileText(section, nullptr, "", KeyNames, sizeof(KeyNames), SettingsFile.path);
     if (Refused()) return false;
     if (!ListWasCut(length, sizeof(KeyNames))) return true;
     DropLastName(KeyNames);
@@ -151,7 +151,7 @@ void LogValueRules(uint32_t index) {
 // One entry of a per-weapon section: its value is read, one profile call.
 void LogWeaponEntry(const char* section, const char* key) {
     SetLastError(0);
-    ReadProfileText(section, key, "", SettingValueText, sizeof(SettingValueText), SettingsPath);
+    ReadProfileText(section, key, "", SettingValueText, sizeof(SettingValueText), SettingsFile.path);
     if (Refused()) return;
     const uint32_t found = CheckWeaponEntry(section, key, SettingValueText);
     // In the checker's order: the key, then the value.
@@ -209,7 +209,7 @@ bool SettingsFindingsRefused() { return FindingsRefused; }
 bool StepSettingsFindings() {
     if (!SettingsFindingsWanted() || FindingsRefused) return true;
     if (FindingStep == 0) {
-        const DWORD attributes = GetFileAttributesW(SettingsPath);
+        const DWORD attributes = GetFileAttributesW(SettingsFile.path);
         if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return true;
     }
     // The keys read at start-up, in the loader's order.
@@ -224,7 +224,7 @@ bool StepSettingsFindings() {
         if (DescribeBarThresholds(HudSettings.Bars, Message, sizeof(Message)))
             LogFinding(kSettingKeys[kHealthLowKeyIndex].section, kSettingKeys[kHealthLowKeyIndex].key, Message);
         SetLastError(0);
-        const DWORD length = ReadProfileSectionNames(SectionNames, sizeof(SectionNames), SettingsPath);
+        const DWORD length = ReadProfileSectionNames(SectionNames, sizeof(SectionNames), SettingsFile.path);
         if (Refused()) return true;
         SectionListCut = ListWasCut(length, sizeof(SectionNames));
         if (SectionListCut) DropLastName(SectionNames);
@@ -261,7 +261,7 @@ bool StepSettingsFindings() {
 void LogSettingsFindings() {
     BeginSettingsFindings();
     if (!SettingsFindingsWanted()) return;
-    const DWORD attributes = GetFileAttributesW(SettingsPath);
+    const DWORD attributes = GetFileAttributesW(SettingsFile.path);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return;
     while (!StepSettingsFindings()) {
     }

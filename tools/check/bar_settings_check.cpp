@@ -9,7 +9,7 @@ bool BarsUsedText(const HudSettingsRecord& used, const SettingKey& key, std::str
     // The keys the bars resolve before they draw: the colours, the thresholds, and a
     // palette that names none.
     const bool resolved = key.kind == SettingKind::Colour || key.rule == KeyRule::Threshold ||
-                          (key.rule == KeyRule::Palette && !ResolveBarLook(used.Bars).palettePlain);
+                          (key.rule == KeyRule::Palette && !ResolveBarLook(used.Bars).paletteKnown);
     if (!resolved) return false;
     HudSettingsRecord drawn = used;
     drawn.Bars = DrawnBars(used.Bars);
