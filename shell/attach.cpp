@@ -4,6 +4,7 @@
 
 #include "core/hud_log.h"
 #include "core/module_paths.h"
+#include "core/system_version.h"
 #include "settings/hud_settings.h"
 #include "settings/live_settings.h"
 #include "settings/load_settings.h"
@@ -85,7 +86,31 @@ void BuildSettingsPath(HMODULE module) {
     SettingsPathInPlace(SettingsPath, length);
 }
 
-// The first lines of the log: who is loaded into what, and which settings file counts.
+// "system: Windows 10.0 build 19045" or, under Wine, "system: Windows 6.1 build 7601, Wine 8.0".
+void LogSystemVersion() {
+    const SystemVersion version = ReadSystemVersion();
+    HudLogLine line;
+    LogBegin(line, "system: Windows ");
+    if (version.major == 0) {
+        LogText(line, "(version unknown)");
+    } else {
+        LogUnsigned(line, version.major);
+        LogText(line, ".");
+        LogUnsigned(line, version.minor);
+        if (version.build != 0) {
+            LogText(line, " build ");
+            LogUnsigned(line, version.build);
+        }
+    }
+    if (version.wine != nullptr) {
+        LogText(line, ", Wine ");
+        LogTextCut(line, version.wine, 40);
+    }
+    WriteLogLine(line);
+}
+
+// The first lines of the log: who is loaded into what, on which system, and which
+// settings file counts.
 void LogStart(HMODULE module) {
     char modulePath[kSettingsPathLimit + 1];
     const DWORD length = GetModuleFileNameA(module, modulePath, kSettingsPathLimit);
@@ -101,6 +126,7 @@ void LogStart(HMODULE module) {
     LogText(line, ", game ");
     LogPath(line, gamePath);
     WriteLogLine(line);
+    LogSystemVersion();
     LogBegin(line, "settings file: ");
     LogPath(line, SettingsPath);
     const DWORD attributes = GetFileAttributesA(SettingsPath);
