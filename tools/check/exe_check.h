@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/check/pe_image.h"
+
 struct BuildValueCheck {
     uint32_t address = 0;
     uint32_t width = 0;  // bytes: 4 or 1
@@ -30,18 +32,9 @@ struct PatchSiteCheck {
     bool matches() const;
 };
 
-// The version resource's fixed part and the two strings the checks read.
-struct VersionResource {
-    bool found = false;
-    uint32_t fileType = 0;   // 1: a program, 2: a DLL
-    uint16_t version[4] = {};  // the product version: major, minor, patch, build
-    std::string productName;
-    std::string productVersion;
-    std::string VersionText() const;  // "1.0.0" from the fixed part
-};
-
 struct ExecutableCheck {
-    bool valid = false;  // a 32-bit PE file whose headers could be read
+    bool readable = false;  // the file could be opened and read (false also for a folder)
+    bool valid = false;     // a 32-bit PE file whose headers could be read
     std::string error;
     uint32_t imageBase = 0;
     std::vector<BuildValueCheck> values;  // the three, in the order the plug-in compares them
@@ -51,14 +44,13 @@ struct ExecutableCheck {
     bool sitesHold() const;
 };
 
-// Checks an executable file's bytes. Every size and offset in the file is checked
-// against the file's length before it is used.
+// Checks an executable's bytes, reading only the headers, the section table, the values
+// at the checked addresses and the version resource.
+ExecutableCheck CheckExecutable(ByteSource& file);
 ExecutableCheck CheckExecutableBytes(const std::vector<uint8_t>& bytes);
-// Reads the file (at most 1 GiB) and checks it.
+
+// Opens the file once and checks it: a file of any size, sparse or not, in a few megabytes.
 ExecutableCheck CheckExecutableFile(const std::string& path);
-// Whether the file starts with the two bytes of an executable's header ("MZ"): the
-// cheap test before a file of a game folder is read whole.
-bool LooksLikeExecutable(const std::string& path);
 
 // The patches the plug-in leaves out in this executable because its sites hold other
 // values than the game's own, as a set: bit n for step n. A differing weapon sprite call

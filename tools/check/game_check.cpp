@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <map>
 
 #include "core/host_interface.h"
 #include "core/hud_log.h"
 #include "settings/setting_rules.h"
 #include "tools/check/exe_check.h"
+#include "tools/check/load_log_reader.h"
 #include "tools/check/settings_check.h"
 #include "tools/common/lower_text.h"
 #include "tools/common/number_text.h"
@@ -57,6 +59,30 @@ bool ListFolder(const std::string& folder, std::vector<Entry>& entries) {
     return true;
 }
 
+// What tells two names of one folder apart from two folders: the volume and the folder's
+// index on it, the same through any link that leads to it; unknown when it cannot be opened.
+struct FolderId {
+    bool known = false;
+    uint32_t volume = 0;
+    uint64_t index = 0;
+    bool operator==(const FolderId& o) const { return known && o.known && volume == o.volume && index == o.index; }
+};
+
+FolderId IdentifyFolder(const std::string& path) {
+    FolderId identity;
+    const HANDLE folder = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folder == INVALID_HANDLE_VALUE) return identity;
+    BY_HANDLE_FILE_INFORMATION information;
+    if (GetFileInformationByHandle(folder, &information)) {
+        identity.known = true;
+        identity.volume = information.dwVolumeSerialNumber;
+        identity.index = (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+    }
+    CloseHandle(folder);
+    return identity;
+}
+
 bool IsFile(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
@@ -83,23 +109,6 @@ std::string Absolute(const std::string& path) {
     std::string out(full, n);
     while (out.size() > 3 && (out.back() == '\\' || out.back() == '/')) out.pop_back();
     return out;
-}
-
-std::vector<std::string> ReadLines(const std::string& path) {
-    std::vector<std::string> lines;
-    std::string text;
-    // The log stays within 64 KiB; a larger file is no log, and its start is enough to say so.
-    if (!ReadWholeFile<8192>(path.c_str(), text, 2 * kHudLogLimit)) return lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
 }
 
 // "1.2.3" as three numbers; false when the text is no such version.
@@ -165,7 +174,7 @@ private:
         std::vector<std::pair<std::string, ExecutableCheck>> candidates;
         if (!named.empty()) {
             const std::string path = Absolute(named);
-            ExecutableCheck exe = CheckExecutableFile(path);
+            ExecutableCheck exe = Examine(path);
             if (!exe.valid && !IsFile(path)) {
                 Add(GameFindingKind::ExecutableUnreadable, path, IsFolder(path) ? "is a folder" : "cannot be read");
                 return;
@@ -176,7 +185,7 @@ private:
             for (const Entry& e : entries) {
                 if (e.folder || !EndsWith(Lower(e.name), ".exe")) continue;
                 const std::string path = folder_ + "\\" + e.name;
-                ExecutableCheck exe = CheckExecutableFile(path);
+                const ExecutableCheck& exe = Examine(path);
                 if (exe.version.found && exe.version.productName == HUD_PRODUCT_NAME) {
                     toolsSeen = true;
                     continue;
@@ -238,7 +247,7 @@ private:
             const std::string name = Lower(e.name);
             if (std::find(std::begin(kLoaderNames), std::end(kLoaderNames), name) == std::end(kLoaderNames)) continue;
             const std::string path = folder_ + "\\" + e.name;
-            const ExecutableCheck dll = CheckExecutableFile(path);
+            const ExecutableCheck& dll = Examine(path);
             if (dll.version.found && dll.version.productName == HUD_PRODUCT_NAME) continue;  // a copy, below
             any = true;
             if (!dll.valid)
@@ -257,10 +266,18 @@ private:
     }
 
     void CheckCopies(const std::vector<Entry>& entries) {
+        // A folder reached twice (scripts\ a link back to the game's folder, or to plugins\)
+        // is looked through once, so that no copy or settings file counts twice.
         std::vector<std::string> folders = {folder_};
+        std::vector<FolderId> seen = {IdentifyFolder(folder_)};
         for (const Entry& e : entries)
-            for (const char* name : kPluginFolders)
-                if (e.folder && Lower(e.name) == name) folders.push_back(folder_ + "\\" + e.name);
+            for (const char* name : kPluginFolders) {
+                if (!e.folder || Lower(e.name) != name) continue;
+                const FolderId identity = IdentifyFolder(folder_ + "\\" + e.name);
+                if (std::find(seen.begin(), seen.end(), identity) != seen.end()) continue;
+                seen.push_back(identity);
+                folders.push_back(folder_ + "\\" + e.name);
+            }
         std::vector<std::string> settingsFiles;
         for (const std::string& folder : folders) {
             std::vector<Entry> files;
@@ -269,8 +286,7 @@ private:
                 if (e.folder) continue;
                 const std::string path = folder + "\\" + e.name;
                 if (EndsWith(Lower(e.name), ".ini")) settingsFiles.push_back(path);
-                if (!LooksLikeExecutable(path)) continue;
-                const ExecutableCheck file = CheckExecutableFile(path);
+                const ExecutableCheck& file = Examine(path);
                 if (!file.version.found || file.version.productName != HUD_PRODUCT_NAME ||
                     file.version.fileType != kVersionResourceDll)
                     continue;
@@ -329,25 +345,31 @@ private:
 
     void CheckLog(const Copy& copy) {
         const std::string logPath = LogPathOf(copy.path);
+        if (IsFolder(logPath)) {
+            Add(GameFindingKind::LogNotOfThePlugin, logPath,
+                "a folder, not a load log: the plug-in cannot write its log in its place; remove or rename it");
+            return;
+        }
         if (!IsFile(logPath)) {
             NoLog(copy, logPath);
             return;
         }
-        const std::vector<std::string> lines = ReadLines(logPath);
-        const std::string title = HUD_LOG_TITLE;
-        const std::string titleStart = title.substr(0, title.size() - std::strlen(HUD_VERSION));
-        if (lines.empty() || !StartsWith(lines[0], titleStart)) {
+        std::string text;
+        // The log stays within 64 KiB; a larger file is no log, and its start is enough to say so.
+        ReadWholeFile<8192>(logPath.c_str(), text, 2 * kHudLogLimit);
+        const LoadLogSummary tally = ReadLoadLog(text);
+        if (!tally.ofThePlugin) {
             Add(GameFindingKind::LogNotOfThePlugin, logPath, "not a load log of the plug-in");
             return;
         }
-        const LogTally tally = TallyLog(lines, titleStart);
         AddLogSummary(logPath, tally);
         if (tally.version != copy.version)
             Add(GameFindingKind::LogOtherVersion, logPath,
                 "written by version " + tally.version + ", but " + Relative(copy.path) + " is version " +
                     copy.version + ": this copy has not run since it was put here, so no ASI loader loaded it");
         AddBuildFinding(logPath, tally.build);
-        for (const auto& [kind, line] : tally.patchFindings) Add(kind, logPath, line);
+        for (const LoadLogPatch& patch : tally.notInstalled)
+            Add(patch.off ? GameFindingKind::LogPatchOff : GameFindingKind::LogPatchNotInstalled, logPath, patch.line);
         for (const std::string& line : tally.nextStart) Add(GameFindingKind::LogNextStart, logPath, line);
         AddSettingsFindings(copy, logPath, tally.settings);
     }
@@ -364,50 +386,8 @@ private:
                 "start)");
     }
 
-    // What a load log says, line by line.
-    struct LogTally {
-        std::string version, game, build;
-        int installed = 0, patches = 0;
-        std::vector<std::pair<GameFindingKind, std::string>> patchFindings;
-        std::vector<std::string> settings, nextStart;
-        int readings = 0;
-    };
-
-    static LogTally TallyLog(const std::vector<std::string>& lines, const std::string& titleStart) {
-        LogTally tally;
-        // "HUD plug-in 1.0.0: C:\...\hud.asi, game C:\...\game.exe"
-        tally.version = lines[0].substr(titleStart.size(), lines[0].find(':') - titleStart.size());
-        const size_t gameAt = lines[0].rfind(", game ");
-        tally.game = gameAt == std::string::npos ? "" : lines[0].substr(gameAt + 7);
-        for (const std::string& line : lines) {
-            if (StartsWith(line, "game build: ")) tally.build = line.substr(12);
-            if (StartsWith(line, "patch ")) {
-                ++tally.patches;
-                const size_t colon = line.find("): ");
-                const std::string outcome = colon == std::string::npos ? "" : line.substr(colon + 3);
-                if (outcome == "installed")
-                    ++tally.installed;
-                else
-                    tally.patchFindings.emplace_back(StartsWith(outcome, "off by its setting")
-                                                         ? GameFindingKind::LogPatchOff
-                                                         : GameFindingKind::LogPatchNotInstalled,
-                                                     line);
-            }
-            // While the game runs the plug-in reads an edited file again: a line for each
-            // reading, one for each patch key changed, and the findings not yet logged.
-            if (!StartsWith(line, "settings: ") || line == "settings: nothing to warn about") continue;
-            if (StartsWith(line, "settings: read again after an edit"))
-                ++tally.readings;
-            else if (EndsWith(line, " takes effect at the next start"))
-                tally.nextStart.push_back(line.substr(10));
-            else
-                tally.settings.push_back(line.substr(10));
-        }
-        return tally;
-    }
-
     // "last start: version 1.0.0, game ..., game build accepted, 9 of 9 patches installed, ..."
-    void AddLogSummary(const std::string& logPath, const LogTally& tally) {
+    void AddLogSummary(const std::string& logPath, const LoadLogSummary& tally) {
         std::string summary = "last start: version " + tally.version + (tally.game.empty() ? "" : ", game " + tally.game);
         if (StartsWith(tally.build, "accepted"))
             summary += ", game build accepted, " + std::to_string(tally.installed) + " of " +
@@ -461,7 +441,16 @@ private:
         return false;
     }
 
+    // Each file of the folder is opened and read once per report, however many of the
+    // parts above look at it.
+    const ExecutableCheck& Examine(const std::string& path) {
+        auto it = examined_.find(Lower(path));
+        if (it == examined_.end()) it = examined_.emplace(Lower(path), CheckExecutableFile(path)).first;
+        return it->second;
+    }
+
     GameCheck& check_;
+    std::map<std::string, ExecutableCheck> examined_;
     const std::string folder_;
     std::vector<Copy> copies_;
     bool supportedFound_ = false;

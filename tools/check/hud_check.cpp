@@ -156,7 +156,9 @@ int CheckExecutable(const CheckRequest& request, int status) {
     if (!request.ini.empty()) std::fputs("\n", stdout);
     const ExecutableCheck check = CheckExecutableFile(request.exe);
     std::fputs(FormatExecutableReport(request.exe, check).c_str(), stdout);
-    if (!check.valid) status = 2;
+    // A file that was read but is no executable of the game is an unsupported build; only
+    // one that cannot be opened is an unreadable file.
+    if (!check.readable) status = 2;
     else if ((!check.supported() || !check.sitesHold()) && status == 0) status = 1;
     return status;
 }

@@ -42,7 +42,7 @@ const char kUsage[] =
     "  --builtin NAME    a built-in scenario: armed, unarmed, lowhealth, context, radar\n"
     "                    (without --scenario or --builtin: all built-in scenarios)\n"
     "  --size WxH        one more screen size to render, 16x16 to 7680x4320; may be\n"
-    "                    given more than once\n"
+    "                    given more than once (a size given twice is rendered once)\n"
     "  --textures DIR    PNG files named after the textures (wpnbox.png, ...)\n"
     "  --background PNG  a screenshot of the game, drawn under the pieces at each size\n"
     "  --font FILE       TrueType font for the texts\n"
@@ -53,6 +53,8 @@ const char kUsage[] =
     "  --watch           render again whenever the settings file or a scenario file\n"
     "                    changes (looked at every 250 ms), one line per render, until stopped\n"
     "  --watch-renders N with --watch: stop after N renders\n"
+    "  --draft           no contact sheet, and PNG files written about twice as fast\n"
+    "                    (and somewhat larger): what each render of --watch does\n"
     "  --in-process      render in this process (the program otherwise renders in a child\n"
     "                    process, so that it can delete the plug-in copies it loaded)\n"
     "  --help            this text\n"
@@ -84,6 +86,10 @@ const char* ValueOf(const std::string& option) {
 void ApplyVision(Image& image, Vision vision) {
     FilterPixels(image.rgba.data(), static_cast<size_t>(image.width) * image.height, vision);
 }
+
+// The memory a render may count on at once: of the 2 GiB a 32-bit process has, what is
+// left in large blocks beside the program, the simulated host's image and a plug-in copy.
+constexpr uint64_t kPreviewMemoryBudget = 1200ull << 20;
 
 struct View {
     std::string label;  // "16:9"
@@ -139,12 +145,12 @@ DWORD EndOf(HANDLE process) {
 }
 
 // This program's command line for a render in a child process.
-std::string RenderCommandLine(const std::vector<std::string>& arguments) {
+std::string RenderCommandLine(const std::vector<std::string>& arguments, bool draft) {
     char program[MAX_PATH];
     GetModuleFileNameA(nullptr, program, MAX_PATH);
     std::string commandLine = Quoted(program);
     for (const std::string& a : arguments) commandLine += " " + Quoted(a);
-    return commandLine + " --in-process";
+    return commandLine + (draft ? " --draft" : "") + " --in-process";
 }
 
 // A render in a child process whose output is read here: the number of pictures it
@@ -174,7 +180,8 @@ bool RenderInChild(const std::string& commandLine, int& pictures, DWORD& status)
 // line per render. Runs until stopped, or for `renders` renders when that is above 0. A
 // file's identity is its last-write time and size, as the plug-in follows its settings file.
 int Watch(const std::vector<std::string>& arguments, const std::vector<std::string>& files, int renders) {
-    const std::string commandLine = RenderCommandLine(arguments);
+    // Each render while the player edits is a draft: no contact sheet, quicker PNG files.
+    const std::string commandLine = RenderCommandLine(arguments, true);
     std::vector<SettingsFileIdentity> seen(files.size());
     std::string changed = "first render";
     for (int render = 1;; ++render) {
@@ -210,7 +217,7 @@ struct PreviewRequest {
     RenderOptions options;
     Vision vision = Vision::Normal;
     std::string visionSuffix;
-    bool watch = false, inProcess = false;
+    bool watch = false, inProcess = false, draft = false;
     int watchRenders = 0;
     std::vector<std::string> renderArguments;  // every argument but the two of --watch
 };
@@ -250,6 +257,7 @@ int ParseArguments(int argc, char** argv, PreviewRequest& request) {
             request.visionSuffix = "-" + request.visionSuffix;
         }
         else if (a == "--watch") request.watch = true;
+        else if (a == "--draft") request.draft = true;
         else if (a == "--in-process") request.inProcess = true;
         else if (a == "--watch-renders") {
             request.watchRenders = std::atoi(argv[++i]);
@@ -262,8 +270,11 @@ int ParseArguments(int argc, char** argv, PreviewRequest& request) {
                 std::fprintf(stderr, "--size: %s\n", error.c_str());
                 return 2;
             }
-            request.extraViews.push_back(
-                {std::to_string(w) + "x" + std::to_string(h), std::to_string(w) + "x" + std::to_string(h), w, h});
+            bool repeated = false;
+            for (const View& v : request.extraViews) repeated = repeated || (v.width == w && v.height == h);
+            if (!repeated)
+                request.extraViews.push_back(
+                    {std::to_string(w) + "x" + std::to_string(h), std::to_string(w) + "x" + std::to_string(h), w, h});
         } else if (a == "--list") {
             for (const std::string& name : BuiltInScenarioNames())
                 std::printf("; ---- %s\n%s\n", name.c_str(), BuiltInScenarioText(name).c_str());
@@ -293,7 +304,7 @@ int WatchFiles(const PreviewRequest& request) {
 // are deleted from the temporary folder before this program exits.
 int RenderInChildProcess(const PreviewRequest& request) {
     HANDLE process = nullptr;
-    if (!RunSelf(RenderCommandLine(request.renderArguments), GetStdHandle(STD_OUTPUT_HANDLE), process)) {
+    if (!RunSelf(RenderCommandLine(request.renderArguments, false), GetStdHandle(STD_OUTPUT_HANDLE), process)) {
         std::fprintf(stderr, "hud_preview: cannot start a render (error %lu)\n", GetLastError());
         return 2;
     }
@@ -383,8 +394,9 @@ bool CheckTextureFolder(const PreviewRequest& request) {
 // The player's screenshot under the pieces, when one is given.
 bool ReadBackground(PreviewRequest& request, Image& backgroundImage) {
     if (request.background.empty()) return true;
-    if (!ReadPng(request.background, backgroundImage)) {
-        std::fprintf(stderr, "cannot read the background %s as a PNG\n", request.background.c_str());
+    std::string error;
+    if (!ReadPng(request.background, backgroundImage, error)) {
+        std::fprintf(stderr, "cannot read the background %s: %s\n", request.background.c_str(), error.c_str());
         return false;
     }
     request.options.background = &backgroundImage;
@@ -404,19 +416,63 @@ struct RenderTools {
 // ends at once, with exit status 2.
 constexpr int kRunStopped = -2;
 
-// One scenario at each size: a PNG file each and the contact sheet; 0, 2 when a file could
-// not be written, or kRunStopped.
-int RenderScenario(const PreviewRequest& request, const PreviewScenario& scenario, const RenderTools& tools,
-                   const std::string& separator) {
-    int status = 0;
+// The sizes a scenario is rendered at: its three aspect ratios at its height, then the
+// sizes asked for.
+std::vector<View> ViewsOf(const PreviewRequest& request, const PreviewScenario& scenario) {
     const int h = scenario.screenHeight;
     std::vector<View> views = {{"16:9", "16x9", (h * 16 + 4) / 9, h},
                                {"4:3", "4x3", (h * 4 + 1) / 3, h},
                                {"21:9", "21x9", (h * 64 + 13) / 27, h}};
     views.insert(views.end(), request.extraViews.begin(), request.extraViews.end());
-    std::vector<Image> images;
-    std::vector<std::string> captions;
-    for (const View& view : views) {
+    return views;
+}
+
+std::vector<std::pair<int, int>> SizesOf(const std::vector<View>& views) {
+    std::vector<std::pair<int, int>> sizes;
+    for (const View& view : views) sizes.emplace_back(view.width, view.height);
+    return sizes;
+}
+
+// Only one rendered picture is held at a time, beside the contact sheet and the
+// background: a request whose largest picture, sheet and background cannot be held
+// together is refused before anything is rendered, with a message.
+bool FitsInMemory(const PreviewRequest& request, const std::vector<PreviewScenario>& scenarios,
+                  const Image& background) {
+    for (const PreviewScenario& scenario : scenarios) {
+        const std::vector<View> views = ViewsOf(request, scenario);
+        const View* largest = &views[0];
+        for (const View& view : views)
+            if (PictureWorkBytes(view.width, view.height) > PictureWorkBytes(largest->width, largest->height))
+                largest = &view;
+        const ContactSheetLayout sheet(SizesOf(views));
+        const uint64_t need = PictureWorkBytes(largest->width, largest->height) + (request.draft ? 0 : sheet.bytes()) +
+                              background.rgba.size();
+        if (need <= kPreviewMemoryBudget) continue;
+        const std::string sheetText = request.draft ? std::string()
+                                                    : " and a contact sheet of " + std::to_string(sheet.width()) + "x" +
+                                                          std::to_string(sheet.height());
+        std::fprintf(stderr,
+                     "%s: %zu pictures up to %dx%d%s need about %llu MB at once, more than the %llu MB this 32-bit "
+                     "program can count on: ask for fewer or smaller sizes, or use --draft\n",
+                     scenario.name.c_str(), views.size(), largest->width, largest->height, sheetText.c_str(),
+                     static_cast<unsigned long long>(need >> 20),
+                     static_cast<unsigned long long>(kPreviewMemoryBudget >> 20));
+        return false;
+    }
+    return true;
+}
+
+// One scenario at each size: a PNG file each and, but for a draft, the contact sheet, on
+// which each picture is put once rendered; 0, 2 when a file could not be written, or
+// kRunStopped.
+int RenderScenario(const PreviewRequest& request, const PreviewScenario& scenario, const RenderTools& tools,
+                   const std::string& separator) {
+    int status = 0;
+    const std::vector<View> views = ViewsOf(request, scenario);
+    const PngEncoding encoding = request.draft ? PngEncoding::Quick : PngEncoding::Small;
+    ContactSheetLayout sheetLayout(request.draft ? std::vector<std::pair<int, int>>() : SizesOf(views));
+    for (size_t v = 0; v < views.size(); ++v) {
+        const View& view = views[v];
         const StagedFrame frame = PlayScenario(scenario, view.width, view.height, request.plugin,
                                                tools.settings.hasIni, tools.settings.iniText, tools.measure);
         if (!frame.ok) {
@@ -428,15 +484,19 @@ int RenderScenario(const PreviewRequest& request, const PreviewScenario& scenari
             sprites += c.fn == sim::Fn::DrawSprite;
             texts += c.fn == sim::Fn::PrintText;
         }
-        images.push_back(RenderFrame(frame, tools.font, tools.textures, request.options));
-        ApplyVision(images.back(), request.vision);
-        captions.push_back(scenario.name + "  " + view.label + "  " + std::to_string(view.width) + "x" +
-                           std::to_string(view.height) +
-                           (request.vision == Vision::Normal ? std::string()
-                                                             : std::string("  ") + VisionName(request.vision)));
+        Image image = RenderFrame(frame, tools.font, tools.textures, request.options);
+        ApplyVision(image, request.vision);
+        if (!request.draft)
+            sheetLayout.Put(v, image,
+                            scenario.name + "  " + view.label + "  " + std::to_string(view.width) + "x" +
+                                std::to_string(view.height) +
+                                (request.vision == Vision::Normal ? std::string()
+                                                                  : std::string("  ") + VisionName(request.vision)),
+                            tools.font);
         const std::string file = request.out + separator + scenario.name + "-" + view.tag + request.visionSuffix + ".png";
-        if (!WritePng(file, images.back())) {
-            std::fprintf(stderr, "cannot write %s\n", file.c_str());
+        std::string error;
+        if (!WritePng(file, image, error, encoding)) {
+            std::fprintf(stderr, "cannot write %s: %s\n", file.c_str(), error.c_str());
             status = 2;
             continue;
         }
@@ -444,9 +504,11 @@ int RenderScenario(const PreviewRequest& request, const PreviewScenario& scenari
         const std::string offScreen = OffScreenReport(FramePieces(frame, tools.font, false), view.width, view.height);
         if (!offScreen.empty()) std::printf("  %s\n", offScreen.c_str());
     }
+    if (request.draft) return status;
     const std::string sheet = request.out + separator + scenario.name + "-sheet" + request.visionSuffix + ".png";
-    if (!WritePng(sheet, ContactSheet(images, captions, tools.font))) {
-        std::fprintf(stderr, "cannot write %s\n", sheet.c_str());
+    std::string error;
+    if (!WritePng(sheet, sheetLayout.sheet(), error, encoding)) {
+        std::fprintf(stderr, "cannot write %s: %s\n", sheet.c_str(), error.c_str());
         status = 2;
     } else {
         std::printf("%s: contact sheet\n", sheet.c_str());
@@ -496,7 +558,7 @@ int main(int argc, char** argv) {
     if (!LoadFont(request, font) || !CheckTextureFolder(request)) return 2;
     TextureFolder folder(request.textures);
     Image backgroundImage;
-    if (!ReadBackground(request, backgroundImage)) return 2;
+    if (!ReadBackground(request, backgroundImage) || !FitsInMemory(request, scenarios, backgroundImage)) return 2;
     const TextMeasure measure = [&font](const std::string& text, float scale, int32_t, int width, int height) {
         return HostTextWidth(font, text, scale, width, height);
     };

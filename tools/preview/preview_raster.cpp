@@ -11,6 +11,7 @@
 #include <stb/stb_truetype.h>
 
 #include "tools/common/whole_file.h"
+#include "tools/preview/stb_libraries.h"
 
 namespace {
 
@@ -165,55 +166,161 @@ const Image* TextureFolder::Find(const std::string& name) {
     if (it != loaded_.end()) return &it->second;
     Image image;
     const std::string path = folder_ + "\\" + name + ".png";
-    if (!ReadPng(path, image)) {
+    std::string error;
+    if (!ReadPng(path, image, error)) {
         missing_[name] = true;
         // No file is the usual case (the texture is drawn as its placeholder); a file that
         // is there but is no picture the preview can read is a mistake worth naming.
         if (FILE* f = std::fopen(path.c_str(), "rb")) {
             std::fclose(f);
-            const char* reason = stbi_failure_reason();
-            unreadable_.push_back(name + ".png (" + (reason != nullptr ? reason : "not a PNG") + ")");
+            unreadable_.push_back(name + ".png (" + error + ")");
         }
         return nullptr;
     }
     return &(loaded_[name] = std::move(image));
 }
 
+int SheetScale(int width, int height) {
+    int scale = 1;
+    while (width / scale > kSheetPictureWidth || height / scale > kSheetPictureHeight) ++scale;
+    return scale;
+}
+
+namespace {
+constexpr int kSheetGap = 16, kSheetCaption = 30;
+}  // namespace
+
+ContactSheetLayout::ContactSheetLayout(const std::vector<std::pair<int, int>>& sizes) {
+    int x = kSheetGap, tallest = 0;
+    for (const auto& [w, h] : sizes) {
+        const int scale = SheetScale(w, h);
+        x_.push_back(x);
+        scale_.push_back(scale);
+        x += w / scale + kSheetGap;
+        tallest = std::max(tallest, h / scale);
+    }
+    width_ = x;
+    height_ = tallest + kSheetCaption + kSheetGap;
+}
+
+void ContactSheetLayout::Put(size_t index, const Image& picture, const std::string& caption, const PreviewFont& font) {
+    if (index >= x_.size()) return;
+    if (sheet_.width == 0) sheet_ = Image(width_, height_, 0xFF181818u);
+    const int x = x_[index], scale = scale_[index];
+    const std::string label = scale == 1 ? caption : caption + "  (shown at 1/" + std::to_string(scale) + ")";
+    font.Draw(sheet_, label, static_cast<float>(x), 6.0f, 18.0f, 230, 230, 230, 255);
+    const int w = std::min(picture.width / scale, width_ - x), h = std::min(picture.height / scale, height_ - kSheetCaption);
+    if (scale == 1) {
+        for (int y = 0; y < h; ++y)
+            std::memcpy(&sheet_.rgba[(static_cast<size_t>(y + kSheetCaption) * width_ + x) * 4],
+                        &picture.rgba[static_cast<size_t>(y) * picture.width * 4], static_cast<size_t>(w) * 4);
+        return;
+    }
+    // Each sheet pixel is the mean of the scale x scale pixels it stands for.
+    const int area = scale * scale;
+    for (int y = 0; y < h; ++y)
+        for (int xx = 0; xx < w; ++xx) {
+            int sum[4] = {};
+            for (int dy = 0; dy < scale; ++dy) {
+                const uint8_t* p = &picture.rgba[(static_cast<size_t>(y * scale + dy) * picture.width + xx * scale) * 4];
+                for (int dx = 0; dx < scale; ++dx, p += 4)
+                    for (int c = 0; c < 4; ++c) sum[c] += p[c];
+            }
+            uint8_t* q = &sheet_.rgba[(static_cast<size_t>(y + kSheetCaption) * width_ + x + xx) * 4];
+            for (int c = 0; c < 4; ++c) q[c] = static_cast<uint8_t>((sum[c] + area / 2) / area);
+        }
+}
+
 Image ContactSheet(const std::vector<Image>& images, const std::vector<std::string>& captions, const PreviewFont& font) {
-    const int gap = 16, caption = 30;
-    int width = gap, height = 0;
-    for (const Image& i : images) {
-        width += i.width + gap;
-        height = std::max(height, i.height);
+    std::vector<std::pair<int, int>> sizes;
+    for (const Image& i : images) sizes.emplace_back(i.width, i.height);
+    ContactSheetLayout layout(sizes);
+    for (size_t n = 0; n < images.size(); ++n) layout.Put(n, images[n], n < captions.size() ? captions[n] : "", font);
+    return layout.sheet();
+}
+
+uint64_t PictureWorkBytes(int width, int height) {
+    // The picture, the encoder's filtered rows (as large), and its compressed stream, which
+    // grows by doubling and may reach twice the filtered rows' size while it is copied.
+    return 5ull * 4 * static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+}
+
+bool WritePng(const std::string& path, const Image& image, std::string& error, PngEncoding encoding) {
+    const int level = stbi_write_png_compression_level, filter = stbi_write_force_png_filter;
+    if (encoding == PngEncoding::Quick) {
+        stbi_write_png_compression_level = 5;
+        stbi_write_force_png_filter = 0;
     }
-    Image sheet(width, height + caption + gap, 0xFF181818u);
-    int x = gap;
-    for (size_t n = 0; n < images.size(); ++n) {
-        const Image& i = images[n];
-        if (n < captions.size()) font.Draw(sheet, captions[n], static_cast<float>(x), 6.0f, 18.0f, 230, 230, 230, 255);
-        for (int y = 0; y < i.height; ++y)
-            std::memcpy(&sheet.rgba[(static_cast<size_t>(y + caption) * sheet.width + x) * 4],
-                        &i.rgba[static_cast<size_t>(y) * i.width * 4], static_cast<size_t>(i.width) * 4);
-        x += i.width + gap;
+    int length = 0;
+    unsigned char* png = EncodePngBytes(image.rgba.data(), image.width, image.height, length);
+    stbi_write_png_compression_level = level;
+    stbi_write_force_png_filter = filter;
+    if (png == nullptr) {
+        error = "not enough memory to encode a picture of " + std::to_string(image.width) + "x" +
+                std::to_string(image.height);
+        return false;
     }
-    return sheet;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) {
+        FreePngBytes(png);
+        error = "cannot make the file";
+        return false;
+    }
+    const bool written = std::fwrite(png, 1, static_cast<size_t>(length), f) == static_cast<size_t>(length);
+    FreePngBytes(png);
+    if (std::fclose(f) != 0 || !written) {
+        error = "cannot write the file (is the disk full?)";
+        return false;
+    }
+    error.clear();
+    return true;
 }
 
 bool WritePng(const std::string& path, const Image& image) {
-    return stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) != 0;
+    std::string error;
+    return WritePng(path, image, error);
 }
 
-bool ReadPng(const std::string& path, Image& image) {
+bool ReadPng(const std::string& path, Image& image, std::string& error) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        error = "cannot open the file";
+        return false;
+    }
+    // stb keeps the reason of its last failure, and some failures (a compressed block of
+    // the reserved kind) set none: forget the old one, so that no earlier file's reason
+    // is given for this one.
+    ForgetStbImageFailure();
     int w = 0, h = 0, n = 0;
-    uint8_t* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
-    if (pixels == nullptr) return false;
-    if (w <= 0 || h <= 0 || w > 8192 || h > 8192) {
-        stbi_image_free(pixels);
+    if (!stbi_info_from_file(f, &w, &h, &n)) {
+        const char* reason = stbi_failure_reason();
+        std::fclose(f);
+        error = std::string("not a PNG the preview can read: ") + (reason != nullptr ? reason : "unknown kind");
+        return false;
+    }
+    if (w <= 0 || h <= 0 || w > kLargestPngSide || h > kLargestPngSide) {
+        std::fclose(f);
+        error = std::to_string(w) + "x" + std::to_string(h) + " is larger than the preview reads (" +
+                std::to_string(kLargestPngSide) + " pixels a side)";
+        return false;
+    }
+    ForgetStbImageFailure();
+    uint8_t* pixels = stbi_load_from_file(f, &w, &h, &n, 4);
+    std::fclose(f);
+    if (pixels == nullptr) {
+        const char* reason = stbi_failure_reason();
+        error = std::string("damaged image data: ") + (reason != nullptr ? reason : "a compressed block of no known kind");
         return false;
     }
     image.width = w;
     image.height = h;
     image.rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
     stbi_image_free(pixels);
+    error.clear();
     return true;
+}
+
+bool ReadPng(const std::string& path, Image& image) {
+    std::string error;
+    return ReadPng(path, image, error);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct Image {
@@ -73,9 +74,53 @@ void FillRect(Image& image, int x0, int y0, int x1, int y1, int r, int g, int b,
 void OutlineRect(Image& image, int x0, int y0, int x1, int y1, int thickness, int r, int g, int b, int a);
 void DrawLine(Image& image, float x0, float y0, float x1, float y1, int r, int g, int b, int a);
 
-// Puts images side by side, each under a caption, on one sheet.
+// A contact sheet: pictures side by side, each under a caption. A picture larger than
+// kSheetPictureWidth x kSheetPictureHeight is shown scaled down by the smallest whole
+// factor that makes it fit, so that a sheet of 8K pictures stays a few dozen megabytes.
+constexpr int kSheetPictureWidth = 1920;
+constexpr int kSheetPictureHeight = 1080;
+int SheetScale(int width, int height);  // 1: full size
+
+// The sheet is laid out from the pictures' sizes before any is rendered, and each picture
+// is put on it once rendered, so that no rendered picture has to be kept for it.
+class ContactSheetLayout {
+public:
+    explicit ContactSheetLayout(const std::vector<std::pair<int, int>>& sizes);
+    int width() const { return width_; }
+    int height() const { return height_; }
+    uint64_t bytes() const { return 4ull * width_ * height_; }
+    // Puts picture `index` (of the size given for it) under its caption; the sheet is
+    // made at the first picture.
+    void Put(size_t index, const Image& picture, const std::string& caption, const PreviewFont& font);
+    const Image& sheet() const { return sheet_; }
+
+private:
+    std::vector<int> x_;      // each picture's left edge
+    std::vector<int> scale_;  // each picture's factor
+    int width_ = 0, height_ = 0;
+    Image sheet_;
+};
+
 Image ContactSheet(const std::vector<Image>& images, const std::vector<std::string>& captions,
                    const PreviewFont& font);
 
+// How a PNG file is compressed: Small is stb's default (level 8, the best filter chosen
+// for each row); Quick, for the renders of --watch, is level 5 without filters, about
+// twice as fast on the preview's pictures.
+enum class PngEncoding { Small, Quick };
+// About the most memory that rendering and writing a picture of this size takes at once:
+// the picture, the filtered rows the encoder makes and the compressed stream it grows.
+uint64_t PictureWorkBytes(int width, int height);
+
+// Writes the image; false, with `error` naming the cause (no memory to encode it, the
+// file cannot be made or written), when it cannot.
+bool WritePng(const std::string& path, const Image& image, std::string& error,
+              PngEncoding encoding = PngEncoding::Small);
 bool WritePng(const std::string& path, const Image& image);
+
+// The largest picture the preview reads, a side: a background or a texture.
+constexpr int kLargestPngSide = 8192;
+// Reads a PNG file as RGBA; false, with `error` naming the cause (no such file, too
+// large, damaged), when it cannot. The size is checked before the pixels are decoded.
+bool ReadPng(const std::string& path, Image& image, std::string& error);
 bool ReadPng(const std::string& path, Image& image);

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <sstream>
 
@@ -82,6 +83,29 @@ bool ParseScreenSize(const std::string& text, int largestWidth, int largestHeigh
     return true;
 }
 
+std::string ScenarioNameProblem(const std::string& name) {
+    if (name.find_first_of("/\\") != std::string::npos) return "it holds a path separator (/ or \\)";
+    if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])))
+        return "it starts with a drive";
+    if (name.find("..") != std::string::npos) return "it holds \"..\"";
+    for (char c : name) {
+        if (static_cast<unsigned char>(c) < 32) return "it holds a control character";
+        if (std::strchr("<>:\"|?*", c) != nullptr)
+            return std::string("it holds '") + c + "', which Windows does not allow in file names";
+    }
+    // A device name opens the device whatever extension follows it; spaces before the
+    // extension do not count.
+    std::string stem = Lower(name.substr(0, name.find('.')));
+    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+    static const char* const kDevices[] = {"con", "prn", "aux", "nul", "conin$", "conout$"};
+    for (const char* device : kDevices)
+        if (stem == device) return "it is a reserved device name (" + stem + ")";
+    if (stem.size() == 4 && (stem.compare(0, 3, "com") == 0 || stem.compare(0, 3, "lpt") == 0) && stem[3] >= '0' &&
+        stem[3] <= '9')
+        return "it is a reserved device name (" + stem + ")";
+    return "";
+}
+
 namespace {
 
 using Setter = std::function<bool(PreviewScenario&, const std::string&)>;
@@ -110,7 +134,12 @@ Setter Text(std::string PreviewScenario::*field) {
 const std::map<std::string, std::map<std::string, Setter>>& Keys() {
     static const std::map<std::string, std::map<std::string, Setter>> keys = {
         {"scenario",
-         {{"name", Text(&PreviewScenario::name)},
+         {{"name",
+           [](PreviewScenario& s, const std::string& v) {
+               if (!ScenarioNameProblem(v).empty()) return false;
+               s.name = v;
+               return true;
+           }},
           {"frames",
            [](PreviewScenario& s, const std::string& v) { return ReadInt(v, s.frames) && s.frames >= 1 && s.frames <= 100000; }},
           {"screen", [](PreviewScenario& s, const std::string& v) { return ReadSize(v, s.screenWidth, s.screenHeight); }}}},
@@ -216,7 +245,12 @@ ScenarioParse ParseScenario(const std::string& text) {
         const auto& keys = Keys().at(section);
         const auto setter = keys.find(Lower(key));
         if (setter == keys.end()) return fail("unknown key " + key + " in [" + section + "]");
-        if (!setter->second(s, value)) return fail("bad value for " + key + ": " + value);
+        if (!setter->second(s, value)) {
+            if (section == "scenario" && setter->first == "name")
+                return fail("bad name " + value + ": " + ScenarioNameProblem(value) +
+                            "; the name starts the names of the PNG files in the output folder");
+            return fail("bad value for " + key + ": " + value);
+        }
     }
     parse.ok = true;
     return parse;

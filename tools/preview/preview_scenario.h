@@ -22,6 +22,13 @@ constexpr int kSmallestScreenSide = 16;
 bool ParseScreenSize(const std::string& text, int largestWidth, int largestHeight, int& width, int& height,
                      std::string& error);
 
+// Why a scenario name cannot start the names of the PNG files written into the output
+// folder ("NAME-16x9.png"), or empty when it can: it must name a file there and nothing
+// else, so it holds no path separator, no drive, no "..", no character Windows forbids in
+// file names (control characters, < > : " / \ | ? *), and is no reserved device name
+// (CON, NUL, COM1, ... before the first '.').
+std::string ScenarioNameProblem(const std::string& name);
+
 struct PreviewScenario {
     std::string name = "scenario";
     int frames = 3;                // frames played; the last one is drawn

@@ -7,3 +7,13 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 #include <stb/stb_truetype.h>
+
+#include "tools/preview/stb_libraries.h"
+
+void ForgetStbImageFailure() { stbi__g_failure_reason = nullptr; }
+
+unsigned char* EncodePngBytes(const unsigned char* rgba, int width, int height, int& length) {
+    return stbi_write_png_to_mem(rgba, width * 4, width, height, 4, &length);
+}
+
+void FreePngBytes(unsigned char* bytes) { STBIW_FREE(bytes); }

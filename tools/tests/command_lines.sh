@@ -43,6 +43,8 @@ check|--no-pause --game @OUT@ @INI@|2|stderr|--game takes --exe only
 check|--no-pause --game @OUT@/absent|2|stdout|error: no such folder
 check|--no-pause --game @OUT@|1|stdout|problem: no ASI loader
 check|--no-pause --game @OUT@ --exe @OUT@/absent.exe|2|stdout|absent.exe: cannot be read
+check|--no-pause --exe @INI@|1|stdout|error: not an executable: no MZ header
+check|--no-pause --exe @OUT@/absent.exe|2|stdout|error: cannot open the file
 preview|--help|0|stdout|exit status: 0 every picture written
 preview|--version|0|stdout|hud_preview 
 preview|--frobnicate|2|stderr|unknown option --frobnicate

@@ -3,6 +3,8 @@
 // the places the plug-in patches, each changed on disk.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -271,12 +273,67 @@ TEST(ExecutableCheckTest, ReadsTheVersionResourceOfThePluginAndItsTools) {
     EXPECT_TRUE(CheckExecutableBytes(whole).version.found);
 }
 
+// Bytes of a file far larger than memory: the given ones, then zeros up to `size`; every
+// byte handed out is counted.
+class CountingSource final : public ByteSource {
+public:
+    CountingSource(const std::vector<uint8_t>& start, uint64_t size) : start_(start), size_(size) {}
+    uint64_t Size() const override { return size_; }
+    bool Read(uint64_t offset, void* out, uint32_t count) override {
+        if (offset > size_ || count > size_ - offset) return false;
+        auto* bytes = static_cast<uint8_t*>(out);
+        for (uint32_t i = 0; i < count; ++i) bytes[i] = offset + i < start_.size() ? start_[offset + i] : 0;
+        read += count;
+        return true;
+    }
+    uint64_t read = 0;
+
+private:
+    const std::vector<uint8_t>& start_;
+    uint64_t size_;
+};
+
+// The check reads the headers, the section table, the checked values and the version
+// resource, whatever the file's size: the game and the plug-in as files of 3 GiB and of
+// just under 4 GiB are read in a few dozen kilobytes.
+TEST(ExecutableCheckTest, ReadsOnlyTheBytesItChecksWhateverTheFileSize) {
+    const std::vector<uint8_t> game = MakeExecutable();
+    const std::vector<uint8_t> plugin = ReadBytes(sim::ProgramFolder() + "\\hud.dll");
+    for (const uint64_t size : {3ull << 30, (4ull << 30) - 1}) {
+        CountingSource gameFile(game, size);
+        EXPECT_TRUE(CheckExecutable(gameFile).supported()) << size;
+        EXPECT_LT(gameFile.read, 4096u) << size;
+        CountingSource pluginFile(plugin, size);
+        const ExecutableCheck check = CheckExecutable(pluginFile);
+        EXPECT_TRUE(check.version.found) << size;
+        EXPECT_EQ(check.version.productName, "HUD plug-in") << size;
+        EXPECT_LT(pluginFile.read, 96u * 1024) << size;
+    }
+}
+
 TEST(ExecutableCheckTest, ReadsTheFileFromDisk) {
     const std::string path = sim::NewTempFolder() + "\\game.exe";
     const std::vector<uint8_t> bytes = MakeExecutable();
     sim::WriteFile(path, std::string(bytes.begin(), bytes.end()));
     EXPECT_TRUE(CheckExecutableFile(path).supported());
+    // The same file grown to 3 GiB (sparse: the tail takes no disk space).
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER end;
+    end.QuadPart = 3ll << 30;
+    EXPECT_TRUE(SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file));
+    CloseHandle(file);
+    const ExecutableCheck big = CheckExecutableFile(path);
+    EXPECT_TRUE(big.supported()) << big.error;
+    EXPECT_TRUE(big.readable);
+    DeleteFileA(path.c_str());
+    // A file that is there but holds no executable is read; one that is not there is not.
+    sim::WriteFile(path + ".txt", "not an executable");
+    const ExecutableCheck text = CheckExecutableFile(path + ".txt");
+    EXPECT_TRUE(text.readable);
+    EXPECT_FALSE(text.valid);
     const ExecutableCheck missing = CheckExecutableFile(path + ".absent");
+    EXPECT_FALSE(missing.readable);
     EXPECT_FALSE(missing.valid);
     EXPECT_FALSE(missing.error.empty());
 }

@@ -271,6 +271,12 @@ TEST(GameFolderCheckTest, FindsTheProblemOfEachTree) {
          "",
          {"game build game.exe", "loader dinput8.dll", "copy scripts\\hud.asi", "not a log scripts\\hud.log"},
          1},
+        {"a folder under the copy's log name",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"scripts\\hud.asi", plugin}, {"scripts\\hud.ini", ini},
+          {"scripts\\hud.log\\old.txt", "text"}},
+         "",
+         {"game build game.exe", "loader dinput8.dll", "copy scripts\\hud.asi", "not a log scripts\\hud.log"},
+         1},
         {"a log that ends before the build check",
          {{"game.exe", game}, {"dinput8.dll", loader}, {"scripts\\hud.asi", plugin}, {"scripts\\hud.ini", ini},
           {"scripts\\hud.log", FirstLines(log, 2)}},
@@ -353,6 +359,14 @@ TEST(GameFolderCheckTest, TheReportNamesEachProblemUnderItsPart) {
                           "  setup.exe: not an executable: no MZ header\n"),
               std::string::npos)
         << second;
+
+    // A folder in the place of a copy's load log keeps the plug-in from writing it.
+    const std::string logFolder = MakeTree({{"hud.asi", plugin}, {"hud.log\\old.txt", "text"}});
+    const std::string fourth = FormatGameReport(CheckGameFolder(logFolder, ""));
+    EXPECT_NE(fourth.find("  problem: hud.log: a folder, not a load log: the plug-in cannot write its log in its "
+                          "place; remove or rename it\n"),
+              std::string::npos)
+        << fourth;
 
     // The checker's own tools are no candidates.
     const std::string tools = MakeTree({{"hud_check.exe", ReadWhole(sim::ProgramFolder() + "\\hud_check.exe")}});

@@ -106,6 +106,52 @@ TEST(ScenarioTest, ReadsEveryKindOfKeyAndRejectsTypos) {
     }
 }
 
+// A scenario's name starts the names of the files it writes: it must name a file in the
+// output folder and nothing else. The reason is given with the line.
+TEST(ScenarioTest, ANameThatIsNoPlainFileNameIsRefusedAtItsLine) {
+    const struct {
+        const char* name;
+        const char* problem;  // empty: taken
+    } cases[] = {
+        {"mine", ""},
+        {"my scenario (2)", ""},
+        {"v1.2", ""},
+        {"console", ""},
+        {"com10", ""},
+        {"nul-ish", ""},
+        {"", ""},
+        {"..\\..\\x", "it holds a path separator (/ or \\)"},
+        {"a/b", "it holds a path separator (/ or \\)"},
+        {"..", "it holds \"..\""},
+        {"x..y", "it holds \"..\""},
+        {"C:x", "it starts with a drive"},
+        {"notes:stream", "it holds ':', which Windows does not allow in file names"},
+        {"a*b", "it holds '*', which Windows does not allow in file names"},
+        {"what?", "it holds '?', which Windows does not allow in file names"},
+        {"a|b", "it holds '|', which Windows does not allow in file names"},
+        {"<x>", "it holds '<', which Windows does not allow in file names"},
+        {"say \"hi\"", "it holds '\"', which Windows does not allow in file names"},
+        {"tab\there", "it holds a control character"},
+        {"CON", "it is a reserved device name (con)"},
+        {"nul.txt", "it is a reserved device name (nul)"},
+        {"Aux .x", "it is a reserved device name (aux)"},
+        {"com1", "it is a reserved device name (com1)"},
+        {"LPT9", "it is a reserved device name (lpt9)"},
+        {"conout$", "it is a reserved device name (conout$)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ScenarioNameProblem(c.name), c.problem) << c.name;
+        const ScenarioParse parse = ParseScenario(std::string("; a downloaded scenario\n[Scenario]\nName=") + c.name + "\n");
+        EXPECT_EQ(parse.ok, c.problem[0] == '\0') << c.name;
+        if (parse.ok) {
+            EXPECT_EQ(parse.scenario.name, c.name);
+        } else {
+            EXPECT_EQ(parse.error, std::string("line 3: bad name ") + c.name + ": " + c.problem +
+                                       "; the name starts the names of the PNG files in the output folder");
+        }
+    }
+}
+
 TEST(ScenarioTest, EveryBuiltInScenarioParsesUnderItsOwnNameAndComment) {
     ASSERT_EQ(BuiltInScenarioNames().size(), 5u);
     std::vector<std::string> comments;
@@ -402,6 +448,74 @@ TEST_F(PreviewTest, TheContactSheetPutsTheImagesSideBySide) {
     EXPECT_EQ(sheet.height, 30 + 50 + 16);
     EXPECT_EQ(sheet.Pixel(16, 30), 0xFF0000FFu);
     EXPECT_EQ(sheet.Pixel(16 + 40 + 16, 30 + 49), 0xFF00FF00u);
+}
+
+// A picture larger than the sheet shows at full size is put on it scaled down by a whole
+// factor, each pixel the mean of those it stands for; the caption says so.
+TEST_F(PreviewTest, ALargePictureIsShownScaledDownOnTheContactSheet) {
+    EXPECT_EQ(SheetScale(1920, 1080), 1);
+    EXPECT_EQ(SheetScale(1921, 1080), 2);
+    EXPECT_EQ(SheetScale(7680, 4320), 4);
+    EXPECT_EQ(SheetScale(8192, 3456), 5);
+    Image big(3840, 4, 0xFF000000u);  // red and black columns in turn
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 3840; x += 2) big.Blend(x, y, 255, 0, 0, 255);
+    const Image small(40, 30, 0xFF00FF00u);
+    ContactSheetLayout layout({{3840, 4}, {40, 30}});
+    EXPECT_EQ(layout.width(), 16 + 1920 + 16 + 40 + 16);
+    EXPECT_EQ(layout.height(), 30 + 30 + 16);
+    EXPECT_EQ(layout.bytes(), 4ull * layout.width() * layout.height());
+    layout.Put(0, big, "big", font);
+    layout.Put(1, small, "small", font);
+    const Image& sheet = layout.sheet();
+    EXPECT_EQ(sheet.Pixel(16, 30), 0xFF000080u);
+    EXPECT_EQ(sheet.Pixel(16 + 1919, 31), 0xFF000080u);
+    EXPECT_EQ(sheet.Pixel(16, 32), 0xFF181818u);  // below the two rows it stands for
+    EXPECT_EQ(sheet.Pixel(16 + 1920 + 16, 30), 0xFF00FF00u);
+}
+
+// Each reason a PNG cannot be read or written is its own, never one left over from an
+// earlier file.
+TEST_F(PreviewTest, APngThatCannotBeReadOrWrittenIsExplainedByItsOwnCause) {
+    const std::string folder = sim::NewTempFolder();
+    ASSERT_TRUE(WritePng(folder + "\\good.png", Image(4, 4)));
+    ASSERT_TRUE(WritePng(folder + "\\wide.png", Image(kLargestPngSide + 1, 1)));
+    // The first compressed block of the reserved kind 3 (its header bits 1, 11).
+    std::string bad = sim::ReadWholeFile(folder + "\\good.png");
+    const size_t data = bad.find("IDAT");
+    ASSERT_NE(data, std::string::npos);
+    bad[data + 4 + 2] = 0x07;
+    sim::WriteFile(folder + "\\badblock.png", bad);
+    sim::WriteFile(folder + "\\text.png", "not a picture");
+    const struct {
+        const char* file;
+        const char* error;  // empty: read
+    } cases[] = {
+        {"absent.png", "cannot open the file"},
+        {"badblock.png", "damaged image data: a compressed block of no known kind"},
+        {"good.png", ""},
+        {"wide.png", "8193x1 is larger than the preview reads (8192 pixels a side)"},
+        {"absent.png", "cannot open the file"},
+        {"text.png", "not a PNG the preview can read: "},
+        {"badblock.png", "damaged image data: a compressed block of no known kind"},
+    };
+    for (const auto& c : cases) {
+        Image image;
+        std::string error = "left over";
+        EXPECT_EQ(ReadPng(folder + "\\" + c.file, image, error), c.error[0] == '\0') << c.file;
+        EXPECT_EQ(error.compare(0, std::strlen(c.error), c.error), 0) << c.file << ": " << error;
+        if (c.error[0] == '\0') {
+            EXPECT_EQ(error, "");
+        }
+    }
+    std::string error;
+    EXPECT_FALSE(WritePng(folder + "\\absent\\x.png", Image(4, 4), error));
+    EXPECT_EQ(error, "cannot make the file");
+    // The quick encoding is the same picture.
+    ASSERT_TRUE(WritePng(folder + "\\quick.png", Image(64, 64, 0xFF204060u), error, PngEncoding::Quick)) << error;
+    Image quick;
+    ASSERT_TRUE(ReadPng(folder + "\\quick.png", quick, error)) << error;
+    EXPECT_EQ(quick.rgba, Image(64, 64, 0xFF204060u).rgba);
 }
 
 // A frame of the host alone with one sprite drawn outside any run of sprites, textured

@@ -42,6 +42,14 @@ status=0
 [ "$status" -eq 2 ] || { echo "a scenario with a typo gave status $status"; exit 1; }
 grep -q "unknown key Heath" "$out/err" || { echo "no error message:"; cat "$out/err"; exit 1; }
 [ ! -e "$out/typo" ] || { echo "files were written for a bad scenario"; exit 1; }
+# A downloaded scenario whose name climbs out of --out: refused with the file and the line,
+# and nothing written anywhere.
+printf '; from the net\r\n[Scenario]\r\nName=..\\..\\escaped\r\n' >"$out/escape.ini"
+status=0
+"$run" "$preview" --plugin "$plugin" --scenario "$out/escape.ini" --out "$out/a/b/c" 2>"$out/err" || status=$?
+[ "$status" -eq 2 ] || { echo "a scenario named ..\\..\\escaped gave status $status"; exit 1; }
+grep -qF 'escape.ini: line 3: bad name ..\..\escaped: it holds a path separator' "$out/err" || { echo "no refusal:"; cat "$out/err"; exit 1; }
+[ -z "$(find "$out" -name 'escaped*')" ] && [ ! -e "$out/a" ] || { echo "files written for a refused name:"; find "$out"; exit 1; }
 status=0
 "$run" "$preview" --plugin "$plugin" --ini "$out/absent.ini" --builtin armed --out "$out/noini" 2>"$out/err" || status=$?
 [ "$status" -eq 2 ] && grep -q "cannot read the settings file" "$out/err" || { echo "a missing --ini gave status $status"; exit 1; }
@@ -73,6 +81,29 @@ CASES
 [ -f "$out/deep/a/b/c/armed-sheet.png" ] || { echo "nothing written to a new deep folder"; exit 1; }
 [ ! -e "$out/x" ] || { echo "files were written for refused options"; exit 1; }
 [ "$(grep -c "cannot read the texture" "$out/err")" -eq 1 ] || { echo "the unreadable texture not named once"; cat "$out/err"; exit 1; }
+# A size given seven times is one picture; 8K pictures are shown at a quarter on the sheet,
+# so seven 8K requests fit in the 32-bit process.
+sizes=""
+for _ in 1 2 3 4 5 6 7; do sizes="$sizes --size 7680x4320"; done
+status=0
+"$run" "$preview" --plugin "$plugin" --ini "$ini" --builtin armed $sizes --out "$out/8k" >"$out/log" 2>"$out/err" || status=$?
+[ "$status" -eq 0 ] || { echo "seven 8K sizes gave status $status"; cat "$out/err"; exit 1; }
+[ "$(grep -c 'armed-7680x4320.png: ' "$out/log")" -eq 1 ] || { echo "the repeated size not rendered once:"; cat "$out/log"; exit 1; }
+[ "$(width "$out/8k/armed-7680x4320.png")" -eq 7680 ] || { echo "no 8K picture"; exit 1; }
+[ "$(width "$out/8k/armed-sheet.png")" -eq $((16 + 1280 + 16 + 960 + 16 + 1707 + 16 + 1920 + 16)) ] || { echo "8K sheet width $(width "$out/8k/armed-sheet.png")"; exit 1; }
+# Eighty different 8K sizes cannot be held with their contact sheet: refused before any
+# picture is rendered, with a message.
+sizes=""
+for k in $(seq 80); do sizes="$sizes --size 7680x$((4320 - k))"; done
+status=0
+"$run" "$preview" --plugin "$plugin" --ini "$ini" --builtin armed $sizes --out "$out/many" >"$out/log" 2>"$out/err" || status=$?
+[ "$status" -eq 2 ] && grep -q "armed: 83 pictures up to 7680x4319 and a contact sheet of .* need about .* MB at once, more than the .* MB" "$out/err" || { echo "eighty 8K sizes gave status $status:"; cat "$out/err"; exit 1; }
+! grep -q '\.png: ' "$out/log" || { echo "pictures written for a refused request"; cat "$out/log"; exit 1; }
+# A background too large to read is named so, from its header alone.
+printf '\211PNG\r\n\032\n\000\000\000\015IHDR\000\000\040\001\000\000\000\001\010\006\000\000\000\000\000\000\000' >"$out/wide.png"
+status=0
+"$run" "$preview" --plugin "$plugin" --ini "$ini" --builtin armed --background "$out/wide.png" --out "$out/wide" 2>"$out/err" || status=$?
+[ "$status" -eq 2 ] && grep -q "cannot read the background .*wide.png: 8193x1 is larger than the preview reads (8192 pixels a side)" "$out/err" || { echo "a background 8193 wide gave status $status:"; cat "$out/err"; exit 1; }
 "$run" "$preview" --plugin "$plugin" --ini "$ini" --builtin lowhealth --vision deutan --out "$out/deutan" >"$out/log"
 for view in 16x9 4x3 21x9 sheet; do
   file="$out/deutan/lowhealth-$view-deutan.png"

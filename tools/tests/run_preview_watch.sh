@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs the shipped preview with --watch as a player would beside an editor: it renders
 # once at start, and once more after the settings file is saved with another box width;
-# each render is one line, and the second render's picture differs from the first.
+# each render is one line, and the second render's picture differs from the first. Each
+# render is a draft: the three pictures without a contact sheet.
 # Arguments: the wine-run wrapper, hud_preview.exe, the plug-in, a settings file.
 set -eu
 run=$1 preview=$2 plugin=$3 ini=$4
@@ -20,12 +21,13 @@ await() {
   done
   grep -q "$1" "$out/log" || { echo "no line \"$1\" in:"; cat "$out/log"; exit 1; }
 }
-await "render 1 (first render): 4 pictures written, exit status 0"
+await "render 1 (first render): 3 pictures written, exit status 0"
 cp "$out/png/armed-16x9.png" "$out/first.png"
 sleep 1
 printf '[Weapon]\r\nBoxWidth=0.4\r\n' >"$out/hud.ini"
-await "render 2 (.*hud.ini changed): 4 pictures written, exit status 0"
+await "render 2 (.*hud.ini changed): 3 pictures written, exit status 0"
 wait "$pid"
 [ "$(grep -c ' render ' "$out/log")" -eq 2 ] || { echo "not one line per render:"; cat "$out/log"; exit 1; }
+[ ! -e "$out/png/armed-sheet.png" ] || { echo "a contact sheet was written while watching"; exit 1; }
 if cmp -s "$out/first.png" "$out/png/armed-16x9.png"; then echo "the second render drew the same picture"; exit 1; fi
 echo "preview watch ok"
