@@ -7,6 +7,7 @@
 #include "core/hud_log.h"
 #include "core/text_routines.h"
 #include "settings/load_settings.h"
+#include "settings/settings_changes.h"
 #include "settings/settings_findings.h"
 
 SettingsFollowRecord SettingsFollow = {};
@@ -134,16 +135,6 @@ void ReadWithinBudget(double start, bool (*step)()) {
     }
 }
 
-bool SameValue(const SettingKey& key, const HudSettingsRecord& a, const HudSettingsRecord& b) {
-    const char* x = reinterpret_cast<const char*>(&a) + key.offset;
-    const char* y = reinterpret_cast<const char*>(&b) + key.offset;
-    if (key.kind == SettingKind::Text) return BoundedEqual(x, y, key.textCapacity);
-    uint32_t a32, b32;
-    std::memcpy(&a32, x, 4);
-    std::memcpy(&b32, y, 4);
-    return a32 == b32;
-}
-
 void LogPatchKeyChange(const char* section, const char* key, int32_t value) {
     HudLogLine line;
     LogBegin(line, "settings: [");
@@ -156,15 +147,10 @@ void LogPatchKeyChange(const char* section, const char* key, int32_t value) {
     WriteLogLine(line);
 }
 
-// One line for the reading, one for each patch key changed; the file's findings follow in
-// the next frames, those not in the log yet.
+// After the reading's line (DescribeSettingsChanges), one for each patch key changed; the
+// file's findings follow in the next frames, those not in the log yet.
 void LogReload() {
     if (!HudLogOpen()) return;
-    HudLogLine line;
-    LogBegin(line, "settings: read again after an edit, ");
-    LogUnsigned(line, LastSettingsReload.changedValues);
-    LogText(line, LastSettingsReload.changedValues == 1 ? " value changed" : " values changed");
-    WriteLogLine(line);
     const uint32_t changes = LastSettingsReload.patchKeyChanges;
     if ((changes & 1u) != 0) LogPatchKeyChange("Icon", "HideGameHand", PatchKeysInFile.hideGameHand);
     if ((changes & 2u) != 0) LogPatchKeyChange("Weapon", "Enabled", PatchKeysInFile.weaponEnabled);
@@ -184,9 +170,11 @@ void ReplaceLiveRecord() {
     next.Icon.HideGameHand = HudSettings.Icon.HideGameHand;
     next.Weapon.Enabled = HudSettings.Weapon.Enabled;
     next.Weapon.HideSwapper = HudSettings.Weapon.HideSwapper;
-    uint32_t changed = 0;
-    for (uint32_t i = 0; i < kSettingKeyCount; ++i) changed += SameValue(kSettingKeys[i], next, HudSettings) ? 0 : 1;
-    LastSettingsReload.changedValues = changed;
+    // The reading's line names the changes, so it is put together while the values they
+    // replace are still at hand.
+    HudLogLine line;
+    LastSettingsReload.changedValues = DescribeSettingsChanges(line, HudSettings, next);
+    if (HudLogOpen()) WriteLogLine(line);
     ++LastSettingsReload.completed;
     HudSettings = next;
     SettingsFollow.reading = 0;

@@ -705,7 +705,7 @@ INSTANTIATE_TEST_SUITE_P(Switch, LiveReloadSwitchTest,
 
 namespace {
 
-// The load log after a reading: one line saying how many values changed, one for each
+// The load log after a reading: one line naming the values that changed, one for each
 // patch key changed in the file, and the file's findings that the log did not hold yet.
 std::vector<std::string> LogLines(const std::string& path) {
     std::vector<std::string> lines;
@@ -742,7 +742,10 @@ TEST_F(ReloadLogTest, ReadingWritesItsLineThePatchKeyChangeAndOnlyNewFindings) {
     lines = LogLines(plugin.logPath);
     std::string all;
     for (const std::string& line : lines) all += line + "\n";
-    EXPECT_EQ(LinesWith(lines, "settings: read again after an edit, 3 values changed"), 1u) << all;
+    EXPECT_EQ(LinesWith(lines, "settings: read again after an edit, 3 values changed: Icon.Gap 0.012 -> 0.5, "
+                               "Bars.Width 0.056 -> 0.07, Weapon.BoxWidth 0.3 -> 0.2"),
+              1u)
+        << all;
     EXPECT_EQ(LinesWith(lines, "settings: [Weapon] Enabled=0 takes effect at the next start"), 1u) << all;
     EXPECT_EQ(LinesWith(lines, "[Weapon] UpperCaseNames"), 1u) << "a finding already in the log is not repeated\n" << all;
     EXPECT_EQ(LinesWith(lines, "[Weapon] BoxWitdh"), 1u) << all;
