@@ -12,7 +12,7 @@ constexpr HudSettingsRecord kHudSettingsInitial = {
      0.88f, 1.0f, 0.0258f, 1.35f, 1, 1, 1, 1, 1.0f, 0.0f},
     /* Context: every entry starts empty; the loader gives absent keys their defaults. */
     {},
-    /* Plugin */ {1, 1},
+    /* Plugin */ {1, 1, 1},
 };
 
 HudSettingsRecord HudSettings = kHudSettingsInitial;
@@ -101,12 +101,14 @@ const SettingKey kSettingKeys[] = {
     CONTEXT_KEY(12, ""),
     CONTEXT_KEY(13, "manuse"),
     INTEGER_KEY(Plugin, Log, 1, "write the load log beside the plug-in (its name with .log) at every start: 1 yes, 0 no"),
+    INTEGER_KEY(Plugin, Notices, 1,
+                "a line at the top left for 4 seconds after each save (changes read, or the first warning), and at start when something is wrong: 1 on, 0 off"),
     INTEGER_KEY(Plugin, LiveReload, 1,
                 "read the whole file again within a second of each save while the game runs: 1 yes, 0 no (read once at start)"),
 };
 
 const uint32_t kSettingKeyCount = sizeof(kSettingKeys) / sizeof(kSettingKeys[0]);
-static_assert(sizeof(kSettingKeys) / sizeof(kSettingKeys[0]) == 64, "every key of the settings file");
+static_assert(sizeof(kSettingKeys) / sizeof(kSettingKeys[0]) == 65, "every key of the settings file");
 const uint32_t kPluginLogKeyIndex = 62;
 
 float SettingFloatInRange(const SettingKey& key, float parsed) {

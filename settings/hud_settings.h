@@ -78,6 +78,7 @@ struct HudSettingsRecord {
     char ContextIcons[kContextStateCount][kTextureNameCapacity];
     struct PluginSection {
         int32_t Log;  // non-zero: the load log is written
+        int32_t Notices;  // non-zero: a notice on screen after a save, and at start when something is wrong
         int32_t LiveReload;
     } Plugin;
 };

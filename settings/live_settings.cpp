@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "core/hud_log.h"
+#include "core/hud_notice.h"
 #include "core/text_routines.h"
 #include "settings/load_settings.h"
 #include "settings/settings_changes.h"
 #include "settings/settings_findings.h"
+#include "settings/settings_notice.h"
 
 SettingsFollowRecord SettingsFollow = {};
 HudSettingsRecord SettingsReloadRecord = {};
@@ -91,6 +93,7 @@ bool ReadStep() {
 bool FindingsStep() {
     if (!StepSettingsFindings()) return false;
     SettingsFollow.findings = 0;
+    PostReloadNotice(LastSettingsReload.changedValues, SettingsFollow.readingIdentity.present != 0);
     return true;
 }
 
@@ -148,15 +151,20 @@ void LogPatchKeyChange(const char* section, const char* key, int32_t value) {
 }
 
 // After the reading's line (DescribeSettingsChanges), one for each patch key changed; the
-// file's findings follow in the next frames, those not in the log yet.
+// file's findings follow in the next frames, those not in the log yet, and the notice
+// once they are all counted.
 void LogReload() {
+    if (!SettingsFindingsWanted()) {
+        ClearNotice();  // Notices=0 now: a notice still up from before goes
+        return;
+    }
+    BeginSettingsFindings();
+    SettingsFollow.findings = 1;
     if (!HudLogOpen()) return;
     const uint32_t changes = LastSettingsReload.patchKeyChanges;
     if ((changes & 1u) != 0) LogPatchKeyChange("Icon", "HideGameHand", PatchKeysInFile.hideGameHand);
     if ((changes & 2u) != 0) LogPatchKeyChange("Weapon", "Enabled", PatchKeysInFile.weaponEnabled);
     if ((changes & 4u) != 0) LogPatchKeyChange("Weapon", "HideSwapper", PatchKeysInFile.hideSwapper);
-    BeginSettingsFindings();
-    SettingsFollow.findings = 1;
 }
 
 // The completed record in HudSettings' place, with the patch keys' start values kept.

@@ -3,9 +3,12 @@
 #include <windows.h>
 
 #include "core/hud_log.h"
+#include "core/text_routines.h"
 #include "settings/hud_settings.h"
 #include "settings/load_settings.h"
 #include "settings/setting_rules.h"
+
+SettingsFindingsTallyRecord FindingsTally = {};
 
 namespace {
 
@@ -45,8 +48,17 @@ bool RememberFinding(const HudLogLine& line) {
 
 uint32_t FindingCount = 0;
 
-// Writes one finding unless the log holds it already; counts the ones written.
+// Counts every finding for the notice; writes it unless the log is closed or holds it
+// already, and counts the ones written.
 void LogFinding(const char* section, const char* key, const char* message) {
+    if (FindingsTally.count == 0) {
+        BoundedCopy(FindingsTally.firstSection, sizeof(FindingsTally.firstSection), section,
+                    sizeof(FindingsTally.firstSection));
+        BoundedCopy(FindingsTally.firstKey, sizeof(FindingsTally.firstKey), key != nullptr ? key : "",
+                    sizeof(FindingsTally.firstKey));
+    }
+    ++FindingsTally.count;
+    if (!HudLogOpen()) return;
     HudLogLine line;
     LogBegin(line, "settings: [");
     LogText(line, section);
@@ -159,7 +171,10 @@ bool SectionListCut = false;
 
 }  // namespace
 
+bool SettingsFindingsWanted() { return HudLogOpen() || HudSettings.Plugin.Notices != 0; }
+
 void BeginSettingsFindings() {
+    FindingsTally = {};
     FindingCount = 0;
     FindingStep = 0;
     NextSection = nullptr;
@@ -167,7 +182,7 @@ void BeginSettingsFindings() {
 }
 
 bool StepSettingsFindings() {
-    if (!HudLogOpen()) return true;
+    if (!SettingsFindingsWanted()) return true;
     if (FindingStep == 0) {
         const DWORD attributes = GetFileAttributesA(SettingsPath);
         if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return true;
@@ -203,13 +218,13 @@ bool StepSettingsFindings() {
 }
 
 void LogSettingsFindings() {
-    if (!HudLogOpen()) return;
+    BeginSettingsFindings();
+    if (!SettingsFindingsWanted()) return;
     const DWORD attributes = GetFileAttributesA(SettingsPath);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return;
-    BeginSettingsFindings();
     while (!StepSettingsFindings()) {
     }
-    if (FindingCount == 0) {
+    if (FindingCount == 0 && HudLogOpen()) {
         HudLogLine line;
         LogBegin(line, "settings: nothing to warn about");
         WriteLogLine(line);

@@ -3,8 +3,23 @@
 // nearest known name, by the same rules as the settings checker.
 #pragma once
 
+#include <cstdint>
+
+// Every finding of the last run, whether the log was written or not and whether it held
+// the finding already: what the notice counts and names.
+struct SettingsFindingsTallyRecord {
+    uint32_t count;
+    char firstSection[64];  // of the first finding, cut to 63 characters
+    char firstKey[64];      // empty for a finding about a section
+};
+extern SettingsFindingsTallyRecord FindingsTally;
+
+// Whether the findings are looked for at all: for the log, or for the notice's count.
+bool SettingsFindingsWanted();
+
 // Reads the settings file at SettingsPath once more, key by key, and writes one log line
-// for each finding. Does nothing when the log is not open or the file is absent.
+// for each finding (into FindingsTally alone while the log is closed). Does nothing when
+// neither the log nor the notice wants them, or when the file is absent.
 void LogSettingsFindings();
 
 // The same in steps, for a reading after an edit, spread over frames: Begin, then Step

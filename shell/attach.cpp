@@ -9,6 +9,7 @@
 #include "settings/live_settings.h"
 #include "settings/load_settings.h"
 #include "settings/settings_findings.h"
+#include "settings/settings_notice.h"
 #include "core/host_interface.h"
 #include "shell/host_patch.h"
 #include "status/frame_hook.h"
@@ -163,24 +164,42 @@ bool WeaponGroupTest(HudLogLine& line) {
     return holds;
 }
 
-// The patch list's names, by step, for the log.
-const char* const kPatchNames[9] = {
-    "",
-    "frame slot",
-    "hand icon slot",
-    "weapon HUD slot",
-    "swapper slot",
-    "weapon sprite call",
-    "end-of-sprites call",
-    "first slot colour push",
-    "second slot colour push",
+// The patch list by step: its name for the log, and what the player sees in the game when
+// it is left out (the first such sentence goes into the start notice).
+struct PatchStepText {
+    const char* name;
+    const char* seenWhenLeftOut;
 };
+const PatchStepText kPatchSteps[9] = {
+    {"", ""},
+    {"frame slot", "no bars, stance icon or live reading of saves"},
+    {"hand icon slot", "the game's hand icon still shows"},
+    {"weapon HUD slot", "the weapon box may be missing in some frames"},
+    {"swapper slot", "the game's weapon swapper still shows"},
+    // The group's test failed or its first site was not written: the game draws its own
+    // sprite, and the fallback still draws the box beside it.
+    {"weapon sprite call", "the weapon box is drawn beside the game's own weapon sprite"},
+    {"end-of-sprites call", "the weapon box shows no name or ammunition"},
+    {"first slot colour push", "the weapon box takes the game's own slot colours"},
+    {"second slot colour push", "the weapon box takes the game's own slot colours"},
+};
+
+// The patches that their settings asked for and that were left out, for the start notice.
+struct PatchesLeftOutRecord {
+    uint32_t count;
+    int firstStep;  // 0: none
+};
+PatchesLeftOutRecord PatchesLeftOut = {};
+
+void NoteLeftOut(int step) {
+    if (PatchesLeftOut.count++ == 0) PatchesLeftOut.firstStep = step;
+}
 
 void BeginPatchLine(HudLogLine& line, int step) {
     LogBegin(line, "patch ");
     LogDecimal(line, step);
     LogText(line, " (");
-    LogText(line, kPatchNames[step]);
+    LogText(line, kPatchSteps[step].name);
     LogText(line, "): ");
 }
 
@@ -219,6 +238,7 @@ bool Patch(int step, const HostPatchSite& site, uint32_t expected, uint32_t valu
         LogText(line, ")");
     }
     WriteLogLine(line);
+    if (result.outcome != PatchOutcome::Made) NoteLeftOut(step);
     return result.outcome == PatchOutcome::Made;
 }
 
@@ -254,6 +274,7 @@ bool InstallHooks() {
     LogText(groupLine, "not tried: the weapon routine's test failed");
     if (!WeaponGroupTest(groupLine)) {
         WriteLogLine(groupLine);
+        NoteLeftOut(5);
         for (int step = 6; step <= 8; ++step) LogPatchNotTried(step, "the weapon routine's test failed (patch 5)");
         return patched;
     }
@@ -278,6 +299,7 @@ bool InstallHooks() {
         LogFoundValue(line, kWeaponEndSpritesCallSite, 1, endSpritesOpcode, kOpcodeCallRel32);
         LogText(line, "; another plug-in may have changed it");
         WriteLogLine(line);
+        NoteLeftOut(6);
     }
     // 7, 8. Both pushes of the slot colour table point at the plug-in's own.
     Patch(7, OperandSite(kSlotColourPushSite1), kHostSlotColourTable, AddressOf(SlotColourTable));
@@ -306,5 +328,7 @@ extern "C" BOOL WINAPI OnAttach(HINSTANCE module, DWORD reason, LPVOID) {
     LoadHudSettingsAtStart();
     if (InstallHooks()) PinModule();
     LogSettingsFindings();
+    PostStartNotice(PatchesLeftOut.count != 0 ? kPatchSteps[PatchesLeftOut.firstStep].seenWhenLeftOut : nullptr,
+                    PatchesLeftOut.count);
     return TRUE;
 }

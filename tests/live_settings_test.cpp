@@ -674,8 +674,8 @@ size_t KeysOf(const char* section) {
 
 TEST_P(LiveReloadSwitchTest, MainSectionsAreReadAgainOnlyWhenSwitchedOn) {
     const SwitchCase& c = GetParam();
-    // No log: its findings would read the keys once more.
-    const std::string start = std::string("[Plugin]\nLog=0\nLiveReload=") + c.liveReload + "\n[Names]\npistol=Before\n";
+    // No log and no notice: the findings for either would read the keys once more.
+    const std::string start = std::string("[Plugin]\nLog=0\nNotices=0\nLiveReload=") + c.liveReload + "\n[Names]\npistol=Before\n";
     const sim::LoadedPlugin plugin = sim::LoadPluginCountingSettingsAccess(start.c_str());
     ASSERT_NE(plugin.module, nullptr);
     sim::ExpectNoLog(plugin);

@@ -7,6 +7,7 @@
 
 #include "settings/hud_settings.h"
 #include "core/hud_core.h"
+#include "core/hud_notice.h"
 #include "tests/host_test.h"
 #include "weapon/box_triggers.h"
 #include "weapon/frame_markers.h"
@@ -38,6 +39,8 @@ protected:
         NamesCacheHit = 0;
         VrelKeyCacheKey[0] = '\0';
         SettingsFollow = {};
+        HudNotice = {};
+        NoticeClock = [] { return Clock(); };
         Clock() = 1000;
         SettingsLookClock = [] { return Clock(); };
         // A reading of the whole file takes no time by this clock: it completes in one frame.

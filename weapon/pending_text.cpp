@@ -2,6 +2,7 @@
 
 #include "settings/hud_settings.h"
 #include "core/hud_core.h"
+#include "core/hud_notice.h"
 #include "core/text_routines.h"
 #include "core/texture_cache.h"
 #include "weapon/box_handover.h"
@@ -80,25 +81,46 @@ void WeaponFontOverride(HostTexture* saved[kHostFontCount], FontOverrideMode mod
     }
 }
 
-void DrawPendingText(const char* text, int32_t alpha, float x, float y, float scale, float maxWidth) {
+namespace {
+
+// Prints one text in the weapon font and text style, with the "wpn_" font textures in
+// place: measured with the host's own textures, shrunk once to fit maxWidth when that is
+// above 0, and printed centred on x (or beginning at x) at y less scale x centreOffset.
+void PrintInWeaponFont(const char* text, const int32_t colour[3], int32_t alpha, float x, bool centred, float y,
+                       float centreOffset, float scale, float maxWidth) {
     const int32_t font = ResolveWeaponFont();
     HostTextStyle() = HudSettings.Weapon.TextStyle;
     HostTextStyleParams()[0] = kTextStyleParam;
     HostTextStyleParams()[1] = kTextStyleParam;
-    // Measured with the host's own font textures, before the variants go in.
     float width = HostMeasureText(text, scale, font);
     if (maxWidth > 0.0f && width > maxWidth) {
         const float fit = maxWidth / width;
         scale = scale * fit;
         width = HostMeasureText(text, scale, font);
     }
-    HostSetTextColour(255, 255, 255, alpha);
+    HostSetTextColour(colour[0], colour[1], colour[2], alpha);
     HostTexture* saved[kHostFontCount];
     WeaponFontOverride(saved, FontOverrideMode::Apply);
-    HostPrintText(text, x - width * 0.5f, y - scale * HudSettings.Weapon.TextCentre, scale, scale * 0.875f,
-                  font);
+    HostPrintText(text, centred ? x - width * 0.5f : x, y - scale * centreOffset, scale, scale * 0.875f, font);
     WeaponFontOverride(saved, FontOverrideMode::Restore);
     HostTextStyle() = 0;
+}
+
+constexpr int32_t kWeaponTextColour[3] = {255, 255, 255};
+
+// The notice goes up after the box's texts, in the same flush, while the HUD is shown;
+// its time runs from its first drawing.
+void DrawNotice() {
+    if (HostHudHidden() != 0) return;
+    const char* text = NoticeToDraw();
+    if (text == nullptr) return;
+    PrintInWeaponFont(text, kNoticeColour, 255, kNoticeX, false, kNoticeY, 0.0f, kNoticeScale, kNoticeMaxWidth);
+}
+
+}  // namespace
+
+void DrawPendingText(const char* text, int32_t alpha, float x, float y, float scale, float maxWidth) {
+    PrintInWeaponFont(text, kWeaponTextColour, alpha, x, true, y, HudSettings.Weapon.TextCentre, scale, maxWidth);
 }
 
 void HOST_CDECL FlushPendingTexts() {
@@ -111,4 +133,6 @@ void HOST_CDECL FlushPendingTexts() {
         DrawPendingText(PendingAmmoText.text, PendingTextAlpha, PendingAmmoText.x, PendingAmmoText.y,
                         weapon.AmmoTextScale, PendingAmmoText.maxWidth);
     PendingTextFlags = 0;
+    // One comparison while there is no notice.
+    if (HudNotice.waiting != 0) DrawNotice();
 }

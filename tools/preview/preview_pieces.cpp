@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/hud_notice.h"
 #include "weapon/box_area.h"
 
 sim::Rect GameHandRect(const StagedFrame& frame) {
@@ -166,6 +167,14 @@ std::vector<Piece> FramePieces(const StagedFrame& frame, const PreviewFont& font
             p.name = namePlate != SIZE_MAX && Contains(pieces[namePlate], cx, cy)   ? "weapon name"
                      : ammoPlate != SIZE_MAX && Contains(pieces[ammoPlate], cx, cy) ? "ammunition text"
                                                                                       : "text";
+            // The notice begins at its fixed place and gets a callout of its own, which
+            // does not repeat its text.
+            if (c.F(1) == kNoticeX && c.F(2) == kNoticeY) {
+                p.name = "notice";
+                p.detail.clear();
+                p.keys = "[Plugin] Notices";
+                p.labelled = true;
+            }
             pieces.push_back(p);
         } else {
             continue;

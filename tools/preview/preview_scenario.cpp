@@ -1,5 +1,6 @@
 #include "tools/preview/preview_scenario.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -191,11 +192,55 @@ const std::map<std::string, std::map<std::string, Setter>>& Keys() {
           {"ammobefore", Int(&PreviewScenario::ammoBefore)},
           {"ammoafter", Int(&PreviewScenario::ammoAfter)},
           {"ammokind", Int(&PreviewScenario::ammoKind)}}},
+        {"notice",
+         {{"save",
+           [](PreviewScenario& s, const std::string& v) {
+               std::istringstream edits(v);
+               s.saveEdits.clear();
+               for (std::string edit; edits >> edit;) {
+                   const size_t point = edit.find('.'), eq = edit.find('=');
+                   if (point == 0 || point == std::string::npos || eq == std::string::npos || eq < point + 2)
+                       return false;
+                   s.saveEdits.push_back(edit);
+               }
+               return true;
+           }},
+          {"startproblem", [](PreviewScenario& s, const std::string& v) {
+               const std::string problem = Lower(v);
+               if (!problem.empty() && problem != "hand" && problem != "swapper" && problem != "weaponroutine")
+                   return false;
+               s.startProblem = problem;
+               return true;
+           }}}},
     };
     return keys;
 }
 
 }  // namespace
+
+std::string SettingsWithEdits(const std::string& settings, const std::vector<std::string>& edits) {
+    std::string out = settings;
+    for (const std::string& edit : edits) {
+        const size_t point = edit.find('.');
+        const std::string header = "[" + Lower(edit.substr(0, point)) + "]";
+        const std::string line = edit.substr(point + 1) + "\n";
+        size_t at = std::string::npos;
+        for (size_t start = 0; start < out.size() && at == std::string::npos;) {
+            const size_t end = std::min(out.find('\n', start), out.size());
+            if (Lower(Trim(out.substr(start, end - start))) == header) at = end + 1;
+            start = end + 1;
+        }
+        if (at == std::string::npos) {
+            if (!out.empty() && out.back() != '\n') out += "\n";
+            out += "[" + edit.substr(0, point) + "]\n" + line;
+        } else if (at > out.size()) {
+            out += "\n" + line;  // the section's line ends the text
+        } else {
+            out.insert(at, line);
+        }
+    }
+    return out;
+}
 
 std::vector<std::pair<std::string, std::string>> ScenarioKeys() {
     std::vector<std::pair<std::string, std::string>> keys;
@@ -303,6 +348,8 @@ const BuiltIn kBuiltIns[] = {
      "[Scenario]\nName=context\n[Player]\nContextState=10\n"},
     {"radar", "; The pistol in the insane state: the stance icon moves onto the radar.",
      "[Scenario]\nName=radar\n[Host]\nInsaneCount=1\n"},
+    {"notice", "; The pistol, just after a save with a misspelt key: the notice at the top left names it.",
+     "[Scenario]\nName=notice\n[Notice]\nSave=Weapon.BoxWidth=0.26 Weapon.BoxWitdh=0.26\n"},
 };
 
 }  // namespace

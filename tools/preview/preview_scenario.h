@@ -66,7 +66,19 @@ struct PreviewScenario {
     int32_t ammoBefore = 12;
     int32_t ammoAfter = 48;
     int32_t ammoKind = 3;  // 3: the kind whose counts the box shows
+    // [Notice]: what the plug-in's notice reports, staged so that the frame drawn shows it.
+    // A save after the frames: "Section.Key=value" edits, separated by spaces, each put
+    // first in its section of the settings file (empty: no save).
+    std::vector<std::string> saveEdits;
+    // A place of the game another plug-in changed before the load: "hand" or "swapper" (a
+    // HUD table slot held), "weaponroutine" (the weapon routine's colour push); empty: none.
+    std::string startProblem;
 };
+
+// The settings text with one save's edits: each "Section.Key=value" put right after the
+// first "[Section]" line (matched without regard to case), where the profile service
+// reads it first, or in a new section at the end.
+std::string SettingsWithEdits(const std::string& settings, const std::vector<std::string>& edits);
 
 struct ScenarioParse {
     bool ok = false;
@@ -83,7 +95,7 @@ ScenarioParse ParseScenario(const std::string& text);
 // "texts") with an empty key.
 std::vector<std::pair<std::string, std::string>> ScenarioKeys();
 
-// The built-in scenarios by name: armed, unarmed, lowhealth, context, radar.
+// The built-in scenarios by name: armed, unarmed, lowhealth, context, radar, notice.
 std::vector<std::string> BuiltInScenarioNames();
 // The text of a built-in scenario, empty for an unknown name.
 std::string BuiltInScenarioText(const std::string& name);

@@ -4,6 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include "core/hud_notice.h"
+#include "settings/live_settings.h"
 
 #include "settings/setting_ratio.h"
 
@@ -113,6 +117,57 @@ std::string NewCopyFolder() {
     }
 }
 
+// Another plug-in's routine in a HUD table slot, as the game sees it: a jump on to the
+// game's own routine (E9 rel32), so that what the slot drew before is still drawn.
+uint32_t RoutineJumpingTo(uint32_t target) {
+    static uint8_t* code = nullptr;
+    static size_t used = 0;
+    if (code == nullptr)
+        code = static_cast<uint8_t*>(VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE));
+    if (code == nullptr || used + 5 > 4096) return 0;
+    uint8_t* jump = code + used;
+    used += 8;
+    const uint32_t from = sim::Address(jump);
+    const uint32_t displacement = target - (from + 5);
+    jump[0] = 0xE9;
+    std::memcpy(jump + 1, &displacement, 4);
+    FlushInstructionCache(GetCurrentProcess(), jump, 5);
+    return from;
+}
+
+// What another plug-in changed in the game before the plug-in's start (PreviewScenario::startProblem).
+void StageStartProblem(const std::string& problem) {
+    if (problem == "hand" || problem == "swapper") {
+        const uint32_t slot = problem == "hand" ? sim::map::kSlotHand : sim::map::kSlotSwapper;
+        const uint32_t routine = RoutineJumpingTo(sim::Slot(slot));
+        if (routine != 0) sim::HostWrite32(slot, routine);
+    } else if (problem == "weaponroutine") {
+        // The first colour push of the weapon routine reads a copy of the game's table.
+        void* table = sim::Allocate(sizeof(sim::kHostSlotColourWords));
+        std::memcpy(table, sim::kHostSlotColourWords, sizeof(sim::kHostSlotColourWords));
+        sim::HostWrite32(sim::map::kColourPushSite1 + 1, sim::Address(table));
+    }
+}
+
+bool FrameShowsNotice() {
+    for (const sim::Print& p : sim::Prints())
+        if (p.x == kNoticeX && p.y == kNoticeY) return true;
+    return false;
+}
+
+// A save of the settings file with the scenario's edits, once the plug-in looks at the
+// file again (it looks every 250 ms of the wall clock), and frames until its notice shows
+// (the reading and the check of its findings take a few frames); at most 2000 of them.
+void PlaySave(const PreviewScenario& scenario, const std::string& ini, const std::string& iniText) {
+    // Its last-write time moved on, so that the profile service does not keep the old text.
+    sim::WriteFile(ini, SettingsWithEdits(iniText, scenario.saveEdits));
+    Sleep(kSettingsCheckInterval + 20);
+    for (int frame = 0; frame < 2000 && !FrameShowsNotice(); ++frame) {
+        sim::ClearCalls();
+        sim::RunFrame();
+    }
+}
+
 }  // namespace
 
 void RemoveEndedPreviewRuns() {
@@ -217,6 +272,7 @@ StagedFrame PlayScenario(const PreviewScenario& scenario, int width, int height,
             }
             frame.weaponArea = WeaponAreaOf(ini);
         }
+        StageStartProblem(scenario.startProblem);
         module = LoadLibraryA(copy.c_str());
         if (module == nullptr) {
             frame.error = "cannot load the plug-in " + pluginPath + " (error " + std::to_string(GetLastError()) + ")";
@@ -226,6 +282,7 @@ StagedFrame PlayScenario(const PreviewScenario& scenario, int width, int height,
         sim::RunFrames(scenario.frames - 1);
         sim::ClearCalls();
         sim::RunFrame();
+        if (module != nullptr && !scenario.saveEdits.empty()) PlaySave(scenario, ini, hasIni ? iniText : "");
         KeepCalls(frame);
         frame.ok = true;
     }

@@ -1,6 +1,7 @@
 // What the preview shows for the built-in scenarios, with the real plug-in and the shipped
-// settings: golden images at 16:9, and where the weapon box's right edge and the meter
-// bars' left edge fall at each aspect ratio, from the recorded sprites and in the image.
+// settings: golden images at 16:9 (the notice's also at 4:3 and 21:9), and where the
+// weapon box's right edge and the meter bars' left edge fall at each aspect ratio, from
+// the recorded sprites and in the image.
 //
 // Goldens live in tools/tests/golden/ as SCENARIO-16x9.png. To write them afresh (after a
 // deliberate change of what is drawn; look at every image before committing it):
@@ -167,6 +168,19 @@ TEST_F(PreviewGoldenTest, TheArmedBoxInA16x9AreaLooksAsReviewed) {
     if (update) GTEST_SKIP() << "goldens written, not compared";
 }
 
+// The notice's corner at the other two aspect ratios (its 16:9 image is among the
+// built-in scenarios').
+TEST_F(PreviewGoldenTest, TheNoticeAt4x3And21x9LooksAsReviewed) {
+    const bool update = std::getenv("HUD_UPDATE_GOLDENS") != nullptr;
+    for (const auto& [file, width] : {std::pair{"notice-4x3", 960}, std::pair{"notice-21x9", 1707}}) {
+        SCOPED_TRACE(file);
+        const StagedFrame frame = Play("notice", width, 720);
+        ASSERT_TRUE(frame.ok);
+        ExpectLooksAsGolden(file, RenderFrame(frame, font, noTextures), update);
+    }
+    if (update) GTEST_SKIP() << "goldens written, not compared";
+}
+
 // The sprites of a recorded frame whose texture has the given name, or (for an empty
 // name) those without a texture in the given colour.
 std::vector<sim::Call> SpritesOf(const StagedFrame& frame, const std::string& texture, uint32_t rgb = 0) {
@@ -317,6 +331,7 @@ TEST_F(PreviewLayoutTest, EveryPieceHasALabelThatCoversNoPieceAndNoOtherLabel) {
                 std::vector<std::string> expected = {"game radar", "game weapon sprite", "health bar", "second meter",
                                                      "stance icon", "weapon box", "name plate", "weapon icon"};
                 if (name != "unarmed") expected.push_back("ammo plate");
+                if (name == "notice") expected.push_back("notice");
                 if (settings == &shown) {
                     expected.push_back("game hand icon");
                     expected.push_back("game weapon swapper");

@@ -62,7 +62,8 @@ TEST(ScenarioTest, ReadsEveryKindOfKeyAndRejectsTypos) {
         "; comment\n[Scenario]\nName=mine\nFrames=7\nScreen=1600x1200\n[Host]\nRadarRect=0.1 0.2 0.3 0.4\n"
         "WeaponHudReachesSpriteCall=0\nInsaneCount=2\nframetime=250\n[SlotIcons]\n2=shotgunicon\n[TypeNames]\n16=Fists\n"
         "[Texts]\nWPN_PISTOL=Pistol\n[Player]\nHealth=12.5\nMoveMode=3\nContextState=10\nStatusFlags=4\n"
-        "[Weapon]\nPresent=0\nInternalName=SHOTGUN\nAmmoBefore=-4\n");
+        "[Weapon]\nPresent=0\nInternalName=SHOTGUN\nAmmoBefore=-4\n[Notice]\nSave=Weapon.BoxWidth=0.3 Bars.Width=0.07\n"
+        "StartProblem=Hand\n");
     ASSERT_TRUE(parse.ok) << parse.error;
     const PreviewScenario& s = parse.scenario;
     EXPECT_EQ(s.name, "mine");
@@ -83,6 +84,8 @@ TEST(ScenarioTest, ReadsEveryKindOfKeyAndRejectsTypos) {
     EXPECT_FALSE(s.weapon);
     EXPECT_EQ(s.internalName, "SHOTGUN");
     EXPECT_EQ(s.ammoBefore, -4);
+    EXPECT_EQ(s.saveEdits, (std::vector<std::string>{"Weapon.BoxWidth=0.3", "Bars.Width=0.07"}));
+    EXPECT_EQ(s.startProblem, "hand");
 
     const struct {
         const char* text;
@@ -98,12 +101,32 @@ TEST(ScenarioTest, ReadsEveryKindOfKeyAndRejectsTypos) {
         {"[SlotIcons]\n5=x\n", "line 2: slot icons are for slots 1 to 4"},
         {"Health=1\n", "line 1: key Health outside any section"},
         {"[Player\n", "line 1: a section name needs its closing ']'"},
+        {"[Notice]\nSave=BoxWidth=0.3\n", "line 2: bad value for Save: BoxWidth=0.3"},
+        {"[Notice]\nSave=Weapon.=0.3\n", "line 2: bad value for Save: Weapon.=0.3"},
+        {"[Notice]\nStartProblem=frame\n", "line 2: bad value for StartProblem: frame"},
     };
     for (const auto& b : bad) {
         const ScenarioParse p = ParseScenario(b.text);
         EXPECT_FALSE(p.ok) << b.text;
         EXPECT_EQ(p.error, b.error);
     }
+}
+
+// A save's edits go first into their section, where the profile service reads them, or
+// into a new section at the end.
+TEST(ScenarioTest, SaveEditsGoFirstIntoTheirSection) {
+    const struct {
+        const char* settings;
+        std::vector<std::string> edits;
+        const char* saved;
+    } cases[] = {
+        {"[Weapon]\r\nBoxWidth=0.24\r\n", {"Weapon.BoxWidth=0.3"}, "[Weapon]\r\nBoxWidth=0.3\nBoxWidth=0.24\r\n"},
+        {"[Icon]\nGap=1\n[weapon]\nX=1\n", {"Weapon.BoxWidth=0.3"}, "[Icon]\nGap=1\n[weapon]\nBoxWidth=0.3\nX=1\n"},
+        {"[Icon]\nGap=1", {"Bars.Width=0.07", "Icon.Y=0.5"}, "[Icon]\nY=0.5\nGap=1\n[Bars]\nWidth=0.07\n"},
+        {"[Icon]", {"Icon.Y=0.5"}, "[Icon]\nY=0.5\n"},
+        {"", {}, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SettingsWithEdits(c.settings, c.edits), c.saved) << c.settings;
 }
 
 // A scenario's name starts the names of the files it writes: it must name a file in the
@@ -153,7 +176,7 @@ TEST(ScenarioTest, ANameThatIsNoPlainFileNameIsRefusedAtItsLine) {
 }
 
 TEST(ScenarioTest, EveryBuiltInScenarioParsesUnderItsOwnNameAndComment) {
-    ASSERT_EQ(BuiltInScenarioNames().size(), 5u);
+    ASSERT_EQ(BuiltInScenarioNames().size(), 6u);
     std::vector<std::string> comments;
     for (const std::string& name : BuiltInScenarioNames()) {
         const std::string text = BuiltInScenarioText(name);

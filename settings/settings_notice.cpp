@@ -1,0 +1,102 @@
+#include "settings/settings_notice.h"
+
+#include "core/hud_log.h"
+#include "core/hud_notice.h"
+#include "core/module_paths.h"
+#include "settings/hud_settings.h"
+#include "settings/load_settings.h"
+#include "settings/settings_findings.h"
+
+namespace {
+
+// A file name longer than this is cut, so that the rest of the line still fits the notice.
+constexpr uint32_t kNoticeNameLimit = 48;
+// Names in the notice: the first finding's section and key.
+constexpr uint32_t kNoticeKeyLimit = 40;
+
+// The file name of `path` (what follows its last separator). The host's text printing
+// takes 8-bit text in its own font: a character outside printable ASCII shows as '?'.
+template <typename Char>
+void AppendFileName(HudLogLine& line, const Char* path) {
+    const Char* name = path;
+    for (const Char* p = path; *p != 0; ++p)
+        if (*p == '\\' || *p == '/') name = p + 1;
+    for (uint32_t shown = 0; name[shown] != 0 && shown < kNoticeNameLimit; ++shown) {
+        const char c = name[shown] >= 32 && name[shown] <= 126 ? static_cast<char>(name[shown]) : '?';
+        LogTextCut(line, &c, 1);
+    }
+}
+
+void AppendSettingsFileName(HudLogLine& line) { AppendFileName(line, SettingsPath); }
+
+// "2 warnings (first: Weapon.BoxWidth)"; a finding about a section names it "[Wepon]".
+void AppendWarnings(HudLogLine& line) {
+    LogUnsigned(line, FindingsTally.count);
+    LogText(line, FindingsTally.count == 1 ? " warning (first: " : " warnings (first: ");
+    if (FindingsTally.firstKey[0] == '\0') {
+        LogText(line, "[");
+        LogTextCut(line, FindingsTally.firstSection, kNoticeKeyLimit);
+        LogText(line, "]");
+    } else {
+        LogTextCut(line, FindingsTally.firstSection, kNoticeKeyLimit);
+        LogText(line, ".");
+        LogTextCut(line, FindingsTally.firstKey, kNoticeKeyLimit);
+    }
+    LogText(line, ")");
+}
+
+// Where the player reads the details: the log when it is written, else the checker.
+void AppendWhereToLook(HudLogLine& line) {
+    if (HudLogOpen()) {
+        // The settings path follows the module path's rule, so the log's rule applied to
+        // it gives the log's path.
+        char logPath[kHudLogPathCapacity];
+        LogPathOfModule(SettingsPath, logPath, kHudLogPathCapacity);
+        LogText(line, ", see ");
+        AppendFileName(line, logPath);
+    } else {
+        LogText(line, ", run hud_check");
+    }
+}
+
+}  // namespace
+
+void PostReloadNotice(uint32_t changes, bool filePresent) {
+    if (HudSettings.Plugin.Notices == 0) {
+        ClearNotice();
+        return;
+    }
+    HudLogLine line;
+    LogBegin(line, "");
+    AppendSettingsFileName(line);
+    if (FindingsTally.count != 0) {
+        LogText(line, ": ");
+        AppendWarnings(line);
+        AppendWhereToLook(line);
+    } else {
+        LogText(line, filePresent ? " read: " : " not found, defaults: ");
+        LogUnsigned(line, changes);
+        LogText(line, changes == 1 ? " change" : " changes");
+    }
+    PostNotice(line);
+}
+
+void PostStartNotice(const char* problem, uint32_t problems) {
+    if (HudSettings.Plugin.Notices == 0 || (problem == nullptr && FindingsTally.count == 0)) return;
+    HudLogLine line;
+    LogBegin(line, "");
+    AppendSettingsFileName(line);
+    LogText(line, ": ");
+    if (problem != nullptr) {
+        LogText(line, problem);
+        if (problems > 1) {
+            LogText(line, " (and ");
+            LogUnsigned(line, problems - 1);
+            LogText(line, " more)");
+        }
+        if (FindingsTally.count != 0) LogText(line, "; ");
+    }
+    if (FindingsTally.count != 0) AppendWarnings(line);
+    AppendWhereToLook(line);
+    PostNotice(line);
+}
