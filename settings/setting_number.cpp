@@ -44,21 +44,25 @@ namespace {
 // terminated; returns the length. In two 32-bit halves: the plug-in's link has no 64-bit
 // division.
 uint32_t WriteFixed(uint32_t high, uint32_t low, uint32_t fraction, char* out) {
-    char digits[9 + 10 + 48];  // lowest first: the low half's 9, the high half's 10, or the fraction's 47 and a zero
+    char digits[9 + 10];  // lowest first: the low half's 9, the high half's 10
     uint32_t count = 0;
     do {
         digits[count++] = static_cast<char>('0' + low % 10);
         low /= 10;
     } while (low != 0 || (high != 0 && count < 9));
     for (; high != 0; high /= 10) digits[count++] = static_cast<char>('0' + high % 10);
-    while (count < fraction + 1) digits[count++] = '0';
+    // The digits above the number's own are zeros, read as such rather than filled in (a
+    // fill loop becomes a call of memset under clang, which the plug-in's settings code
+    // must not need).
+    const auto digit = [&digits, count](uint32_t i) { return i < count ? digits[i] : '0'; };
+    const uint32_t total = count > fraction ? count : fraction + 1;  // one whole digit at least
     uint32_t dropped = 0;
-    while (dropped < fraction && digits[dropped] == '0') ++dropped;
+    while (dropped < fraction && digit(dropped) == '0') ++dropped;
     uint32_t length = 0;
-    for (uint32_t i = count; i > fraction; --i) out[length++] = digits[i - 1];
+    for (uint32_t i = total; i > fraction; --i) out[length++] = digit(i - 1);
     if (dropped < fraction) {
         out[length++] = '.';
-        for (uint32_t i = fraction; i > dropped; --i) out[length++] = digits[i - 1];
+        for (uint32_t i = fraction; i > dropped; --i) out[length++] = digit(i - 1);
     }
     out[length] = '\0';
     return length;
