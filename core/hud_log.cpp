@@ -34,10 +34,27 @@ void AppendDigits(HudLogLine& line, uint32_t value, uint32_t base) {
     while (count > 0) AppendCharacter(line, digits[--count]);
 }
 
-void WriteBytes(const char* bytes, uint32_t count) {
-    DWORD written = 0;
-    WriteFile(LogFile, bytes, count, &written, nullptr);
-    LogBytesWritten += count;
+bool WriteToLogFile(const char* bytes, uint32_t count, uint32_t* written) {
+    DWORD done = 0;
+    const BOOL ok = WriteFile(LogFile, bytes, count, &done, nullptr);
+    *written = done;
+    return ok != 0;
+}
+
+void CloseLog() {
+    CloseHandle(LogFile);
+    LogFile = INVALID_HANDLE_VALUE;
+}
+
+// Only what was written counts; a failed or short write (a full disk, a file gone from
+// under the handle) ends the log, since what follows would no longer be whole lines.
+bool WriteBytes(const char* bytes, uint32_t count) {
+    uint32_t written = 0;
+    const bool ok = HudLogWrite(bytes, count, &written);
+    LogBytesWritten += written < count ? written : count;
+    if (ok && written == count) return true;
+    CloseLog();
+    return false;
 }
 
 // Whether `path` starts with the profile folder, ending there at a separator or at its end.
@@ -49,6 +66,8 @@ bool InProfileFolder(const char* path) {
 }
 
 }  // namespace
+
+bool (*HudLogWrite)(const char* bytes, uint32_t count, uint32_t* written) = WriteToLogFile;
 
 void LogBegin(HudLogLine& line, const char* text) {
     line.length = 0;
@@ -89,13 +108,10 @@ void WriteLogLine(HudLogLine& line) {
     // A line cut at the capacity still ends its line.
     const uint32_t length = line.length;
     if (LogBytesWritten + length + 2 + kClosingLineLength > kHudLogLimit) {
-        WriteBytes(kClosingLine, kClosingLineLength);
-        CloseHandle(LogFile);
-        LogFile = INVALID_HANDLE_VALUE;
+        if (WriteBytes(kClosingLine, kClosingLineLength)) CloseLog();
         return;
     }
-    WriteBytes(line.text, length);
-    WriteBytes(kLineEnd, 2);
+    if (WriteBytes(line.text, length)) WriteBytes(kLineEnd, 2);
 }
 
 bool OpenHudLog(const char* modulePath) {
@@ -114,3 +130,5 @@ bool OpenHudLog(const char* modulePath) {
 }
 
 bool HudLogOpen() { return LogFile != INVALID_HANDLE_VALUE; }
+
+uint32_t HudLogBytesWritten() { return LogBytesWritten; }

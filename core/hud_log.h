@@ -42,6 +42,13 @@ void WriteLogLine(HudLogLine& line);
 // Creates (or empties) the log beside the module at `modulePath`; false, with the log
 // staying closed for good, when it cannot be created.
 bool OpenHudLog(const char* modulePath);
-// Whether lines are still written: the file was created and has not reached its limit.
+// Whether lines are still written: the file was created, has not reached its limit, and
+// no write of it has failed or fallen short (either closes it for good).
 bool HudLogOpen();
+// The bytes the log holds: those its writes reported written.
+uint32_t HudLogBytesWritten();
+
+// The write of bytes into the open log, answering false when it failed and giving in
+// `written` how many were written; WriteFile on the log's handle, replaced by tests.
+extern bool (*HudLogWrite)(const char* bytes, uint32_t count, uint32_t* written);
 

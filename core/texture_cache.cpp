@@ -18,6 +18,23 @@ void LogTexture(const char* name, const char* what) {
     WriteLogLine(line);
 }
 
+// The names already logged as missing, cut as the cache's entries are: the cache is
+// emptied at every reload of the settings, and a tuning session of many saves would
+// otherwise log the same name after each. Past this many names, a further one is logged
+// at each miss that makes a new entry.
+constexpr int kLoggedMissingNames = 64;
+char LoggedMissing[kLoggedMissingNames][kTextureCacheNameCapacity];
+int LoggedMissingCount = 0;
+
+// Whether the name is new to the log as missing; a new one is remembered.
+bool FirstMissOfRun(const char* name) {
+    for (int i = 0; i < LoggedMissingCount; ++i)
+        if (BoundedEqual(LoggedMissing[i], name, kTextureCacheNameCapacity)) return false;
+    if (LoggedMissingCount < kLoggedMissingNames)
+        BoundedCopy(LoggedMissing[LoggedMissingCount++], kTextureCacheNameCapacity, name, kTextureCacheNameCapacity);
+    return true;
+}
+
 }  // namespace
 
 HostTexture* SearchHostDictionaries(const char* name) {
@@ -50,8 +67,10 @@ HostTexture* FindHudTexture(const char* name) {
         BoundedCopy(entry.name, kTextureCacheNameCapacity, name, kTextureCacheNameCapacity);
         entry.texture = SearchHostDictionaries(name);
         ++TextureCache.count;
-        // Once per entry: later misses of the name are answered from it.
-        if (entry.texture == nullptr) LogTexture(name, ": not found in the game's texture dictionaries");
+        // Once per run: later misses of the name are answered from the entry, and after a
+        // reload the name is not logged again.
+        if (entry.texture == nullptr && FirstMissOfRun(name))
+            LogTexture(name, ": not found in the game's texture dictionaries");
         return entry.texture;
     }
     return SearchHostDictionaries(name);

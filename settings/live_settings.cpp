@@ -63,7 +63,11 @@ PatchKeyValues PatchKeysOf(const HudSettingsRecord& r) {
     return {r.Icon.HideGameHand, r.Weapon.Enabled, r.Weapon.HideSwapper};
 }
 
+void LogReload();
+
 void StartReading(const SettingsFileIdentity& identity) {
+    // A reading completed so recently that its line is not written yet keeps its line.
+    if (SettingsFollow.reloadToLog != 0) LogReload();
     SettingsReloadRecord = kHudSettingsInitial;
     SettingsFollow.reading = 1;
     SettingsFollow.findings = 0;  // those of an earlier version are of no use now
@@ -73,9 +77,17 @@ void StartReading(const SettingsFileIdentity& identity) {
 
 // One step of a reading: the next key, or, after the last key, a look that confirms that
 // the file is still the version the reading began with (else the reading starts over).
+// A key the profile service refused (another program holds the file) ends the reading
+// with HudSettings kept, so that no record of defaults mixed with the file is swapped in.
 bool ReadStep() {
     if (SettingsFollow.nextStep < kSettingKeyCount) {
+        SetLastError(0);
         ReadSettingKey(kSettingKeys[SettingsFollow.nextStep], SettingsReloadRecord);
+        if (SettingsFileRefused()) {
+            SettingsFollow.reading = 0;
+            SettingsFollow.retry = 1;
+            return true;
+        }
         ++SettingsFollow.nextStep;
         return false;
     }
@@ -89,12 +101,41 @@ bool ReadStep() {
     return false;
 }
 
-// The findings of the file just read, one step at a time; only new ones reach the log.
+// The lines about the reading just completed, then the findings of the file just read,
+// one step at a time; only new findings reach the log. Each is a timed step, so that no
+// write of the log falls outside the frame's budget.
 bool FindingsStep() {
+    if (SettingsFollow.reloadToLog != 0) {
+        LogReload();
+        return false;
+    }
     if (!StepSettingsFindings()) return false;
     SettingsFollow.findings = 0;
+    if (SettingsFindingsRefused()) {
+        SettingsFollow.findingsAgain = 1;  // the notice follows the run that completes
+        return true;
+    }
     PostReloadNotice(LastSettingsReload.changedValues, SettingsFollow.readingIdentity.present != 0);
     return true;
+}
+
+bool TooLargeToFollow(const SettingsFileIdentity& identity) {
+    return identity.sizeHigh != 0 || identity.sizeLow > kSettingsFollowSizeLimit;
+}
+
+void LogTooLarge(const SettingsFileIdentity& identity, const char* when) {
+    SettingsFollow.tooLargeLogged = 1;
+    HudLogLine line;
+    LogBegin(line, "settings: the file ");
+    LogText(line, when);
+    LogText(line, " ");
+    // Rounded up, so that a file just over the bound does not read as at it.
+    const uint32_t kib = identity.sizeLow / 1024 + (identity.sizeLow % 1024 != 0 ? 1 : 0);
+    LogUnsigned(line, identity.sizeHigh != 0 ? 0xFFFFFFFFu / 1024 : kib);
+    LogText(line, " KiB, more than ");
+    LogUnsigned(line, kSettingsFollowSizeLimit / 1024);
+    LogText(line, " KiB: it is read at start only, and edits take effect at the next start");
+    WriteLogLine(line);
 }
 
 // The second slowest of the recent steps: a file that reads slowly keeps it high, while a
@@ -138,6 +179,10 @@ void ReadWithinBudget(double start, bool (*step)()) {
     }
 }
 
+// The record the last completed reading replaced, for its log line's old values: that
+// line is written in a later frame's step, and always before the next reading starts.
+HudSettingsRecord SettingsReplacedRecord = {};
+
 void LogPatchKeyChange(const char* section, const char* key, int32_t value) {
     HudLogLine line;
     LogBegin(line, "settings: [");
@@ -150,17 +195,14 @@ void LogPatchKeyChange(const char* section, const char* key, int32_t value) {
     WriteLogLine(line);
 }
 
-// After the reading's line (DescribeSettingsChanges), one for each patch key changed; the
-// file's findings follow in the next frames, those not in the log yet, and the notice
-// once they are all counted.
+// One line for the reading, naming what it changed, one for each patch key changed; the
+// file's findings follow in the next frames, those not in the log yet, and the notice once
+// they are all counted.
 void LogReload() {
-    if (!SettingsFindingsWanted()) {
-        ClearNotice();  // Notices=0 now: a notice still up from before goes
-        return;
-    }
-    BeginSettingsFindings();
-    SettingsFollow.findings = 1;
-    if (!HudLogOpen()) return;
+    SettingsFollow.reloadToLog = 0;
+    HudLogLine line;
+    DescribeSettingsChanges(line, SettingsReplacedRecord, HudSettings);
+    WriteLogLine(line);
     const uint32_t changes = LastSettingsReload.patchKeyChanges;
     if ((changes & 1u) != 0) LogPatchKeyChange("Icon", "HideGameHand", PatchKeysInFile.hideGameHand);
     if ((changes & 2u) != 0) LogPatchKeyChange("Weapon", "Enabled", PatchKeysInFile.weaponEnabled);
@@ -178,15 +220,22 @@ void ReplaceLiveRecord() {
     next.Icon.HideGameHand = HudSettings.Icon.HideGameHand;
     next.Weapon.Enabled = HudSettings.Weapon.Enabled;
     next.Weapon.HideSwapper = HudSettings.Weapon.HideSwapper;
-    // The reading's line names the changes, so it is put together while the values they
-    // replace are still at hand.
-    HudLogLine line;
-    LastSettingsReload.changedValues = DescribeSettingsChanges(line, HudSettings, next);
-    if (HudLogOpen()) WriteLogLine(line);
+    uint32_t changed = 0;
+    for (uint32_t i = 0; i < kSettingKeyCount; ++i)
+        changed += SameSettingValue(kSettingKeys[i], next, HudSettings) ? 0 : 1;
+    LastSettingsReload.changedValues = changed;
     ++LastSettingsReload.completed;
+    SettingsReplacedRecord = HudSettings;
     HudSettings = next;
     SettingsFollow.reading = 0;
-    LogReload();
+    // The log's lines, the findings and the notice follow in the next frames' steps.
+    if (!SettingsFindingsWanted()) {
+        ClearNotice();  // Notices=0 now: a notice still up from before goes
+        return;
+    }
+    SettingsFollow.reloadToLog = HudLogOpen() ? 1 : 0;
+    BeginSettingsFindings();
+    SettingsFollow.findings = 1;
 }
 
 }  // namespace
@@ -196,7 +245,15 @@ void LoadHudSettingsAtStart() {
     SettingsFollow.seen = ReadSettingsFileIdentity();
     SettingsFollow.looked = 1;
     SettingsFollow.lookTick = SettingsLookClock();
-    LoadHudSettings();
+    if (TooLargeToFollow(SettingsFollow.seen)) LogTooLarge(SettingsFollow.seen, "holds");
+    if (!LoadHudSettings()) {
+        SettingsFollow.retry = 1;
+        HudLogLine line;
+        LogBegin(line, "settings: another program holds the settings file: every key has its default, "
+                       "[Icon] HideGameHand, [Weapon] Enabled and [Weapon] HideSwapper until the next start; "
+                       "the file is read once it can be opened");
+        WriteLogLine(line);
+    }
     PatchKeysInFile = PatchKeysOf(HudSettings);
 }
 
@@ -210,10 +267,25 @@ SettingsFileChange FollowSettingsFile() {
         SettingsFollow.looked = 1;
         SettingsFollow.lookTick = now;
         const SettingsFileIdentity identity = ReadSettingsFileIdentity();
-        if (!SameSettingsFileIdentity(identity, SettingsFollow.seen)) {
-            SettingsFollow.seen = identity;
-            if (HudSettings.Plugin.LiveReload == 0) return SettingsFileChange::WeaponSections;
+        const bool changed = !SameSettingsFileIdentity(identity, SettingsFollow.seen);
+        SettingsFollow.seen = identity;
+        if (changed && TooLargeToFollow(identity)) {
+            SettingsFollow.reading = 0;
+            SettingsFollow.findings = 0;
+            SettingsFollow.retry = 0;
+            SettingsFollow.findingsAgain = 0;
+            if (SettingsFollow.tooLargeLogged == 0) LogTooLarge(identity, "now holds");
+            return SettingsFileChange::None;
+        }
+        if (changed && HudSettings.Plugin.LiveReload == 0) return SettingsFileChange::WeaponSections;
+        if (changed || SettingsFollow.retry != 0) {
+            SettingsFollow.retry = 0;
+            SettingsFollow.findingsAgain = 0;
             StartReading(identity);  // also over a reading under way: it starts over
+        } else if (SettingsFollow.findingsAgain != 0 && SettingsFollow.reading == 0) {
+            SettingsFollow.findingsAgain = 0;
+            BeginSettingsFindings();
+            SettingsFollow.findings = 1;
         }
     }
     if (SettingsFollow.reading == 0) {
@@ -221,7 +293,7 @@ SettingsFileChange FollowSettingsFile() {
         return SettingsFileChange::None;
     }
     ReadWithinBudget(start, ReadStep);
-    if (SettingsFollow.nextStep <= kSettingKeyCount) return SettingsFileChange::None;
+    if (SettingsFollow.reading == 0 || SettingsFollow.nextStep <= kSettingKeyCount) return SettingsFileChange::None;
     ReplaceLiveRecord();
     return SettingsFileChange::Reloaded;
 }

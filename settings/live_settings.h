@@ -22,6 +22,11 @@ constexpr uint32_t kSettingsCheckInterval = 250;
 // The most time one frame spends reading the file again, in microseconds.
 constexpr double kSettingsReadBudget = 2000.0;
 
+// A file larger than this is read at start only: every profile call reads the whole file
+// again (about 0.4 ms for 15 KB, 11 ms for 837 KB), so one key of a larger file could take
+// a frame's whole budget.
+constexpr uint32_t kSettingsFollowSizeLimit = 256 * 1024;
+
 // The cost of the next step of a reading is foreseen from this many last steps.
 constexpr uint32_t kRecentReadSteps = 8;
 
@@ -31,6 +36,13 @@ struct SettingsFollowRecord {
     int32_t looked;                        // 0 until the first look
     int32_t reading;                       // 1 while the file is read again into SettingsReloadRecord
     int32_t findings;                      // 1 while the findings of the file just read go to the log
+    int32_t reloadToLog;                   // 1 until the log has the lines of the reading just completed
+    // 1 when another program held the file during the last reading (or at attach), which
+    // then ended with the record kept: the next look reads the file whatever its identity.
+    int32_t retry;
+    // 1 when the findings were cut short the same way: the next look runs them again.
+    int32_t findingsAgain;
+    int32_t tooLargeLogged;                // 1 once the log says that the file is too large to follow
     uint32_t nextStep;                     // the next key of the table; the key count: the closing look
     SettingsFileIdentity readingIdentity;  // the identity the reading began with
     double recentSteps[kRecentReadSteps];  // how long the last steps took, microseconds
@@ -73,7 +85,9 @@ SettingsFileIdentity ReadSettingsFileIdentity();
 SettingsFileIdentity FileIdentityAt(const char* path);
 bool SameSettingsFileIdentity(const SettingsFileIdentity& a, const SettingsFileIdentity& b);
 
-// At attach: the file's identity, then every key into HudSettings.
+// At attach: the file's identity, then every key into HudSettings. A file held by another
+// program gives every key's default (the three patch keys until the next start) and is
+// read again at the first look.
 void LoadHudSettingsAtStart();
 
 enum class SettingsFileChange {

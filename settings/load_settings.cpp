@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/text_routines.h"
 #include "settings/setting_colour.h"
 #include "settings/setting_number.h"
 #include "settings/setting_ratio.h"
@@ -43,8 +44,30 @@ void ReadSettingKey(const SettingKey& key, HudSettingsRecord& record) {
     }
 }
 
-void LoadHudSettings() {
-    for (uint32_t i = 0; i < kSettingKeyCount; ++i) ReadSettingKey(kSettingKeys[i], HudSettings);
+bool SettingsFileRefused() {
+    const DWORD error = GetLastError();
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
+}
+
+void LoadSettingDefaults(HudSettingsRecord& record) {
+    record = kHudSettingsInitial;
+    for (uint32_t i = 0; i < kSettingKeyCount; ++i) {
+        const SettingKey& key = kSettingKeys[i];
+        char* field = reinterpret_cast<char*>(&record) + key.offset;
+        if (key.kind == SettingKind::Text) BoundedCopy(field, key.textCapacity, key.textDefault, key.textCapacity);
+        else if (key.kind == SettingKind::Integer) std::memcpy(field, &key.integerDefault, sizeof(key.integerDefault));
+    }
+}
+
+bool LoadHudSettings() {
+    for (uint32_t i = 0; i < kSettingKeyCount; ++i) {
+        SetLastError(0);
+        ReadSettingKey(kSettingKeys[i], HudSettings);
+        if (!SettingsFileRefused()) continue;
+        LoadSettingDefaults(HudSettings);
+        return false;
+    }
+    return true;
 }
 
 void LoadLogSetting() { ReadSettingKey(kSettingKeys[kPluginLogKeyIndex], HudSettings); }

@@ -15,8 +15,19 @@ extern char SettingsPath[kSettingsPathLimit + 4];
 // (integers); a missing text takes the key's default.
 void ReadSettingKey(const SettingKey& key, HudSettingsRecord& record);
 
-// Reads every key of the settings table from SettingsPath into HudSettings.
-void LoadHudSettings();
+// Whether the profile service's last answer is a refusal: another program holds the file
+// without sharing it (a sharing violation, 32, or access denied, 5). The service then
+// answers every key with its default, as for a missing file (error 2) or a missing key
+// (no error). The caller clears the last error before the read.
+bool SettingsFileRefused();
+
+// What a missing settings file gives: every key's default.
+void LoadSettingDefaults(HudSettingsRecord& record);
+
+// Reads every key of the settings table from SettingsPath into HudSettings. When the file
+// is refused at any key, HudSettings holds every key's default instead, never a mix, and
+// the answer is false.
+bool LoadHudSettings();
 
 // Reads Plugin.Log alone, as LoadHudSettings reads it: whether the load log is written is
 // known before the host build is checked.

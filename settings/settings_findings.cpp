@@ -105,12 +105,25 @@ void DropLastName(char* list) {
     if (last != nullptr) last[0] = '\0';
 }
 
-// Lists the key names of `section` into KeyNames, saying so in the log when they did not fit.
-void ListKeys(const char* section) {
+// Whether another program held the file at the last profile call: the run of findings
+// then ends, since every answer would be a default.
+bool FindingsRefused = false;
+
+bool Refused() {
+    if (SettingsFileRefused()) FindingsRefused = true;
+    return FindingsRefused;
+}
+
+// Lists the key names of `section` into KeyNames, saying so in the log when they did not
+// fit; false when the file was refused.
+bool ListKeys(const char* section) {
+    SetLastError(0);
     const DWORD length = GetPrivateProfileStringA(section, nullptr, "", KeyNames, sizeof(KeyNames), SettingsPath);
-    if (!ListWasCut(length, sizeof(KeyNames))) return;
+    if (Refused()) return false;
+    if (!ListWasCut(length, sizeof(KeyNames))) return true;
     DropLastName(KeyNames);
     LogListCut("list of keys", section, sizeof(KeyNames));
+    return true;
 }
 
 // Whether a section of this name came earlier in the list: only the first one is read.
@@ -121,8 +134,9 @@ bool SeenBefore(const char* section) {
 }
 
 void LogValueRules(const SettingKey& key) {
+    SetLastError(0);
     GetPrivateProfileStringA(key.section, key.key, kAbsent, RawValue, sizeof(RawValue), SettingsPath);
-    if (IsAbsent(RawValue)) return;
+    if (Refused() || IsAbsent(RawValue)) return;
     const uint32_t found = CheckSettingValue(key, RawValue);
     for (uint32_t r = 0; r < 32; ++r) {
         if ((found & (1u << r)) == 0) continue;
@@ -131,18 +145,18 @@ void LogValueRules(const SettingKey& key) {
     }
 }
 
-void LogWeaponSection(const char* section) {
-    ListKeys(section);
-    for (const char* key = KeyNames; *key != '\0'; key = NextName(key)) {
-        GetPrivateProfileStringA(section, key, "", RawValue, sizeof(RawValue), SettingsPath);
-        const uint32_t found = CheckWeaponEntry(section, key, RawValue);
-        // In the checker's order: the key, then the value.
-        constexpr SettingRule kRules[] = {SettingRule::WeaponKeyLong, SettingRule::TextCut};
-        for (const SettingRule rule : kRules) {
-            if ((found & SettingRuleBit(rule)) == 0) continue;
-            DescribeWeaponEntry(rule, section, key, RawValue, Message, sizeof(Message));
-            LogFinding(section, key, Message);
-        }
+// One entry of a per-weapon section: its value is read, one profile call.
+void LogWeaponEntry(const char* section, const char* key) {
+    SetLastError(0);
+    GetPrivateProfileStringA(section, key, "", RawValue, sizeof(RawValue), SettingsPath);
+    if (Refused()) return;
+    const uint32_t found = CheckWeaponEntry(section, key, RawValue);
+    // In the checker's order: the key, then the value.
+    constexpr SettingRule kRules[] = {SettingRule::WeaponKeyLong, SettingRule::TextCut};
+    for (const SettingRule rule : kRules) {
+        if ((found & SettingRuleBit(rule)) == 0) continue;
+        DescribeWeaponEntry(rule, section, key, RawValue, Message, sizeof(Message));
+        LogFinding(section, key, Message);
     }
 }
 
@@ -154,7 +168,7 @@ void LogNames(const char* section) {
         LogFinding(section, nullptr, Message);
         return;
     }
-    ListKeys(section);
+    if (!ListKeys(section)) return;
     for (const char* key = KeyNames; *key != '\0'; key = NextName(key)) {
         rule = CheckSettingName(section, key, &nearest);
         if (rule == SettingRule::None) continue;
@@ -164,10 +178,13 @@ void LogNames(const char* section) {
 }
 
 // Where a run of the findings stands: the keys of the table, then the list of sections,
-// then one section at a time.
+// then one section at a time, a per-weapon section one entry at a time (a [Names] of
+// hundreds of entries would otherwise hold one frame for hundreds of profile calls).
 uint32_t FindingStep = 0;
 const char* NextSection = nullptr;
 bool SectionListCut = false;
+const char* EntriesSection = nullptr;  // the per-weapon section whose entries are being read
+const char* NextWeaponKey = nullptr;  // its next entry in KeyNames
 
 }  // namespace
 
@@ -179,10 +196,15 @@ void BeginSettingsFindings() {
     FindingStep = 0;
     NextSection = nullptr;
     SectionListCut = false;
+    EntriesSection = nullptr;
+    NextWeaponKey = nullptr;
+    FindingsRefused = false;
 }
 
+bool SettingsFindingsRefused() { return FindingsRefused; }
+
 bool StepSettingsFindings() {
-    if (!SettingsFindingsWanted()) return true;
+    if (!SettingsFindingsWanted() || FindingsRefused) return true;
     if (FindingStep == 0) {
         const DWORD attributes = GetFileAttributesA(SettingsPath);
         if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return true;
@@ -190,27 +212,42 @@ bool StepSettingsFindings() {
     // The keys read at start-up, in the loader's order.
     if (FindingStep < kSettingKeyCount) {
         LogValueRules(kSettingKeys[FindingStep++]);
-        return false;
+        return FindingsRefused;
     }
     // Everything else in the file, section by section in the file's order.
     if (FindingStep == kSettingKeyCount) {
         ++FindingStep;
         // The one rule about two keys together, on the values as loaded.
         if (DescribeBarThresholds(HudSettings.Bars, Message, sizeof(Message))) LogFinding("Bars", "HealthLow", Message);
+        SetLastError(0);
         const DWORD length = GetPrivateProfileSectionNamesA(SectionNames, sizeof(SectionNames), SettingsPath);
+        if (Refused()) return true;
         SectionListCut = ListWasCut(length, sizeof(SectionNames));
         if (SectionListCut) DropLastName(SectionNames);
         NextSection = SectionNames;
         return false;
     }
+    if (EntriesSection != nullptr) {
+        if (*NextWeaponKey == '\0') {
+            EntriesSection = nullptr;
+            return false;
+        }
+        const char* key = NextWeaponKey;
+        NextWeaponKey = NextName(key);
+        LogWeaponEntry(EntriesSection, key);
+        return FindingsRefused;
+    }
     if (*NextSection != '\0') {
         const char* section = NextSection;
         NextSection = NextName(section);
-        if (!SeenBefore(section)) {
-            if (WeaponSectionCapacity(section) != 0) LogWeaponSection(section);
-            else LogNames(section);
+        if (SeenBefore(section)) return false;
+        if (WeaponSectionCapacity(section) == 0) {
+            LogNames(section);
+        } else if (ListKeys(section)) {
+            EntriesSection = section;
+            NextWeaponKey = KeyNames;
         }
-        return false;
+        return FindingsRefused;
     }
     if (SectionListCut) LogListCut("list of sections", nullptr, sizeof(SectionNames));
     SectionListCut = false;
@@ -224,7 +261,7 @@ void LogSettingsFindings() {
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return;
     while (!StepSettingsFindings()) {
     }
-    if (FindingCount == 0 && HudLogOpen()) {
+    if (FindingCount == 0 && HudLogOpen() && !FindingsRefused) {
         HudLogLine line;
         LogBegin(line, "settings: nothing to warn about");
         WriteLogLine(line);

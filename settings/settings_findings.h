@@ -23,7 +23,10 @@ bool SettingsFindingsWanted();
 void LogSettingsFindings();
 
 // The same in steps, for a reading after an edit, spread over frames: Begin, then Step
-// until it answers true (each step is one key's value, the list of sections, or one
-// section's keys). Only findings that the log does not hold yet are written.
+// until it answers true (each step makes one profile call at most: one key's value, the
+// list of sections, or one section's list of keys). Only findings that the log does not
+// hold yet are written. A run ends early when another program holds the file;
+// SettingsFindingsRefused then answers true until the next Begin.
 void BeginSettingsFindings();
 bool StepSettingsFindings();
+bool SettingsFindingsRefused();

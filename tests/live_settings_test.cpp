@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/hud_log.h"
 #include "core/texture_cache.h"
 #include "settings/live_settings.h"
 #include "settings/load_settings.h"
@@ -28,6 +29,17 @@ constexpr int64_t kReadingClockStep = 150;
 int64_t& ReadingClock() {
     static int64_t now = 0;
     return now;
+}
+
+// Whether two records hold the same value for every key.
+bool SameRecord(const HudSettingsRecord& a, const HudSettingsRecord& b);
+
+// How often `part` stands in the load log opened beside `ini` (OpenHudLog on its hud.asi).
+size_t InLog(const std::string& ini, const std::string& part) {
+    const std::string log = sim::ReadWholeFile(ini.substr(0, ini.find_last_of('\\')) + "\\hud.log");
+    size_t n = 0;
+    for (size_t at = log.find(part); at != std::string::npos; at = log.find(part, at + 1)) ++n;
+    return n;
 }
 
 class LiveSettingsTest : public WeaponStateTest {
@@ -67,6 +79,17 @@ protected:
         for (int frame = 1; frame <= limit; ++frame) {
             Frame();
             if (LastSettingsReload.completed != before) return frame;
+        }
+        return -1;
+    }
+    // Frames of 16 ms on the look clock until HudSettings is `wanted`; their count, or -1.
+    // Frames whose record is neither `before` nor `wanted` are counted in `*mixed`.
+    static int FramesUntil(const HudSettingsRecord& wanted, const HudSettingsRecord& before, int limit, int* mixed) {
+        for (int frame = 1; frame <= limit; ++frame) {
+            Frame();
+            Clock() += 16;
+            if (SameRecord(HudSettings, wanted)) return frame;
+            if (!SameRecord(HudSettings, before)) ++*mixed;
         }
         return -1;
     }
@@ -403,6 +426,161 @@ TEST_F(LiveSettingsTest, EditWhileReadingStartsTheReadingOver) {
 }
 
 // ---------------------------------------------------------------------------------------
+// Another program holding the file without sharing it: the profile service then answers
+// every key with its default. A reading that meets this ends with the record kept, and
+// the file is read again at every look until it opens.
+
+bool SameRecord(const HudSettingsRecord& a, const HudSettingsRecord& b) {
+    for (uint32_t i = 0; i < kSettingKeyCount; ++i) {
+        const SettingKey& key = kSettingKeys[i];
+        const char* x = reinterpret_cast<const char*>(&a) + key.offset;
+        const char* y = reinterpret_cast<const char*>(&b) + key.offset;
+        if (key.kind == SettingKind::Text ? std::strcmp(x, y) != 0 : std::memcmp(x, y, 4) != 0) return false;
+    }
+    return true;
+}
+
+// The file held open without sharing, as an editor or a backup program may hold it.
+HANDLE Hold(const std::string& path) {
+    return CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+TEST_F(LiveSettingsTest, FileHeldDuringAReadingKeepsTheRecordAndIsReadWithinASecondOfItsRelease) {
+    const char kBefore[] = "[Weapon]\nBoxWidth=0.3\n[Bars]\nWidth=0.07\n[Icon]\nGap=0.02\n[Plugin]\nLog=0\n";
+    const char kAfter[] = "[Weapon]\nBoxWidth=0.2\n[Bars]\nWidth=0.09\n[Icon]\nGap=0.03\n[Plugin]\nLog=0\n";
+    Start(kBefore);
+    const HudSettingsRecord before = HudSettings;
+    Save(kAfter);
+    const HudSettingsRecord after = FreshStart();
+    ASSERT_FALSE(SameRecord(before, after));
+    PassCheckInterval();
+    Frame();
+    ASSERT_NE(SettingsFollow.reading, 0);
+    ASSERT_GT(SettingsFollow.nextStep, 0u);
+    ASSERT_LT(SettingsFollow.nextStep, kSettingKeyCount) << "the lock comes in the middle of the reading";
+    HANDLE held = Hold(ini_);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    int mixed = 0;
+    EXPECT_EQ(FramesUntil(after, before, 120, &mixed), -1) << "nothing is read while the file is held";
+    EXPECT_EQ(mixed, 0);
+    EXPECT_TRUE(SameRecord(HudSettings, before));
+    EXPECT_EQ(SettingsFollow.reading, 0) << "the reading ended at the refused key";
+    EXPECT_EQ(SettingsFollow.retry, 1);
+    CloseHandle(held);
+    const int frames = FramesUntil(after, before, 200, &mixed);
+    EXPECT_EQ(mixed, 0);
+    ASSERT_GT(frames, 0) << "never read once released";
+    EXPECT_LE(frames * 16, 1000) << "read within a second of the release";
+}
+
+TEST_F(LiveSettingsTest, FileHeldAtStartGivesEveryDefaultAndIsReadOnceReleasedWithThePatchKeysKept) {
+    const char kFile[] = "[Weapon]\nBoxWidth=0.2\nEnabled=0\n[Icon]\nHideGameHand=0\n[Plugin]\nLog=0\n";
+    Save(kFile);
+    HANDLE held = Hold(ini_);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(OpenHudLog((ini_.substr(0, ini_.find_last_of('\\')) + "\\hud.asi").c_str()));
+    Start(nullptr);
+    EXPECT_EQ(InLog(ini_, "settings: another program holds the settings file: every key has its default"), 1u);
+    ExpectRecord(HudSettings, DefaultSettings());
+    HudSettingsRecord defaults;
+    LoadSettingDefaults(defaults);
+    ExpectRecord(defaults, DefaultSettings());
+    EXPECT_EQ(SettingsFollow.retry, 1);
+    const HudSettingsRecord before = HudSettings;
+    HudSettingsRecord after = FreshStart();
+    ExpectRecord(after, DefaultSettings());  // still held: the service answers defaults
+    CloseHandle(held);
+    after = FreshStart();
+    after.Weapon.Enabled = 1;  // the patch keys keep their start values
+    after.Icon.HideGameHand = 1;
+    int mixed = 0;
+    const int frames = FramesUntil(after, before, 200, &mixed);
+    EXPECT_EQ(mixed, 0);
+    ASSERT_GT(frames, 0);
+    EXPECT_LE(frames * 16, 1000);
+    EXPECT_EQ(HudSettings.Weapon.BoxWidth, SettingValue("0.2"));
+    EXPECT_EQ(LastSettingsReload.patchKeyChanges, 3u) << "the file's patch keys differ from the defaults used";
+}
+
+// A file over the size bound is read at start only: a look at an edit starts no reading.
+TEST_F(LiveSettingsTest, FileOverTheSizeBoundIsReadAtStartOnly) {
+    const std::string padding = "\n[Padding]\n" + std::string(kSettingsFollowSizeLimit, ';') + "\n";
+    ASSERT_TRUE(OpenHudLog((ini_.substr(0, ini_.find_last_of('\\')) + "\\hud.asi").c_str()));
+    Start(("[Weapon]\nBoxWidth=0.3\n" + padding).c_str());
+    EXPECT_EQ(InLog(ini_, "settings: the file holds 257 KiB, more than 256 KiB: it is read at start only"), 1u);
+    EXPECT_EQ(HudSettings.Weapon.BoxWidth, SettingValue("0.3"));
+    Save(("[Weapon]\nBoxWidth=0.2\n" + padding).c_str());
+    PassCheckInterval();
+    for (int frame = 0; frame < 60; ++frame) {
+        Frame();
+        EXPECT_EQ(SettingsFollow.reading, 0);
+        Clock() += 16;
+    }
+    EXPECT_EQ(HudSettings.Weapon.BoxWidth, SettingValue("0.3"));
+    EXPECT_EQ(InLog(ini_, "it is read at start only"), 1u) << "said once";
+    // Back under the bound, it is followed again.
+    Save("[Weapon]\nBoxWidth=0.25\n");
+    PassCheckInterval();
+    ASSERT_GT(FramesUntilReloaded(), 0);
+    EXPECT_EQ(HudSettings.Weapon.BoxWidth, SettingValue("0.25"));
+}
+
+// The findings after a reading take one entry of a per-weapon section per step, so that a
+// long [Names] cannot hold one frame for hundreds of profile calls: on the tests' reading
+// clock every step costs the same, and the steps the findings take grow with the entries.
+TEST_F(LiveSettingsTest, FindingsReadOneEntryOfAPerWeaponSectionPerStep) {
+    ASSERT_TRUE(OpenHudLog((ini_.substr(0, ini_.find_last_of('\\')) + "\\hud.asi").c_str()));
+    auto file = [](const char* boxWidth, int entries) {
+        std::string text = std::string("[Weapon]\nBoxWidth=") + boxWidth + "\n[Names]\n";
+        for (int i = 0; i < entries; ++i) text += "weapon_" + std::to_string(i) + "=Name " + std::to_string(i) + "\n";
+        return text;
+    };
+    uint32_t steps[2] = {};
+    const int entries[2] = {10, 110};
+    for (int run = 0; run < 2; ++run) {
+        Start(file("0.3", entries[run]).c_str());
+        Save(file(run == 0 ? "0.2" : "0.25", entries[run]).c_str());
+        PassCheckInterval();
+        ASSERT_GT(FramesUntilReloaded(), 0);
+        for (int frame = 0; frame < 500 && SettingsFollow.findings != 0; ++frame) {
+            Frame();
+            steps[run] += SettingsFollow.frameSteps;
+            EXPECT_LE(SettingsFollow.frameSteps, 7u) << "a frame's steps stay within the budget";
+        }
+        EXPECT_EQ(SettingsFollow.findings, 0) << "the findings end";
+    }
+    EXPECT_EQ(steps[1] - steps[0], 100u) << "one step for each further entry";
+}
+
+// A texture missing from the game is logged once in a run, however often the settings are
+// read again (each reading empties the texture cache).
+TEST_F(LiveSettingsTest, MissingTextureIsLoggedOnceAcrossFiftyReloads) {
+    const std::string folder = ini_.substr(0, ini_.find_last_of('\\'));
+    ASSERT_TRUE(OpenHudLog((folder + "\\hud.asi").c_str()));
+    auto file = [](int n, const char* pose) {
+        return "[Icon]\nIdlePose=" + std::string(pose) + "\nWalkPose=" + pose + "\n[Bars]\nWidth=0.0" +
+               std::to_string(10 + n) + "\n";
+    };
+    Start(file(0, "nosuchpose").c_str());
+    for (int frame = 0; frame < 5; ++frame) Frame();
+    for (int n = 1; n <= 50; ++n) {
+        Save(file(n, n <= 25 ? "nosuchpose" : "otherpose").c_str());
+        PassCheckInterval();
+        ASSERT_GT(FramesUntilReloaded(), 0) << "reload " << n;
+        for (int frame = 0; frame < 3; ++frame) Frame();
+    }
+    const std::string log = sim::ReadWholeFile(folder + "\\hud.log");
+    auto count = [&log](const std::string& part) {
+        size_t n = 0;
+        for (size_t at = log.find(part); at != std::string::npos; at = log.find(part, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("texture nosuchpose: not found"), 1u) << log;
+    EXPECT_EQ(count("texture otherpose: not found"), 1u) << log;
+    EXPECT_EQ(count("settings: read again after an edit"), 50u) << log;
+}
+
+// ---------------------------------------------------------------------------------------
 // The keys that choose patches keep their start values.
 
 struct PatchKeyCase {
@@ -564,6 +742,68 @@ TEST_F(ReadingBudgetTiming, NoFrameSpendsMoreThanTheBudgetReadingBarringASingleS
                 unexcused == 0 ? "yes" : "no", static_cast<long long>(worstLatency / 1000));
     EXPECT_EQ(unexcused, 0) << "slowest such frame " << worstUnexcused << " us";
 }
+
+// The same with the log open and a [Names] section of many entries: after each save the
+// reading and then the findings (one entry per step) stay within the budget in every
+// frame, apart from frames over it by one step that could not be foreseen. A frame over
+// the budget from outside while the plug-in's own clock saw its reading within the budget
+// lost the time outside the reading (the process was not running: this machine is shared)
+// and is counted apart.
+class NamesReadingTiming : public LiveSettingsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NamesReadingTiming, NoFrameAfterASaveSpendsMoreThanTheBudgetBarringASingleStep) {
+    const int entries = GetParam();
+    SettingsReadClock = kRealReadClock;
+    const std::string folder = ini_.substr(0, ini_.find_last_of('\\'));
+    ASSERT_TRUE(OpenHudLog((folder + "\\hud.asi").c_str()));
+    std::string text = ShippedFile() + "\n[Names]\n";
+    for (int i = 0; i < entries; ++i)
+        text += "weapon_" + std::to_string(i) + "=Weapon number " + std::to_string(i) + "\n";
+    Start(text.c_str());
+    const size_t at = text.find("BoxWidth=0.24");
+    ASSERT_NE(at, std::string::npos);
+    int64_t worst = 0, worstUnexcused = 0;
+    int frames = 0, overBudget = 0, byOneStep = 0, outside = 0, unexcused = 0;
+    for (int edit = 0; edit < 3; ++edit) {
+        text[at + 12] = static_cast<char>('1' + edit);  // BoxWidth=0.2N
+        Save(text.c_str());
+        const uint32_t before = LastSettingsReload.completed;
+        const int64_t saved = Microseconds();
+        bool done = false;
+        while (!done && Microseconds() - saved < 30000000) {
+            Sleep(16);
+            Clock() = GetTickCount();
+            const int64_t start = Microseconds();
+            FollowSettingsFileAtFrameStart();
+            const int64_t spent = Microseconds() - start;
+            const bool read = LastSettingsReload.completed != before;
+            done = read && SettingsFollow.findings == 0;
+            if (SettingsFollow.reading == 0 && !read) continue;  // not reading yet
+            ++frames;
+            worst = std::max(worst, spent);
+            if (spent <= kSettingsReadBudget) continue;
+            ++overBudget;
+            if (SettingsFollow.frameOverrunByOneStep != 0) {
+                ++byOneStep;
+            } else if (SettingsFollow.frameReading <= kSettingsReadBudget) {
+                ++outside;
+            } else {
+                ++unexcused;
+                worstUnexcused = std::max(worstUnexcused, spent);
+            }
+        }
+        ASSERT_TRUE(done) << "edit " << edit << " not read and checked within 30 s";
+        EXPECT_EQ(HudSettings.Weapon.BoxWidth, SettingValue(("0.2" + std::to_string(edit + 1)).c_str()));
+    }
+    std::printf("[Names] of %d entries, 3 edits: %d frames reading or checking, slowest %lld us; %d over %lld us: "
+                "%d by one unforeseeable step, %d with the reading itself within the budget, %d otherwise\n",
+                entries, frames, static_cast<long long>(worst), overBudget,
+                static_cast<long long>(kSettingsReadBudget), byOneStep, outside, unexcused);
+    EXPECT_EQ(unexcused, 0) << "slowest such frame " << worstUnexcused << " us";
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, NamesReadingTiming, ::testing::Values(30, 100, 400),
+                         [](const auto& info) { return std::to_string(info.param); });
 
 // ---------------------------------------------------------------------------------------
 // The plug-in itself, under the simulated host at 60 frames a second, on the wall clock:

@@ -407,4 +407,70 @@ TEST(LogWriterTest, StopsWithinSixtyFourKiBWithALineSayingSo) {
     EXPECT_EQ(lines.size() - 1, static_cast<size_t>(written - 1));
 }
 
+// A write that fails or falls short ends the log: nothing after it is written, and only
+// the bytes reported written count towards the limit.
+struct FailingWrite {
+    const char* name;
+    uint32_t writeThatFails;  // 1 for the first write of a line's bytes
+    bool reportsFailure;      // else it reports success with fewer bytes written
+    uint32_t bytesWritten;    // of the failing write's bytes
+};
+void PrintTo(const FailingWrite& c, std::ostream* os) { *os << c.name; }
+
+class LogWriteFailureTest : public ::testing::TestWithParam<FailingWrite> {
+protected:
+    static FailingWrite& Failure() {
+        static FailingWrite failure;
+        return failure;
+    }
+    static uint32_t& Writes() {
+        static uint32_t writes = 0;
+        return writes;
+    }
+    void TearDown() override { HudLogWrite = kRealWrite; }
+    static inline const auto kRealWrite = HudLogWrite;
+};
+
+TEST_P(LogWriteFailureTest, StopsTheLogAndCountsOnlyWhatWasWritten) {
+    const std::string folder = sim::NewTempFolder();
+    ASSERT_TRUE(OpenHudLog((folder + "\\hud.asi").c_str()));
+    Failure() = GetParam();
+    Writes() = 0;
+    // Every write goes to the file; the failing one writes its share and answers as the case says.
+    HudLogWrite = [](const char* bytes, uint32_t count, uint32_t* written) {
+        const bool fails = ++Writes() == Failure().writeThatFails;
+        const uint32_t share = fails ? std::min(Failure().bytesWritten, count) : count;
+        if (!kRealWrite(bytes, share, written)) return false;
+        return !(fails && Failure().reportsFailure);
+    };
+    HudLogLine line;
+    for (int i = 0; i < 5; ++i) {
+        LogBegin(line, "line ");
+        LogDecimal(line, i);
+        WriteLogLine(line);
+    }
+    EXPECT_FALSE(HudLogOpen());
+    const uint32_t writes = Writes();
+    WriteLogLine(line);
+    EXPECT_EQ(Writes(), writes) << "nothing is written once the log has stopped";
+    const uint32_t fails = GetParam().writeThatFails;
+    EXPECT_EQ(writes, fails) << "the failing write is the last one";
+    sim::LoadedPlugin log;
+    log.logPath = folder + "\\hud.log";
+    const std::string text = log.Log();
+    // Each line is two writes: its text ("line N", 6 bytes) and its line end.
+    std::string expected;
+    for (uint32_t w = 1; w < fails; ++w) expected += w % 2 == 1 ? "line " + std::to_string(w / 2) : "\r\n";
+    expected += std::string(fails % 2 == 1 ? "line " + std::to_string(fails / 2) : "\r\n").substr(0, GetParam().bytesWritten);
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(HudLogBytesWritten(), text.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, LogWriteFailureTest,
+    ::testing::Values(FailingWrite{"FailsAtOnce", 1, true, 0}, FailingWrite{"FailsAtALineEnd", 4, true, 0},
+                      FailingWrite{"FailsAfterPart", 5, true, 3}, FailingWrite{"ShortLineEnd", 6, false, 1},
+                      FailingWrite{"ShortText", 3, false, 4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

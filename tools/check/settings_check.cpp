@@ -17,6 +17,7 @@
 #include "settings/load_settings.h"
 #include "settings/setting_number.h"
 #include "settings/setting_rules.h"
+#include "settings/settings_lines.h"
 
 namespace {
 
@@ -103,26 +104,20 @@ SettingWarning WarningOf(SettingRule rule) {
     return SettingWarning::UnknownKey;
 }
 
-// ---- The file's own lines.
+// ---- The file's own lines, split and parsed by the plug-in's line reader, which reads
+// them as the profile service does.
 
 struct IniLine {
-    enum Kind { Blank, Comment, Section, Entry, NoEquals } kind = Blank;
+    enum Kind { Blank, Comment, Section, Entry, NoEquals, Unclosed, Nameless } kind = Blank;
     int number = 0;
-    std::string name;   // Section: the section's name; Entry: the key
-    std::string value;  // Entry: the value, trimmed
+    std::string name;  // Section: the section's name; Entry: the key; NoEquals, Unclosed: the line
 };
 
 struct IniText {
+    bool decoded = false;  // false: the bytes are no text the profile service reads
     std::vector<IniLine> lines;
     std::vector<SettingFinding> encoding;  // findings about the bytes themselves
 };
-
-std::string Trimmed(const std::string& s) {
-    const size_t from = s.find_first_not_of(" \t");
-    if (from == std::string::npos) return "";
-    const size_t to = s.find_last_not_of(" \t");
-    return s.substr(from, to - from + 1);
-}
 
 // The length of the UTF-8 sequence at `i` (2 to 4), or 0 when the bytes are not one.
 size_t Utf8Sequence(const std::string& s, size_t i) {
@@ -144,23 +139,36 @@ bool LooksLikeUtf16(const std::string& bytes) {
     return zeroEven * 4 >= n || zeroOdd * 4 >= n;
 }
 
+// UTF-16 text in the Windows code page, as GetPrivateProfileStringA hands names out.
+std::string CodePageText(const std::wstring& wide) {
+    if (wide.empty()) return "";
+    const int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
+                                      nullptr);
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
 IniText ReadIniText(const std::string& bytes) {
     IniText ini;
     std::string text = bytes;
     bool utf8Mark = false;
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        // UTF-8 with its mark: the profile service reads it as such.
         utf8Mark = true;
-        text.erase(0, 3);
+        std::wstring wide(text.size(), L'\0');
+        const int n = MultiByteToWideChar(CP_UTF8, 0, text.data() + 3, static_cast<int>(text.size() - 3), wide.data(),
+                                          static_cast<int>(wide.size()));
+        wide.resize(static_cast<size_t>(std::max(n, 0)));
+        text = CodePageText(wide);
     } else if (text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0) {
-        // UTF-16 with its mark: the profile service reads it as such. Its ASCII is
-        // enough for the lines' structure.
+        // UTF-16 with its mark: the profile service reads it as such.
         const size_t low = text[0] == '\xFF' ? 0 : 1;
-        std::string narrow;
-        for (size_t i = 2; i + 1 < text.size(); i += 2) {
-            const char c = text[i + low], high = text[i + 1 - low];
-            narrow += high == '\0' && static_cast<unsigned char>(c) < 0x80 ? c : '?';
-        }
-        text = narrow;
+        std::wstring wide;
+        for (size_t i = 2; i + 1 < text.size(); i += 2)
+            wide += static_cast<wchar_t>(static_cast<unsigned char>(text[i + low]) |
+                                         static_cast<unsigned char>(text[i + 1 - low]) << 8);
+        text = CodePageText(wide);
     } else if (LooksLikeUtf16(text)) {
         ini.encoding.push_back({SettingWarning::Utf16NoMark, 1, "", "",
                                 "the file looks like UTF-16 text without its byte-order mark: the plug-in reads it "
@@ -168,16 +176,15 @@ IniText ReadIniText(const std::string& bytes) {
                                 "Encoding: ANSI)"});
         return ini;
     }
-    int number = 0;
+    ini.decoded = true;
     bool nonAsciiReported = false;
-    for (size_t start = 0; start < text.size() || number == 0;) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string raw = text.substr(start, end - start);
-        start = end + 1;
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    SettingsLineReader reader;
+    BeginSettingsLines(reader, text.data(), static_cast<uint32_t>(text.size()));
+    SettingsLine l;
+    while (NextSettingsLine(reader, l)) {
         IniLine line;
-        line.number = ++number;
+        line.number = static_cast<int>(l.number);
+        const std::string raw(l.line.text, l.line.length);
         if (!utf8Mark && !nonAsciiReported) {
             bool nonAscii = false, valid = true;
             for (size_t i = 0; i < raw.size(); ++i) {
@@ -196,35 +203,46 @@ IniText ReadIniText(const std::string& bytes) {
                      "(Notepad: Save as, Encoding: ANSI)"});
             }
         }
-        const std::string t = Trimmed(raw);
-        if (t.empty()) {
-            line.kind = IniLine::Blank;
-        } else if (t[0] == ';') {
-            line.kind = IniLine::Comment;
-        } else if (t[0] == '[') {
-            line.kind = IniLine::Section;
-            const size_t close = t.find(']');
-            line.name = Trimmed(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
-            if (utf8Mark && line.number == 1)
-                ini.encoding.push_back({SettingWarning::Utf8MarkSection, 1, line.name, "",
-                                        "a UTF-8 byte-order mark stands directly before this section: Windows' own "
-                                        "reader may take the mark as part of the line and miss the section; put a "
-                                        "comment line first (such as \"; HUD settings\")"});
-        } else {
-            const size_t equals = t.find('=');
-            if (equals == std::string::npos) {
-                line.kind = IniLine::NoEquals;
-                line.name = t;
-            } else {
-                line.kind = IniLine::Entry;
-                line.name = Trimmed(t.substr(0, equals));
-                line.value = Trimmed(t.substr(equals + 1));
-            }
+        line.name = std::string(l.name.text, l.name.length);
+        switch (l.kind) {
+            case SettingsLineKind::Blank: line.kind = IniLine::Blank; break;
+            case SettingsLineKind::Comment: line.kind = IniLine::Comment; break;
+            case SettingsLineKind::Section:
+                line.kind = IniLine::Section;
+                if (utf8Mark && line.number == 1)
+                    ini.encoding.push_back({SettingWarning::Utf8MarkSection, 1, line.name, "",
+                                            "a UTF-8 byte-order mark stands directly before this section: Windows' "
+                                            "own reader may take the mark as part of the line and miss the section; "
+                                            "put a comment line first (such as \"; HUD settings\")"});
+                break;
+            case SettingsLineKind::Entry: line.kind = IniLine::Entry; break;
+            case SettingsLineKind::Nameless: line.kind = IniLine::Nameless; break;
+            case SettingsLineKind::Skipped:
+                line.kind = l.unclosed ? IniLine::Unclosed : IniLine::NoEquals;
+                line.name = raw;
+                break;
         }
         ini.lines.push_back(line);
-        if (end >= text.size()) break;
     }
     return ini;
+}
+
+// The names of a list the profile service gives (each zero-terminated, the list ending
+// with an empty one).
+std::vector<std::string> ServiceNames(const std::vector<char>& buffer) {
+    std::vector<std::string> names;
+    for (const char* p = buffer.data(); *p != '\0'; p += std::strlen(p) + 1) names.push_back(p);
+    return names;
+}
+
+// The keys the profile service lists for `section`, whole however many there are.
+std::vector<std::string> ServiceKeys(const std::string& path, const std::string& section) {
+    for (DWORD size = 1 << 16;; size *= 4) {
+        std::vector<char> buffer(size, '\0');
+        const DWORD length =
+            GetPrivateProfileStringA(section.c_str(), nullptr, "", buffer.data(), size, path.c_str());
+        if (length + 2 < size || size >= (1u << 28)) return ServiceNames(buffer);
+    }
 }
 
 // A float value one step or less away from the other (0.24 read as 0.24000001).
@@ -280,6 +298,9 @@ const char* SettingWarningName(SettingWarning kind) {
         case SettingWarning::OutOfRange: return "range";
         case SettingWarning::ThresholdOrder: return "threshold order";
         case SettingWarning::BadRatio: return "ratio";
+        case SettingWarning::UnclosedSection: return "unclosed section";
+        case SettingWarning::NoKeyName: return "no key name";
+        case SettingWarning::ReadDifferently: return "read differently";
     }
     return "";
 }
@@ -373,6 +394,18 @@ public:
                 Add(SettingWarning::NoEquals, line.number, inSection_ ? header_->name : "", "",
                     "no '=' on this line, so it is neither a key nor a section and is ignored: \"" + line.name + "\"");
                 return;
+            case IniLine::Unclosed:
+                Add(SettingWarning::UnclosedSection, line.number, inSection_ ? header_->name : "", "",
+                    "no ']' on this line, so it starts no section and is ignored: \"" + line.name + "\"; the keys "
+                    "below it " +
+                        (inSection_ ? "still belong to [" + header_->name + "]" : std::string("stand before any section")) +
+                        ": close it with ']'");
+                return;
+            case IniLine::Nameless:
+                Add(SettingWarning::NoKeyName, line.number, inSection_ ? header_->name : "", "",
+                    "a value without a key name, which is never read; Windows' list of the section's keys also ends "
+                    "here, so the plug-in's log checks none of the keys below it: remove the line or name its key");
+                return;
             case IniLine::Section: Section(line); return;
             case IniLine::Entry: Entry(line); return;
         }
@@ -381,10 +414,44 @@ public:
     // Whether any section of the file is one the plug-in reads.
     bool knownSection() const { return knownSection_; }
 
+    // Every key the walk found in the first section of each name against the keys the
+    // profile service lists for it: where the two differ, the file is read otherwise than
+    // the checker reads its lines.
+    void CompareWithServiceLists() {
+        for (const ReadSection& section : readSections_) {
+            const std::vector<std::string> listed = ServiceKeys(path_, section.name);
+            size_t next = 0;
+            for (const auto& [key, number] : section.keys) {
+                const auto found = std::find(listed.begin() + static_cast<long>(next), listed.end(), key);
+                if (found == listed.end()) {
+                    Add(SettingWarning::ReadDifferently, number, section.name, key,
+                        "Windows' list of the section's keys does not hold this key, so the plug-in's log does not "
+                        "check it (a line without a key name above it ends that list)");
+                    continue;
+                }
+                for (; listed.begin() + static_cast<long>(next) != found; ++next) NotOnAnyLine(section, listed[next]);
+                ++next;
+            }
+            for (; next < listed.size(); ++next) NotOnAnyLine(section, listed[next]);
+        }
+    }
+
 private:
+    // The first section of a name, with the keys of its lines in order.
+    struct ReadSection {
+        std::string name;
+        int header;
+        std::vector<std::pair<std::string, int>> keys;
+    };
+
     void Add(SettingWarning kind, int line, const std::string& section, const std::string& key,
              const std::string& text) {
         check_.findings.push_back({kind, line, section, key, text});
+    }
+
+    void NotOnAnyLine(const ReadSection& section, const std::string& key) {
+        Add(SettingWarning::ReadDifferently, section.header, section.name, key,
+            "Windows lists this key in the section, but no line of the file holds it as the checker reads the lines");
     }
 
     void Section(const IniLine& line) {
@@ -399,6 +466,7 @@ private:
             return;
         }
         sectionsSeen_.push_back(Lower(line.name));
+        readSections_.push_back({line.name, line.number, {}});
         const char* nearest = nullptr;
         const SettingRule rule = CheckSettingName(line.name.c_str(), nullptr, &nearest);
         if (rule == SettingRule::None) {
@@ -415,6 +483,7 @@ private:
                 "this key stands before any section, where nothing is read: put it under its section");
             return;
         }
+        if (!repeatedSection_) readSections_.back().keys.push_back({line.name, line.number});
         const std::string& section = header_->name;
         if (repeatedSection_ || CheckSettingName(section.c_str(), nullptr, nullptr) != SettingRule::None) return;
         if (std::find(keysSeen_.begin(), keysSeen_.end(), Lower(line.name)) != keysSeen_.end()) {
@@ -473,6 +542,7 @@ private:
     bool repeatedSection_ = false;     // the current section was written before
     std::vector<std::string> sectionsSeen_;
     std::vector<std::string> keysSeen_;  // in the current section
+    std::vector<ReadSection> readSections_;
 };
 
 // HealthLow above HealthMid: found on the record, at the line of whichever is written.
@@ -504,8 +574,9 @@ SettingsCheck CheckSettingsFile(const std::string& givenPath) {
     check.findings = ini.encoding;
     SettingsLineWalk walk(path, check);
     for (const IniLine& line : ini.lines) walk.Line(line);
+    walk.CompareWithServiceLists();
     AddThresholdOrder(check);
-    if (!walk.knownSection() && !ini.lines.empty())
+    if (!walk.knownSection() && ini.decoded)
         check.findings.push_back({SettingWarning::NoKnownSection, 0, "", "",
                                   "no section of the file is one the plug-in reads ([Icon], [Bars], [Weapon], "
                                   "[Context], [Names], [Icons], [VrelKeys]): every value is the default"});

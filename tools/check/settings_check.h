@@ -1,6 +1,8 @@
 // The settings checker: what the plug-in makes of a settings file, key by key, and every
 // place where the file does not mean what it looks like, by line. The checker reads the
-// file's lines itself, for the line numbers, the encoding and the structure; the values
+// file's lines itself, for the line numbers, the encoding and the structure, through the
+// plug-in's line reader (settings/settings_lines.h), which splits and parses them as the
+// profile service does, and holds the keys it finds against the service's own list; the values
 // it reports as used come from the plug-in's own loader run on the file, and the value
 // texts from the same private-profile service the plug-in uses.
 #pragma once
@@ -35,6 +37,9 @@ enum class SettingWarning {
     OutOfRange,      // a threshold, opacity or palette number outside what the key takes
     ThresholdOrder,  // HealthLow above HealthMid: both keep their defaults
     BadRatio,        // an area ratio written badly or not above 0: the whole screen is used
+    UnclosedSection, // a '[' line without ']': no section starts there
+    NoKeyName,       // "=value": a key without a name, where Windows' list of the section's keys ends
+    ReadDifferently, // a key the line reader and Windows' list of the section's keys disagree on
 };
 const char* SettingWarningName(SettingWarning kind);
 

@@ -7,6 +7,9 @@ run=$1 check=$2 preview=$3 ini=$4
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 printf '[Weapon]\r\nBoxWitdh=0.3\r\n' >"$out/typo.ini"
+# Lines that end in a lone CR, and a section header without its ']'.
+printf '[Weapon]\rBoxWidth=0.3\rBoxWitdh=0.3\r' >"$out/lone_cr.ini"
+printf '[Weapon]\nBoxWidth=0.3\n[Bars\nWidth=0.09\n' >"$out/unclosed.ini"
 mkdir "$out/hud.ini"
 
 failed=0
@@ -34,6 +37,8 @@ check|--no-pause|2|stderr|usage: hud_check
 check|--no-pause @INI@ @OUT@/typo.ini|2|stderr|one settings file at a time
 check|--no-pause @INI@|0|stdout|No warnings
 check|--no-pause @OUT@/typo.ini|1|stdout|line 2: [Weapon] BoxWitdh
+check|--no-pause @OUT@/lone_cr.ini|1|stdout|line 3: [Weapon] BoxWitdh
+check|--no-pause @OUT@/unclosed.ini|1|stdout|line 3: [Weapon]: no ']' on this line
 check|--no-pause @OUT@/hud.ini|1|stdout|is a folder
 check|--no-pause @OUT@/absent.ini|2|stdout|no settings file
 check|--keys|0|stdout|#### [Weapon]

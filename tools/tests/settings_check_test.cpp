@@ -149,6 +149,15 @@ const IniCase kLineCases[] = {
     {"a key before any section", "Enabled=0\r\n[Weapon]\r\nEnabled=1\r\n", {"key outside section @1"}},
     {"a line without '='", "[Weapon]\r\nBoxWidth 0.3\r\n", {"no equals @2"}},
     {"lines end in LF alone", "[Weapon]\n\n; x\nBoxWitdh=1\n", {"unknown key @4"}},
+    // Lines as the profile service splits and parses them (settings/settings_lines.h).
+    {"a lone CR ends a line", "[Weapon]\rBoxWidth=0.3\rBoxWitdh=0.3\r", {"unknown key @3"}},
+    {"a lone CR in a file of LF", "[Weapon]\nBoxWidth=0.3\rBoxWitdh=0.3\n", {"unknown key @3"}},
+    {"a section without ']': its keys stay in the section before",
+     "[Weapon]\r\nBoxWidth=0.3\r\n[Bars\r\nWidth=0.09\r\n", {"unclosed section @3", "unknown key @4"}},
+    {"a '[' line without ']' but with '=' is a key", "[Weapon]\r\n[Bars=1\r\n", {"unknown key @2"}},
+    {"a key without a name ends Windows' list of keys", "[Weapon]\r\nEnabled=1\r\n=5\r\nBoxWitdh=0.3\r\n",
+     {"no key name @3", "unknown key @4", "read differently @4"}},
+    {"a zero byte ends a name", std::string("[Weapon]\r\nBoxWitdh\0x=0.3\r\n", 26), {"unknown key @2"}},
     {"repeats are given where they repeat", "[Weapon]\r\nEnabled=1\r\nEnabled=0\r\n[Bars]\r\n[weapon]\r\n",
      {"repeated key @3", "repeated section @5"}},
     // Values.
