@@ -100,7 +100,9 @@ void BuildSettingsPath(HMODULE module) {
 }
 
 // "system: Windows 10.0 build 19045" or, under Wine, "system: Windows 6.1 build 7601, Wine 8.0".
-void LogSystemVersion() {
+// Not inlined into LogStart, whose path buffers already take most of a page of stack:
+// one frame above 4 KiB needs a stack probe (__chkstk_ms), which the link does not have.
+HUD_NOINLINE void LogSystemVersion() {
     const SystemVersion version = ReadSystemVersion();
     HudLogLine line;
     LogBegin(line, "system: Windows ");

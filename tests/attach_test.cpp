@@ -522,10 +522,11 @@ TEST_P(ScriptFolderTest, ReadsItsSettingsAndWritesAUtf8LogThere) {
     const std::string shown = profile.empty() ? plugin.path : "%USERPROFILE%" + plugin.path.substr(profile.size());
     const std::string shownIni = shown.substr(0, shown.size() - 3) + "ini";
     const std::vector<std::string> lines = LogLines(plugin);
-    ASSERT_GE(lines.size(), 3u) << Joined(lines);
+    ASSERT_GE(lines.size(), 4u) << Joined(lines);
     EXPECT_EQ(lines[0], "HUD plug-in " HUD_VERSION ": " + shown + ", game " + GamePath());
-    EXPECT_EQ(lines[1], "settings file: " + shownIni + ", found");
-    EXPECT_EQ(lines[2], "game build: accepted");
+    EXPECT_EQ(lines[1].rfind("system: Windows ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2], "settings file: " + shownIni + ", found");
+    EXPECT_EQ(lines[3], "game build: accepted");
     EXPECT_TRUE(HasLine(LogLines(plugin), "weapon glock: shown as \"Caf\u00E9 Glock\", from [Names]")) << Joined(LogLines(plugin));
 
     // An edit is seen by the look at the file every 250 ms and drawn.
@@ -576,10 +577,10 @@ TEST_F(AttachTest, GamePathLongerThanItsBufferIsSaidSoNotCut) {
         "[Icon]\r\nHideGameHand=0\r\n", {{"GetModuleFileNameW", reinterpret_cast<const void*>(&GamePathTooLong)}});
     ASSERT_NE(plugin.module, nullptr);
     const std::vector<std::string> lines = LogLines(plugin);
-    ASSERT_GE(lines.size(), 2u);
+    ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0], "HUD plug-in " HUD_VERSION ": " + plugin.path +
                             ", game (its path is not known, or longer than the plug-in's 259 characters)");
-    EXPECT_EQ(lines[1], "settings file: " + plugin.folder + "\\hud.ini, found");
+    EXPECT_EQ(lines[2], "settings file: " + plugin.folder + "\\hud.ini, found");
     EXPECT_EQ(sim::Slot(sim::map::kSlotHand), sim::map::kHandDraw) << "its own settings were read";
 }
 
