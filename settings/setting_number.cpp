@@ -39,37 +39,37 @@ int32_t SettingNumberToInteger(double value) {
 
 namespace {
 
-// The whole number high * 10^9 + low with its last `fraction` digits behind a '.',
-// trailing zeros of the fraction dropped (and the '.' with them when none is left),
-// terminated; returns the length. In two 32-bit halves: the plug-in's link has no 64-bit
-// division.
-uint32_t WriteFixed(uint32_t high, uint32_t low, uint32_t fraction, char* out) {
-    char digits[9 + 10];  // lowest first: the low half's 9, the high half's 10
+// How ParseSettingNumber's result lands in a float key.
+float ReadBack(const char* text) { return static_cast<float>(ParseSettingNumber(text)); }
+
+// `whole` digits then `fraction` digits of `n` as "12.345" (the fraction with leading
+// zeros, trailing zeros dropped, no '.' when none is left), terminated; returns the length.
+uint32_t WriteFixed(uint32_t n, uint32_t fraction, char* out) {
+    char digits[10];  // lowest first; the places above them are zeros
     uint32_t count = 0;
     do {
-        digits[count++] = static_cast<char>('0' + low % 10);
-        low /= 10;
-    } while (low != 0 || (high != 0 && count < 9));
-    for (; high != 0; high /= 10) digits[count++] = static_cast<char>('0' + high % 10);
-    // The digits above the number's own are zeros, read as such rather than filled in (a
-    // fill loop becomes a call of memset under clang, which the plug-in's settings code
-    // must not need).
-    const auto digit = [&digits, count](uint32_t i) { return i < count ? digits[i] : '0'; };
-    const uint32_t total = count > fraction ? count : fraction + 1;  // one whole digit at least
-    uint32_t dropped = 0;
-    while (dropped < fraction && digit(dropped) == '0') ++dropped;
+        digits[count++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    // The digit at place i (0 lowest): written without a loop that fills zeros, which a
+    // compiler may turn into a call of memset.
+    auto at = [&](uint32_t i) { return i < count ? digits[i] : '0'; };
+    const uint32_t places = count > fraction + 1 ? count : fraction + 1;
     uint32_t length = 0;
-    for (uint32_t i = total; i > fraction; --i) out[length++] = digit(i - 1);
-    if (dropped < fraction) {
+    for (uint32_t i = places; i > fraction; --i) out[length++] = at(i - 1);
+    uint32_t last = 0;  // the lowest fraction digit that is not zero, plus one
+    for (uint32_t i = 0; i < fraction && last == 0; ++i)
+        if (at(i) != '0') last = i + 1;
+    if (last != 0) {
         out[length++] = '.';
-        for (uint32_t i = fraction; i > dropped; --i) out[length++] = digit(i - 1);
+        for (uint32_t i = fraction; i > last - 1; --i) out[length++] = at(i - 1);
     }
     out[length] = '\0';
     return length;
 }
 
-// A float of 2^24 or more is a whole number: its exact digits, from its bits (mantissa
-// times a power of two, doubled digit by digit).
+// A float of 2^24 or more is a whole number: its exact digits, from its bits, read back
+// to it (the parser's sum of at most 39 digits is off by far less than half a float step).
 uint32_t WriteWhole(float value, char* out) {
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof(bits));
@@ -92,74 +92,70 @@ uint32_t WriteWhole(float value, char* out) {
     return count;
 }
 
-// How a candidate text of `n` with `fraction` digits behind the '.' reads as a float:
-// through the settings file's parser, or as the decimal's nearest float (n / 10^fraction
-// in doubles, whose quotient is the decimal's nearest double for the powers of ten a
-// double holds exactly, up to 10^22).
-using NumberReader = bool (*)(const char* text, double n, double scale, float value);
-bool ReadsBackByTheParser(const char* text, double, double, float value) {
-    return static_cast<float>(ParseSettingNumber(text)) == value;
-}
-bool IsTheNearestFloat(const char*, double n, double scale, float value) {
-    return scale <= 1.0e22 && static_cast<float>(n / scale) == value;
+}  // namespace
+
+namespace {
+
+// How a text of `n` with `fraction` digits behind the '.' reads as a float: through the
+// settings file's parser, or as the nearest float to the decimal itself (the quotient of
+// two doubles, exact for the ten-powers of up to 22 digits, is the decimal's nearest
+// double, and that one's nearest float is the decimal's).
+using NumberReader = float (*)(uint32_t n, uint32_t fraction, const char* text);
+float ReadBySettingParser(uint32_t, uint32_t, const char* text) { return ReadBack(text); }
+float ReadAsNearestFloat(uint32_t n, uint32_t fraction, const char*) {
+    double scale = 1.0;
+    for (uint32_t i = 0; i < fraction; ++i) scale *= 10.0;
+    return static_cast<float>(static_cast<double>(n) / scale);
 }
 
-uint32_t WriteNumber(float value, char* out, NumberReader readsBack) {
+// The shortest plain decimal that `read` reads back to `value`, into `out`.
+uint32_t WriteShortestNumber(float value, char* out, NumberReader read) {
+    uint32_t length = 0;
     if (value != value) {
-        std::memcpy(out, "nan", 4);
+        out[0] = 'n', out[1] = 'a', out[2] = 'n', out[3] = '\0';
         return 3;
     }
-    const bool negative = value < 0.0f;
-    uint32_t sign = 0;
-    if (negative) out[sign++] = '-';
-    const float magnitude = negative ? -value : value;
-    if (magnitude > 3.4028235e38f) {
-        std::memcpy(out + sign, "inf", 4);
-        return sign + 3;
+    if (value < 0.0f) {
+        out[length++] = '-';
+        value = -value;
     }
-    if (magnitude >= 16777216.0f) return sign + WriteWhole(magnitude, out + sign);
-    // With `fraction` digits behind the '.', the two whole numbers around the value
-    // times 10^fraction; the first fraction length at which one reads back to the value
-    // gives the shortest text. The product is kept below 2^53, where a double holds every
-    // whole number.
-    constexpr double kBillion = 1.0e9;
+    if (value > 3.4028235e38f) {
+        out[length] = 'i', out[length + 1] = 'n', out[length + 2] = 'f', out[length + 3] = '\0';
+        return length + 3;
+    }
+    char* text = out + length;
+    if (value == 0.0f) {
+        text[0] = '0', text[1] = '\0';
+        return 1;  // "-0" reads as 0 too: no sign
+    }
+    if (value >= 16777216.0f) return length + WriteWhole(value, text);
+    // With `fraction` digits, the texts read back in the order of their digits (each place
+    // weighs more than ten of the next), so the one that reads back to the value, if any,
+    // is the first whose reading is not below it: found by halving a range about the
+    // value's own digits, which the parser's weighting moves by far less than 0.01 %.
+    // Nine significant digits always suffice (their texts lie closer together than
+    // floats do), so the digits fit 32 bits, and the plug-in needs no 64-bit division.
     double scale = 1.0;
-    char* text = out + sign;
+    uint32_t written = 0;
     for (uint32_t fraction = 0; fraction <= 47; ++fraction, scale *= 10.0) {
-        const double scaled = static_cast<double>(magnitude) * scale;
-        if (scaled >= 9.0e15) break;
-        uint32_t high = static_cast<uint32_t>(scaled / kBillion);
-        double rest = scaled - static_cast<double>(high) * kBillion;
-        if (rest < 0.0) {
-            --high;
-            rest += kBillion;
-        } else if (rest >= kBillion) {
-            ++high;
-            rest -= kBillion;
+        const double guess = static_cast<double>(value) * scale;
+        if (guess > 4.0e9) break;
+        uint32_t low = static_cast<uint32_t>(guess * 0.9999);
+        uint32_t high = static_cast<uint32_t>(guess * 1.0001) + 2;
+        while (low < high) {
+            const uint32_t middle = low + (high - low) / 2;
+            WriteFixed(middle, fraction, text);
+            if (read(middle, fraction, text) < value) low = middle + 1;
+            else high = middle;
         }
-        const uint32_t low = static_cast<uint32_t>(rest);
-        for (uint32_t up = 0; up <= 1; ++up) {
-            const bool carry = low + up == 1000000000u;
-            const uint32_t length = WriteFixed(high + (carry ? 1 : 0), carry ? 0 : low + up, fraction, text);
-            if (readsBack(text, static_cast<double>(high) * kBillion + static_cast<double>(low + up), scale, magnitude))
-                return sign + length;
-        }
+        written = WriteFixed(low, fraction, text);
+        if (read(low, fraction, text) == value) break;
     }
-    // No text reads back exactly (the parser's sums step past it): nine significant
-    // digits, the precision of a float, rounded.
-    uint32_t fraction = 0;
-    scale = 1.0;
-    for (double bound = static_cast<double>(magnitude); bound < 1.0e8 && fraction < 47; bound *= 10.0) {
-        ++fraction;
-        scale *= 10.0;
-    }
-    const double rounded = static_cast<double>(magnitude) * scale + 0.5;
-    const uint32_t high = static_cast<uint32_t>(rounded / kBillion);
-    return sign + WriteFixed(high, static_cast<uint32_t>(rounded - static_cast<double>(high) * kBillion), fraction, text);
+    return length + written;
 }
 
 }  // namespace
 
-uint32_t WriteSettingNumber(float value, char* out) { return WriteNumber(value, out, ReadsBackByTheParser); }
+uint32_t WriteSettingNumber(float value, char* out) { return WriteShortestNumber(value, out, ReadBySettingParser); }
 
-uint32_t WriteNearestNumber(float value, char* out) { return WriteNumber(value, out, IsTheNearestFloat); }
+uint32_t WriteNearestNumber(float value, char* out) { return WriteShortestNumber(value, out, ReadAsNearestFloat); }
