@@ -60,7 +60,7 @@ uint32_t FileByteCount = 0;
 
 void ReadFileBytes() {
     FileByteCount = 0;
-    const HANDLE file = CreateFileW(SettingsPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    const HANDLE file = CreateFileW(SettingsFile.path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
     DWORD read = 0;
@@ -71,10 +71,9 @@ void ReadFileBytes() {
 // Whether a name of the file is `name`, ASCII letters compared without regard to case, as
 // the profile service compares them.
 bool NameIs(const SettingsText& text, const char* name) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     uint32_t i = 0;
     for (; i < text.length; ++i)
-        if (name[i] == '\0' || lower(text.text[i]) != lower(name[i])) return false;
+        if (name[i] == '\0' || LowerAscii(text.text[i]) != LowerAscii(name[i])) return false;
     return name[i] == '\0';
 }
 
@@ -179,7 +178,7 @@ bool Refused() {
 // fit; false when the file was refused.
 bool ListKeys(const char* section) {
     SetLastError(0);
-    const DWORD length = ReadProfileText(section, nullptr, "", KeyNames, sizeof(KeyNames), SettingsPath);
+    const DWORD length = ReadProfileText(section, nullptr, "", KeyNames, sizeof(KeyNames), SettingsFile.path);
     if (Refused()) return false;
     if (!ListWasCut(length, sizeof(KeyNames))) return true;
     DropLastName(KeyNames);
@@ -196,7 +195,7 @@ bool SeenBefore(const char* section) {
 
 void LogValueRules(const SettingKey& key) {
     SetLastError(0);
-    ReadProfileText(key.section, key.key, kAbsent, RawValue, sizeof(RawValue), SettingsPath);
+    ReadProfileText(key.section, key.key, kAbsent, RawValue, sizeof(RawValue), SettingsFile.path);
     if (Refused() || IsAbsent(RawValue)) return;
     const uint32_t found = CheckSettingValue(key, RawValue);
     for (uint32_t r = 0; r < 32; ++r) {
@@ -209,7 +208,7 @@ void LogValueRules(const SettingKey& key) {
 // One entry of a per-weapon section: its value is read, one profile call.
 void LogWeaponEntry(const char* section, const char* key) {
     SetLastError(0);
-    ReadProfileText(section, key, "", RawValue, sizeof(RawValue), SettingsPath);
+    ReadProfileText(section, key, "", RawValue, sizeof(RawValue), SettingsFile.path);
     if (Refused()) return;
     const uint32_t found = CheckWeaponEntry(section, key, RawValue);
     // In the checker's order: the key, then the value.
@@ -267,7 +266,7 @@ bool SettingsFindingsRefused() { return FindingsRefused; }
 bool StepSettingsFindings() {
     if (!SettingsFindingsWanted() || FindingsRefused) return true;
     if (FindingStep == 0) {
-        const DWORD attributes = GetFileAttributesW(SettingsPath);
+        const DWORD attributes = GetFileAttributesW(SettingsFile.path);
         if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return true;
         // The line numbers are the log's alone.
         if (HudLogOpen()) ReadFileBytes();
@@ -284,7 +283,7 @@ bool StepSettingsFindings() {
         // The one rule about two keys together, on the values as loaded.
         if (DescribeBarThresholds(HudSettings.Bars, Message, sizeof(Message))) LogFinding("Bars", "HealthLow", Message);
         SetLastError(0);
-        const DWORD length = ReadProfileSectionNames(SectionNames, sizeof(SectionNames), SettingsPath);
+        const DWORD length = ReadProfileSectionNames(SectionNames, sizeof(SectionNames), SettingsFile.path);
         if (Refused()) return true;
         SectionListCut = ListWasCut(length, sizeof(SectionNames));
         if (SectionListCut) DropLastName(SectionNames);
@@ -321,7 +320,7 @@ bool StepSettingsFindings() {
 void LogSettingsFindings() {
     BeginSettingsFindings();
     if (!SettingsFindingsWanted()) return;
-    const DWORD attributes = GetFileAttributesW(SettingsPath);
+    const DWORD attributes = GetFileAttributesW(SettingsFile.path);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return;
     while (!StepSettingsFindings()) {
     }

@@ -105,13 +105,11 @@ DWORD ModulePath(HMODULE module, wchar_t* path) {
 }
 
 void BuildSettingsPath(HMODULE module) {
-    SettingsPathInPlace(SettingsPath, ModulePath(module, SettingsPath));
+    SettingsPathInPlace(SettingsFile.path, ModulePath(module, SettingsFile.path));
 }
 
 // "system: Windows 10.0 build 19045" or, under Wine, "system: Windows 6.1 build 7601, Wine 8.0".
-// Not inlined into LogStart, whose path buffers already take most of a page of stack:
-// one frame above 4 KiB needs a stack probe (__chkstk_ms), which the link does not have.
-HUD_NOINLINE void LogSystemVersion() {
+void LogSystemVersion() {
     const SystemVersion version = ReadSystemVersion();
     HudLogLine line;
     LogBegin(line, "system: Windows ");
@@ -151,8 +149,8 @@ void LogStart(HMODULE module) {
     WriteLogLine(line);
     LogSystemVersion();
     LogBegin(line, "settings file: ");
-    LogPath(line, SettingsPath);
-    const DWORD attributes = GetFileAttributesW(SettingsPath);
+    LogPath(line, SettingsFile.path);
+    const DWORD attributes = GetFileAttributesW(SettingsFile.path);
     const bool found = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
     LogText(line, found ? ", found" : ", not found: defaults used");
     WriteLogLine(line);
