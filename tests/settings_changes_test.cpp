@@ -48,7 +48,7 @@ const ChangeCase kChangeCases[] = {
      [](HudSettingsRecord& r) {
          r.Weapon.Area = 16.0f / 9.0f;
          r.Bars.HealthLowColour = {255, 0, 64, 1};
-         SetText(r.ContextIcons[0], "manuse");
+         SetText(r.Context.State0, "manuse");
          SetText(r.Icon.IdlePose, "manrun");
          r.Icon.Enabled = 0;
          r.Bars.Opacity = ReadBack("0.5");
@@ -75,14 +75,17 @@ INSTANTIATE_TEST_SUITE_P(Edits, ReloadLineTest, ::testing::ValuesIn(kChangeCases
 TEST(ReloadLineTest, NamesEightChangesAndCountsTheRest) {
     HudSettingsRecord after = kHudSettingsInitial;
     const char kLong[] = "abcdefghijklmnopqrstuvw";  // 23 characters, the most a texture name holds
-    for (int state = 0; state < kContextStateCount; ++state) SetText(after.ContextIcons[state], kLong);
+    for (int state = 0; state < kContextStateCount; ++state) SetText(after.Context.*kContextStateFields[state], kLong);
     HudLogLine line;
     EXPECT_EQ(DescribeSettingsChanges(line, kHudSettingsInitial, after), 14u);
     const std::string text(line.text, line.length);
     ASSERT_LT(line.length, kHudLogLineCapacity) << text;
     std::string expected = "settings: read again after an edit, 14 values changed: ";
-    for (int state = 0; state < 8; ++state)
-        expected += (state == 0 ? "" : ", ") + std::string("Context.State") + std::to_string(state) + " (empty) -> " + kLong;
+    for (int state = 0; state < 8; ++state) {
+        const std::string before = kHudSettingsInitial.Context.*kContextStateFields[state];
+        expected += (state == 0 ? "" : ", ") + std::string("Context.State") + std::to_string(state) + " " +
+                    (before.empty() ? "(empty)" : before) + " -> " + kLong;
+    }
     EXPECT_EQ(text, expected + ", and 6 more");
 }
 
