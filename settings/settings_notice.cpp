@@ -35,7 +35,7 @@ void AppendFileName(HudLogLine& line, const Char* path) {
     AppendShown(line, name, kNoticeNameLimit);
 }
 
-void AppendSettingsFileName(HudLogLine& line) { AppendFileName(line, SettingsPath); }
+void AppendSettingsFileName(HudLogLine& line) { AppendFileName(line, SettingsFile.path); }
 
 // "2 warnings (first: Weapon.BoxWidth)"; a finding about a section names it "[Wepon]".
 void AppendWarnings(HudLogLine& line) {
@@ -59,7 +59,7 @@ void AppendWhereToLook(HudLogLine& line) {
         // The settings path follows the module path's rule, so the log's rule applied to
         // it gives the log's path.
         wchar_t logPath[kHudLogPathCapacity];
-        LogPathOfModule(SettingsPath, logPath, kHudLogPathCapacity);
+        LogPathOfModule(SettingsFile.path, logPath, kHudLogPathCapacity);
         LogText(line, ", see ");
         AppendFileName(line, logPath);
     } else {
