@@ -108,14 +108,20 @@ bool FindingsStep() {
         LogReload();
         return false;
     }
+    if (SettingsFollow.findings == 2) {
+        SettingsFollow.findings = 0;
+        PostReloadNotice(LastSettingsReload.changedValues, SettingsFollow.readingIdentity.present != 0);
+        return true;
+    }
     if (!StepSettingsFindings()) return false;
-    SettingsFollow.findings = 0;
     if (SettingsFindingsRefused()) {
+        SettingsFollow.findings = 0;
         SettingsFollow.findingsAgain = 1;  // the notice follows the run that completes
         return true;
     }
-    PostReloadNotice(LastSettingsReload.changedValues, SettingsFollow.readingIdentity.present != 0);
-    return true;
+    // The notice is a step of its own: it may read the file for the first warning's line.
+    SettingsFollow.findings = 2;
+    return false;
 }
 
 bool TooLargeToFollow(const SettingsFileIdentity& identity) {
