@@ -13,13 +13,70 @@ constexpr char kLineEnd[] = "\r\n";
 HANDLE LogFile = INVALID_HANDLE_VALUE;
 uint32_t LogBytesWritten = 0;
 // The user's profile folder, as the environment gives it (empty: none).
-char ProfileFolder[MAX_PATH];
+wchar_t ProfileFolder[MAX_PATH];
 uint32_t ProfileFolderLength = 0;
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+template <typename Unit>
+uint32_t TextLength(const Unit* text) {
+    uint32_t n = 0;
+    while (text[n] != 0) ++n;
+    return n;
+}
+
+wchar_t LowerAscii(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c; }
 
 void AppendCharacter(HudLogLine& line, char c) {
     if (line.length < kHudLogLineCapacity) line.text[line.length++] = c;
+}
+
+// UTF-8 bytes, each character whole or not at all: the first one that does not fit ends
+// the appending, so that a cut line is still valid UTF-8.
+void AppendUtf8(HudLogLine& line, const char* bytes, uint32_t count) {
+    for (uint32_t i = 0; i < count;) {
+        const uint8_t lead = static_cast<uint8_t>(bytes[i]);
+        const uint32_t size = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (i + size > count || line.length + size > kHudLogLineCapacity) return;
+        for (uint32_t k = 0; k < size; ++k) line.text[line.length++] = bytes[i + k];
+        i += size;
+    }
+}
+
+// Wide units as UTF-8, a few at a time (a surrogate pair kept together), until the line
+// is full.
+void AppendWide(HudLogLine& line, const wchar_t* units, uint32_t count) {
+    constexpr uint32_t kChunk = 128;
+    char utf8[kChunk * 3];
+    for (uint32_t done = 0; done < count && line.length < kHudLogLineCapacity;) {
+        uint32_t n = count - done < kChunk ? count - done : kChunk;
+        if (n == kChunk && units[done + n - 1] >= 0xD800 && units[done + n - 1] < 0xDC00) --n;
+        const int bytes = WideCharToMultiByte(CP_UTF8, 0, units + done, static_cast<int>(n), utf8, sizeof(utf8),
+                                              nullptr, nullptr);
+        if (bytes <= 0) return;
+        const uint32_t before = line.length;
+        AppendUtf8(line, utf8, static_cast<uint32_t>(bytes));
+        if (line.length - before < static_cast<uint32_t>(bytes)) return;  // the line is full
+        done += n;
+    }
+}
+
+// The units of an ANSI text's part that goes through wide characters (the log is written
+// on one thread at a time: at the start, then in frames).
+wchar_t AnsiUnits[kHudLogLineCapacity];
+
+// `count` bytes of an ANSI code page text at most, ending at its zero: ASCII is copied as it
+// is (a line of ASCII costs no conversion), the rest from its first byte above 127 goes
+// through wide characters to UTF-8.
+void AppendAnsi(HudLogLine& line, const char* text, uint32_t count) {
+    uint32_t i = 0;
+    for (; i < count && text[i] != '\0'; ++i) {
+        if (static_cast<uint8_t>(text[i]) >= 0x80) break;
+        AppendCharacter(line, text[i]);
+    }
+    if (i == count || text[i] == '\0') return;
+    uint32_t rest = 0;
+    while (i + rest < count && rest < kHudLogLineCapacity && text[i + rest] != '\0') ++rest;
+    const int units = MultiByteToWideChar(CP_ACP, 0, text + i, static_cast<int>(rest), AnsiUnits, kHudLogLineCapacity);
+    AppendWide(line, AnsiUnits, units > 0 ? static_cast<uint32_t>(units) : 0);
 }
 
 // The number's digits in `base`, most significant first, without leading zeros.
@@ -58,11 +115,11 @@ bool WriteBytes(const char* bytes, uint32_t count) {
 }
 
 // Whether `path` starts with the profile folder, ending there at a separator or at its end.
-bool InProfileFolder(const char* path) {
+bool InProfileFolder(const wchar_t* path) {
     if (ProfileFolderLength == 0) return false;
     for (uint32_t i = 0; i < ProfileFolderLength; ++i)
         if (LowerAscii(path[i]) != LowerAscii(ProfileFolder[i])) return false;  // also ends at path's zero
-    return path[ProfileFolderLength] == '\\' || path[ProfileFolderLength] == '\0';
+    return path[ProfileFolderLength] == L'\\' || path[ProfileFolderLength] == 0;
 }
 
 }  // namespace
@@ -74,13 +131,9 @@ void LogBegin(HudLogLine& line, const char* text) {
     LogText(line, text);
 }
 
-void LogText(HudLogLine& line, const char* text) {
-    for (const char* p = text; *p != '\0'; ++p) AppendCharacter(line, *p);
-}
+void LogText(HudLogLine& line, const char* text) { AppendAnsi(line, text, 0xFFFFFFFFu); }
 
-void LogTextCut(HudLogLine& line, const char* text, uint32_t count) {
-    for (uint32_t i = 0; i < count && text[i] != '\0'; ++i) AppendCharacter(line, text[i]);
-}
+void LogTextCut(HudLogLine& line, const char* text, uint32_t count) { AppendAnsi(line, text, count); }
 
 void LogDecimal(HudLogLine& line, int32_t value) {
     if (value < 0) AppendCharacter(line, '-');
@@ -95,12 +148,12 @@ void LogHex(HudLogLine& line, uint32_t value) {
     AppendDigits(line, value, 16);
 }
 
-void LogPath(HudLogLine& line, const char* path) {
+void LogPath(HudLogLine& line, const wchar_t* path) {
     if (InProfileFolder(path)) {
         LogText(line, "%USERPROFILE%");
         path += ProfileFolderLength;
     }
-    LogText(line, path);
+    AppendWide(line, path, TextLength(path));
 }
 
 void WriteLogLine(HudLogLine& line) {
@@ -114,16 +167,16 @@ void WriteLogLine(HudLogLine& line) {
     if (WriteBytes(line.text, length)) WriteBytes(kLineEnd, 2);
 }
 
-bool OpenHudLog(const char* modulePath) {
-    char path[kHudLogPathCapacity];
+bool OpenHudLog(const wchar_t* modulePath) {
+    wchar_t path[kHudLogPathCapacity];
     LogPathOfModule(modulePath, path, kHudLogPathCapacity);
-    const DWORD profileLength = GetEnvironmentVariableA("USERPROFILE", ProfileFolder, sizeof(ProfileFolder));
+    const DWORD profileLength = GetEnvironmentVariableW(L"USERPROFILE", ProfileFolder, MAX_PATH);
     // 0: not set; a result as large as the buffer: it did not fit, and is not used.
-    ProfileFolderLength = profileLength < sizeof(ProfileFolder) ? profileLength : 0;
+    ProfileFolderLength = profileLength < MAX_PATH ? profileLength : 0;
     // Trailing separators are left out, so that the folder matches at one.
-    while (ProfileFolderLength > 0 && ProfileFolder[ProfileFolderLength - 1] == '\\') --ProfileFolderLength;
+    while (ProfileFolderLength > 0 && ProfileFolder[ProfileFolderLength - 1] == L'\\') --ProfileFolderLength;
     // Others may read it while the game runs; it is emptied at every start.
-    LogFile = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+    LogFile = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                           nullptr);
     LogBytesWritten = 0;
     return LogFile != INVALID_HANDLE_VALUE;

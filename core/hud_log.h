@@ -3,6 +3,9 @@
 // and did at start-up, and later, once each, the weapons and missing textures it met.
 // Written through KERNEL32 alone, from fixed buffers: no heap, no C runtime. When the file
 // cannot be created the plug-in runs exactly as without it, and never tries again.
+// The file is UTF-8 throughout: paths come as wide characters, and the plug-in's narrow
+// texts (the settings file's values and names, the host's names) are the ANSI code page's
+// and are converted where they hold a byte above 127.
 #pragma once
 
 #include <cstdint>
@@ -12,10 +15,13 @@
 
 // The whole file stays within this, its last line saying that it was cut there.
 constexpr uint32_t kHudLogLimit = 64 * 1024;
-// One line, without its line end; a longer one is cut.
-constexpr uint32_t kHudLogLineCapacity = 512;
-// The log's path (LogPathOfModule, core/module_paths.h): the plug-in's 260 characters, and
-// ".log" appended behind them at most.
+// One line, without its line end; a longer one is cut. The first line holds two paths of
+// up to 259 units, and a unit takes up to 3 bytes in UTF-8: 1,580 bytes with its words.
+// (Lines live on the stack; a frame of more than 4 KiB would need the stack probe
+// __chkstk_ms, which the plug-in's link without a C runtime does not have.)
+constexpr uint32_t kHudLogLineCapacity = 1600;
+// The log's path in wide units (LogPathOfModule, core/module_paths.h): the plug-in's 260,
+// and ".log" appended behind them at most.
 constexpr uint32_t kHudLogPathCapacity = 260 + 5;
 
 // One line being put together. Appending past the capacity drops what does not fit.
@@ -24,16 +30,18 @@ struct HudLogLine {
     uint32_t length;
 };
 
+// Narrow texts are of the ANSI code page; what does not fit the line is dropped by whole
+// characters.
 void LogBegin(HudLogLine& line, const char* text);
 void LogText(HudLogLine& line, const char* text);
-// At most `count` characters of `text` (fewer when it ends sooner).
+// At most `count` bytes of `text` (fewer when it ends sooner).
 void LogTextCut(HudLogLine& line, const char* text, uint32_t count);
 void LogDecimal(HudLogLine& line, int32_t value);
 void LogUnsigned(HudLogLine& line, uint32_t value);
 // "0x" and upper-case hex digits without leading zeros ("0x55BC80").
 void LogHex(HudLogLine& line, uint32_t value);
 // A path, with the user's profile folder shown as %USERPROFILE%: logs get posted in public.
-void LogPath(HudLogLine& line, const char* path);
+void LogPath(HudLogLine& line, const wchar_t* path);
 
 // Writes the line and its line end, when the log is open. The line that would take the
 // file past its limit is replaced by the closing line, and nothing is written after it.
@@ -41,7 +49,7 @@ void WriteLogLine(HudLogLine& line);
 
 // Creates (or empties) the log beside the module at `modulePath`; false, with the log
 // staying closed for good, when it cannot be created.
-bool OpenHudLog(const char* modulePath);
+bool OpenHudLog(const wchar_t* modulePath);
 // Whether lines are still written: the file was created, has not reached its limit, and
 // no write of it has failed or fallen short (either closes it for good).
 bool HudLogOpen();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <ostream>
 #include <string>
@@ -255,7 +256,7 @@ void CallHudSlot(uint32_t slotAddress);
 
 struct LoadedPlugin {
     void* module = nullptr;
-    std::string path;  // the copy's Windows path
+    std::string path;  // the copy's Windows path, UTF-8
     std::string folder;
     std::string logPath;  // where its load log is, by the settings file's rule with "log"
     std::string Log() const;  // the log's text as it is now; empty when there is none
@@ -278,21 +279,30 @@ LoadedPlugin LoadPlugin(const char* iniText = "", const std::string& fileName = 
 // The same for another DLL of the build folder (the benchmark's stand-in plug-in).
 LoadedPlugin LoadPluginCopy(const std::string& sourceDll, const char* iniText, const std::string& fileName,
                             const std::string& iniName = "");
+// The same in a folder of the caller's (made already), for a path of a chosen length.
+LoadedPlugin LoadPluginIn(const std::string& folder, const std::string& sourceDll, const char* iniText,
+                          const std::string& fileName, const std::string& iniName = "");
 // Loads a fresh copy whose calls of VirtualProtect fail for every range that starts at one
 // of `failingStarts`: the copy is mapped without its imports, its import table is filled
 // by hand with that one function replaced, and its entry point is then called for the
 // process attach as the loader would.
 LoadedPlugin LoadPluginWithFailingProtect(const char* iniText, const std::vector<uint32_t>& failingStarts);
+// Loads a fresh copy the same way with any of its KERNEL32 imports replaced by name.
+struct ImportReplacement {
+    const char* name;
+    const void* function;
+};
+LoadedPlugin LoadPluginReplacingImports(const char* iniText, std::initializer_list<ImportReplacement> replacements);
 // What the plug-in copy of LoadPluginCountingSettingsAccess asked of the file system: the
-// section of each GetPrivateProfileStringA call, in order, and the number of
-// GetFileAttributesExA calls. Both calls are passed on to Windows.
+// section of each GetPrivateProfileStringW call, in order (as UTF-8), and the number of
+// GetFileAttributesExW calls. Both calls are passed on to Windows.
 struct SettingsAccess {
     std::vector<std::string> readSections;
     int attributeQueries = 0;
     size_t ReadsOf(const std::string& section) const;
 };
 // Loads a fresh copy the same way as LoadPluginWithFailingProtect, with its imports of
-// GetPrivateProfileStringA and GetFileAttributesExA counted into PluginSettingsAccess()
+// GetPrivateProfileStringW and GetFileAttributesExW counted into PluginSettingsAccess()
 // (emptied before the process attach).
 LoadedPlugin LoadPluginCountingSettingsAccess(const char* iniText);
 // Loads a fresh copy the same way, with every function it imports from KERNEL32 counted by
@@ -304,8 +314,14 @@ LoadedPlugin LoadPluginCountingImports(const char* iniText, bool frozenClock, co
 std::map<std::string, uint32_t> ImportCalls();
 void ResetImportCalls();
 SettingsAccess& PluginSettingsAccess();
-// A fresh folder under the test run's temporary folder.
+// Paths here are UTF-8 throughout, in any script; the wide-character Windows functions take
+// them through these two.
+std::wstring Wide(const std::string& utf8);
+std::string Utf8(const std::wstring& wide);
+// A fresh folder under the test run's temporary folder; empty when none can be made.
 std::string NewTempFolder();
+// Makes every folder of `path` that is not there yet; false when one cannot be made.
+bool MakeFolders(const std::string& path);
 void WriteFile(const std::string& path, const std::string& contents);
 // The whole file as bytes; empty when it cannot be read.
 std::string ReadWholeFile(const std::string& path);

@@ -9,38 +9,73 @@
 
 namespace sim {
 
+std::wstring Wide(const std::string& utf8) {
+    if (utf8.empty()) return std::wstring();
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0], n);
+    return wide;
+}
+
+std::string Utf8(const std::wstring& wide) {
+    if (wide.empty()) return std::string();
+    const int n =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &utf8[0], n, nullptr, nullptr);
+    return utf8;
+}
+
 std::string ProgramFolder() {
-    char path[MAX_PATH];
-    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path, n);
-    return folder.substr(0, folder.find_last_of('\\'));
+    // Asked for again with a larger buffer for as long as the answer fills it: the build
+    // tree may lie deeper than MAX_PATH.
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
+        if (n < path.size()) {
+            path.resize(n);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    const std::string program = Utf8(path);
+    return program.substr(0, program.find_last_of('\\'));
+}
+
+bool MakeFolders(const std::string& path) {
+    // Each level from the first separator after the drive ("C:\\") on.
+    for (size_t at = path.find('\\', 3); ; at = path.find('\\', at + 1)) {
+        const std::wstring level = Wide(path.substr(0, at));
+        if (!CreateDirectoryW(level.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+        if (at == std::string::npos) return true;
+    }
 }
 
 std::string NewTempFolder() {
-    // GetTempPathA points inside the Wine prefix; the build tree keeps test files together.
+    // GetTempPathW points inside the Wine prefix; the build tree keeps test files together.
     // Process ids are reused from one test program to the next: a folder that exists
-    // already belongs to an earlier run and is passed over.
+    // already belongs to an earlier run and is passed over. Any other failure ends the
+    // search, so that a name that cannot be made is not tried for ever.
     static int counter = 0;
     const std::string root = ProgramFolder() + "\\tmp";
-    CreateDirectoryA(root.c_str(), nullptr);
+    if (!MakeFolders(root)) return std::string();
     for (;;) {
         const std::string folder =
             root + "\\" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
-        if (CreateDirectoryA(folder.c_str(), nullptr)) return folder;
+        if (CreateDirectoryW(Wide(folder).c_str(), nullptr)) return folder;
+        if (GetLastError() != ERROR_ALREADY_EXISTS) return std::string();
     }
 }
 
 void WriteFile(const std::string& path, const std::string& contents) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return;
-    std::fwrite(contents.data(), 1, contents.size(), f);
-    std::fclose(f);
+    HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    ::WriteFile(h, contents.data(), static_cast<DWORD>(contents.size()), &written, nullptr);
     // Wine keeps a parsed settings file until its last-write time changes, and a rewrite
     // within the same clock tick would keep it: move the time forward on every write.
     static LONGLONG step = 0;
-    HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return;
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
     ULARGE_INTEGER t;
@@ -60,7 +95,7 @@ std::string LogPathFor(const std::string& pluginPath) {
 
 std::string ReadWholeFile(const std::string& path) {
     std::string text;
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = _wfopen(Wide(path).c_str(), L"rb");
     if (f == nullptr) return text;
     char buffer[65536];
     for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), f)) > 0;) text.append(buffer, n);
@@ -97,14 +132,18 @@ LoadedPlugin LoadPlugin(const char* iniText, const std::string& fileName, const 
 
 LoadedPlugin LoadPluginCopy(const std::string& sourceDll, const char* iniText, const std::string& fileName,
                             const std::string& iniName) {
+    return LoadPluginIn(NewTempFolder(), sourceDll, iniText, fileName, iniName);
+}
+
+LoadedPlugin LoadPluginIn(const std::string& folder, const std::string& sourceDll, const char* iniText,
+                          const std::string& fileName, const std::string& iniName) {
     LoadedPlugin plugin;
-    plugin.folder = NewTempFolder();
+    plugin.folder = folder;
     // The file name may carry folders of its own ("my.game\\hud").
     const size_t lastSeparator = fileName.find_last_of('\\');
-    if (lastSeparator != std::string::npos)
-        CreateDirectoryA((plugin.folder + "\\" + fileName.substr(0, lastSeparator)).c_str(), nullptr);
+    if (lastSeparator != std::string::npos) MakeFolders(plugin.folder + "\\" + fileName.substr(0, lastSeparator));
     plugin.path = plugin.folder + "\\" + fileName;
-    CopyFileA((ProgramFolder() + "\\" + sourceDll).c_str(), plugin.path.c_str(), FALSE);
+    CopyFileW(Wide(ProgramFolder() + "\\" + sourceDll).c_str(), Wide(plugin.path).c_str(), FALSE);
     if (iniText != nullptr) {
         std::string ini = iniName;
         if (ini.empty()) {
@@ -113,10 +152,10 @@ LoadedPlugin LoadPluginCopy(const std::string& sourceDll, const char* iniText, c
         }
         WriteFile(plugin.folder + "\\" + ini, iniText);
     }
-    // LoadLibraryA appends ".dll" to a name without extension; a trailing '.' keeps it as is.
+    // LoadLibraryW appends ".dll" to a name without extension; a trailing '.' keeps it as is.
     const std::string leaf = lastSeparator == std::string::npos ? fileName : fileName.substr(lastSeparator + 1);
     const std::string loadPath = leaf.find('.') == std::string::npos ? plugin.path + "." : plugin.path;
-    plugin.module = LoadLibraryA(loadPath.c_str());
+    plugin.module = LoadLibraryW(Wide(loadPath).c_str());
     CheckLoadLog(plugin);
     return plugin;
 }
@@ -138,11 +177,6 @@ BOOL WINAPI FailingVirtualProtect(LPVOID address, SIZE_T size, DWORD protection,
 }  // namespace
 
 namespace {
-
-struct ImportReplacement {
-    const char* name;
-    const void* function;
-};
 
 // The counting thunks: for import i, "inc dword [count i]; jmp dword [target i]" (FF 05,
 // FF 25 with absolute addresses), which leaves every register and the stack as they were,
@@ -185,17 +219,17 @@ LoadedPlugin LoadPluginWithImports(const char* iniText, std::initializer_list<Im
                                    bool countCalls = false, const std::string& folderBeside = "") {
     LoadedPlugin plugin;
     plugin.folder = NewTempFolder();
-    if (!folderBeside.empty()) CreateDirectoryA((plugin.folder + "\\" + folderBeside).c_str(), nullptr);
+    if (!folderBeside.empty()) MakeFolders(plugin.folder + "\\" + folderBeside);
     plugin.path = plugin.folder + "\\hud.asi";
-    CopyFileA((ProgramFolder() + "\\hud.dll").c_str(), plugin.path.c_str(), FALSE);
+    CopyFileW(Wide(ProgramFolder() + "\\hud.dll").c_str(), Wide(plugin.path).c_str(), FALSE);
     if (iniText != nullptr) WriteFile(plugin.folder + "\\hud.ini", iniText);
-    HMODULE module = LoadLibraryExA(plugin.path.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+    HMODULE module = LoadLibraryExW(Wide(plugin.path).c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
     if (module == nullptr) return plugin;
     uint8_t* base = reinterpret_cast<uint8_t*>(module);
     auto* nt = reinterpret_cast<IMAGE_NT_HEADERS32*>(base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
     const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); d->Name != 0; ++d) {
-        HMODULE library = LoadLibraryA(reinterpret_cast<const char*>(base + d->Name));
+        HMODULE library = LoadLibraryW(Wide(reinterpret_cast<const char*>(base + d->Name)).c_str());
         auto* names = reinterpret_cast<IMAGE_THUNK_DATA32*>(base + (d->OriginalFirstThunk ? d->OriginalFirstThunk : d->FirstThunk));
         auto* slots = reinterpret_cast<IMAGE_THUNK_DATA32*>(base + d->FirstThunk);
         for (; names->u1.AddressOfData != 0; ++names, ++slots) {
@@ -225,18 +259,22 @@ LoadedPlugin LoadPluginWithImports(const char* iniText, std::initializer_list<Im
     return plugin;
 }
 
-DWORD WINAPI CountingGetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR value, DWORD size,
-                                              LPCSTR file) {
-    PluginSettingsAccess().readSections.push_back(section != nullptr ? section : "");
-    return GetPrivateProfileStringA(section, key, fallback, value, size, file);
+DWORD WINAPI CountingGetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR fallback, LPWSTR value,
+                                              DWORD size, LPCWSTR file) {
+    PluginSettingsAccess().readSections.push_back(section != nullptr ? Utf8(section) : "");
+    return GetPrivateProfileStringW(section, key, fallback, value, size, file);
 }
 
-BOOL WINAPI CountingGetFileAttributesExA(LPCSTR file, GET_FILEEX_INFO_LEVELS level, LPVOID info) {
+BOOL WINAPI CountingGetFileAttributesExW(LPCWSTR file, GET_FILEEX_INFO_LEVELS level, LPVOID info) {
     ++PluginSettingsAccess().attributeQueries;
-    return GetFileAttributesExA(file, level, info);
+    return GetFileAttributesExW(file, level, info);
 }
 
 }  // namespace
+
+LoadedPlugin LoadPluginReplacingImports(const char* iniText, std::initializer_list<ImportReplacement> replacements) {
+    return LoadPluginWithImports(iniText, replacements);
+}
 
 LoadedPlugin LoadPluginWithFailingProtect(const char* iniText, const std::vector<uint32_t>& failingStarts) {
     gFailingProtectStarts = failingStarts;
@@ -276,8 +314,8 @@ SettingsAccess& PluginSettingsAccess() {
 LoadedPlugin LoadPluginCountingSettingsAccess(const char* iniText) {
     PluginSettingsAccess() = SettingsAccess();
     return LoadPluginWithImports(
-        iniText, {{"GetPrivateProfileStringA", reinterpret_cast<const void*>(&CountingGetPrivateProfileStringA)},
-                  {"GetFileAttributesExA", reinterpret_cast<const void*>(&CountingGetFileAttributesExA)}});
+        iniText, {{"GetPrivateProfileStringW", reinterpret_cast<const void*>(&CountingGetPrivateProfileStringW)},
+                  {"GetFileAttributesExW", reinterpret_cast<const void*>(&CountingGetFileAttributesExW)}});
 }
 
 }  // namespace sim

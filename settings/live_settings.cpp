@@ -39,10 +39,10 @@ double (*SettingsReadClock)() = PerformanceCounterMicroseconds;
 
 SettingsFileIdentity ReadSettingsFileIdentity() { return FileIdentityAt(SettingsPath); }
 
-SettingsFileIdentity FileIdentityAt(const char* path) {
+SettingsFileIdentity FileIdentityAt(const wchar_t* path) {
     SettingsFileIdentity identity = {};
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (GetFileAttributesExA(path, GetFileExInfoStandard, &data) == 0) return identity;  // absent
+    if (GetFileAttributesExW(path, GetFileExInfoStandard, &data) == 0) return identity;  // absent
     identity.present = 1;
     identity.writeTimeLow = data.ftLastWriteTime.dwLowDateTime;
     identity.writeTimeHigh = data.ftLastWriteTime.dwHighDateTime;

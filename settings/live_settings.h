@@ -84,7 +84,7 @@ extern double (*SettingsReadClock)();
 
 SettingsFileIdentity ReadSettingsFileIdentity();
 // The identity of any file; the preview's --watch follows its files with it.
-SettingsFileIdentity FileIdentityAt(const char* path);
+SettingsFileIdentity FileIdentityAt(const wchar_t* path);
 bool SameSettingsFileIdentity(const SettingsFileIdentity& a, const SettingsFileIdentity& b);
 
 // At attach: the file's identity, then every key into HudSettings. A file held by another

@@ -5,21 +5,22 @@
 #include <cstring>
 
 #include "core/text_routines.h"
+#include "settings/profile_text.h"
 #include "settings/setting_colour.h"
 #include "settings/setting_number.h"
 #include "settings/setting_ratio.h"
 
-char SettingsPath[kSettingsPathLimit + 4];
+wchar_t SettingsPath[kSettingsPathLimit + 4];
 
 void ReadSettingKey(const SettingKey& key, HudSettingsRecord& record) {
     char* field = reinterpret_cast<char*>(&record) + key.offset;
     if (key.kind == SettingKind::Text) {
         // A key present with an empty value gives the empty text, not the default.
-        GetPrivateProfileStringA(key.section, key.key, key.textDefault, field, key.textCapacity, SettingsPath);
+        ReadProfileText(key.section, key.key, key.textDefault, field, key.textCapacity, SettingsPath);
         return;
     }
     char value[32];
-    GetPrivateProfileStringA(key.section, key.key, "", value, sizeof(value), SettingsPath);
+    ReadProfileText(key.section, key.key, "", value, sizeof(value), SettingsPath);
     if (key.kind == SettingKind::Colour) {
         // Absent, empty or not three numbers 0..255: the initial colour, not written, so
         // that the palette gives it.

@@ -4,11 +4,12 @@
 
 #include "settings/hud_settings.h"
 
-// The settings file's path: the plug-in's own path by SettingsPathInPlace
-// (core/module_paths.h). 260 characters from the loader, and room for "ini" behind a '.'
-// in the last place.
+// The settings file's path, in wide units: the plug-in's own path by SettingsPathInPlace
+// (core/module_paths.h). A module path of fewer than 260 units (one that fits the loader's
+// answer with its zero), and room for "ini" behind a '.' in the last place. Empty when the
+// plug-in's path was not known or did not fit: every lookup then finds no file.
 constexpr uint32_t kSettingsPathLimit = 260;
-extern char SettingsPath[kSettingsPathLimit + 4];
+extern wchar_t SettingsPath[kSettingsPathLimit + 4];
 
 // Reads one key of the settings table from SettingsPath into its field of `record`: a
 // missing or empty number keeps the field's value (floats) or takes the key's default

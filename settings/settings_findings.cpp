@@ -6,6 +6,7 @@
 #include "core/text_routines.h"
 #include "settings/hud_settings.h"
 #include "settings/load_settings.h"
+#include "settings/profile_text.h"
 #include "settings/setting_rules.h"
 
 SettingsFindingsTallyRecord FindingsTally = {};
@@ -118,7 +119,7 @@ bool Refused() {
 // fit; false when the file was refused.
 bool ListKeys(const char* section) {
     SetLastError(0);
-    const DWORD length = GetPrivateProfileStringA(section, nullptr, "", KeyNames, sizeof(KeyNames), SettingsPath);
+    const DWORD length = ReadProfileText(section, nullptr, "", KeyNames, sizeof(KeyNames), SettingsPath);
     if (Refused()) return false;
     if (!ListWasCut(length, sizeof(KeyNames))) return true;
     DropLastName(KeyNames);
@@ -135,7 +136,7 @@ bool SeenBefore(const char* section) {
 
 void LogValueRules(const SettingKey& key) {
     SetLastError(0);
-    GetPrivateProfileStringA(key.section, key.key, kAbsent, RawValue, sizeof(RawValue), SettingsPath);
+    ReadProfileText(key.section, key.key, kAbsent, RawValue, sizeof(RawValue), SettingsPath);
     if (Refused() || IsAbsent(RawValue)) return;
     const uint32_t found = CheckSettingValue(key, RawValue);
     for (uint32_t r = 0; r < 32; ++r) {
@@ -148,7 +149,7 @@ void LogValueRules(const SettingKey& key) {
 // One entry of a per-weapon section: its value is read, one profile call.
 void LogWeaponEntry(const char* section, const char* key) {
     SetLastError(0);
-    GetPrivateProfileStringA(section, key, "", RawValue, sizeof(RawValue), SettingsPath);
+    ReadProfileText(section, key, "", RawValue, sizeof(RawValue), SettingsPath);
     if (Refused()) return;
     const uint32_t found = CheckWeaponEntry(section, key, RawValue);
     // In the checker's order: the key, then the value.
@@ -206,7 +207,7 @@ bool SettingsFindingsRefused() { return FindingsRefused; }
 bool StepSettingsFindings() {
     if (!SettingsFindingsWanted() || FindingsRefused) return true;
     if (FindingStep == 0) {
-        const DWORD attributes = GetFileAttributesA(SettingsPath);
+        const DWORD attributes = GetFileAttributesW(SettingsPath);
         if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return true;
     }
     // The keys read at start-up, in the loader's order.
@@ -220,7 +221,7 @@ bool StepSettingsFindings() {
         // The one rule about two keys together, on the values as loaded.
         if (DescribeBarThresholds(HudSettings.Bars, Message, sizeof(Message))) LogFinding("Bars", "HealthLow", Message);
         SetLastError(0);
-        const DWORD length = GetPrivateProfileSectionNamesA(SectionNames, sizeof(SectionNames), SettingsPath);
+        const DWORD length = ReadProfileSectionNames(SectionNames, sizeof(SectionNames), SettingsPath);
         if (Refused()) return true;
         SectionListCut = ListWasCut(length, sizeof(SectionNames));
         if (SectionListCut) DropLastName(SectionNames);
@@ -257,7 +258,7 @@ bool StepSettingsFindings() {
 void LogSettingsFindings() {
     BeginSettingsFindings();
     if (!SettingsFindingsWanted()) return;
-    const DWORD attributes = GetFileAttributesA(SettingsPath);
+    const DWORD attributes = GetFileAttributesW(SettingsPath);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return;
     while (!StepSettingsFindings()) {
     }

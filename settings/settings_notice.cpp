@@ -17,17 +17,25 @@ constexpr uint32_t kNoticeNameLimit = 48;
 // Names in the notice: the first finding's section and key.
 constexpr uint32_t kNoticeKeyLimit = 40;
 
-// The file name of `path` (what follows its last separator). The host's text printing
-// takes 8-bit text in its own font: a character outside printable ASCII shows as '?'.
+// At most `limit` characters of `text`. The host's text printing takes 8-bit text in its
+// own font: a character outside printable ASCII shows as '?' (and is not made UTF-8, as
+// the log's texts are).
+template <typename Char>
+void AppendShown(HudLogLine& line, const Char* text, uint32_t limit) {
+    for (uint32_t shown = 0; text[shown] != 0 && shown < limit; ++shown) {
+        const uint32_t unit = static_cast<uint32_t>(text[shown]) & (sizeof(Char) == 1 ? 0xFFu : 0xFFFFu);
+        const char c = unit >= 32 && unit <= 126 ? static_cast<char>(unit) : '?';
+        LogTextCut(line, &c, 1);
+    }
+}
+
+// The file name of `path` (what follows its last separator).
 template <typename Char>
 void AppendFileName(HudLogLine& line, const Char* path) {
     const Char* name = path;
     for (const Char* p = path; *p != 0; ++p)
         if (*p == '\\' || *p == '/') name = p + 1;
-    for (uint32_t shown = 0; name[shown] != 0 && shown < kNoticeNameLimit; ++shown) {
-        const char c = name[shown] >= 32 && name[shown] <= 126 ? static_cast<char>(name[shown]) : '?';
-        LogTextCut(line, &c, 1);
-    }
+    AppendShown(line, name, kNoticeNameLimit);
 }
 
 void AppendSettingsFileName(HudLogLine& line) { AppendFileName(line, SettingsPath); }
@@ -55,7 +63,7 @@ char LineBuffer[4096];
 uint32_t FirstFindingLine() {
     const char* section = FindingsTally.firstSection;
     const char* key = FindingsTally.firstKey;
-    HANDLE file = CreateFileA(SettingsPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    HANDLE file = CreateFileW(SettingsPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return 0;
     uint32_t filled = 0, linesBefore = 0, found = 0;
@@ -103,12 +111,12 @@ void AppendWarnings(HudLogLine& line) {
     }
     if (FindingsTally.firstKey[0] == '\0') {
         LogText(line, "[");
-        LogTextCut(line, FindingsTally.firstSection, kNoticeKeyLimit);
+        AppendShown(line, FindingsTally.firstSection, kNoticeKeyLimit);
         LogText(line, "]");
     } else {
-        LogTextCut(line, FindingsTally.firstSection, kNoticeKeyLimit);
+        AppendShown(line, FindingsTally.firstSection, kNoticeKeyLimit);
         LogText(line, ".");
-        LogTextCut(line, FindingsTally.firstKey, kNoticeKeyLimit);
+        AppendShown(line, FindingsTally.firstKey, kNoticeKeyLimit);
     }
     LogText(line, ")");
 }
@@ -118,7 +126,7 @@ void AppendWhereToLook(HudLogLine& line) {
     if (HudLogOpen()) {
         // The settings path follows the module path's rule, so the log's rule applied to
         // it gives the log's path.
-        char logPath[kHudLogPathCapacity];
+        wchar_t logPath[kHudLogPathCapacity];
         LogPathOfModule(SettingsPath, logPath, kHudLogPathCapacity);
         LogText(line, ", see ");
         AppendFileName(line, logPath);

@@ -81,30 +81,41 @@ bool HostBuildCheck() {
     return true;
 }
 
+// A module's path into `path` (kSettingsPathLimit units); its length, or 0 when it is not
+// known or does not fit: an answer that fills the buffer was cut, and a cut path names
+// another file, so it is never used.
+DWORD ModulePath(HMODULE module, wchar_t* path) {
+    const DWORD length = GetModuleFileNameW(module, path, kSettingsPathLimit);
+    if (length == 0 || length >= kSettingsPathLimit) {
+        path[0] = 0;
+        return 0;
+    }
+    path[length] = 0;
+    return length;
+}
+
 void BuildSettingsPath(HMODULE module) {
-    const DWORD length = GetModuleFileNameA(module, SettingsPath, kSettingsPathLimit);
-    SettingsPathInPlace(SettingsPath, length);
+    SettingsPathInPlace(SettingsPath, ModulePath(module, SettingsPath));
 }
 
 // The first lines of the log: who is loaded into what, and which settings file counts.
 void LogStart(HMODULE module) {
-    char modulePath[kSettingsPathLimit + 1];
-    const DWORD length = GetModuleFileNameA(module, modulePath, kSettingsPathLimit);
+    wchar_t modulePath[kSettingsPathLimit];
     // Without its own path the plug-in knows no place for the log beside it.
-    if (length == 0) return;
-    modulePath[length] = '\0';
+    if (ModulePath(module, modulePath) == 0) return;
     if (!OpenHudLog(modulePath)) return;
-    char gamePath[kSettingsPathLimit + 1];
-    gamePath[GetModuleFileNameA(nullptr, gamePath, kSettingsPathLimit)] = '\0';
+    wchar_t gamePath[kSettingsPathLimit];
+    const bool gameKnown = ModulePath(nullptr, gamePath) != 0;
     HudLogLine line;
     LogBegin(line, HUD_LOG_TITLE ": ");
     LogPath(line, modulePath);
     LogText(line, ", game ");
-    LogPath(line, gamePath);
+    if (gameKnown) LogPath(line, gamePath);
+    else LogText(line, "(its path is not known, or longer than the plug-in's 259 characters)");
     WriteLogLine(line);
     LogBegin(line, "settings file: ");
     LogPath(line, SettingsPath);
-    const DWORD attributes = GetFileAttributesA(SettingsPath);
+    const DWORD attributes = GetFileAttributesW(SettingsPath);
     const bool found = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
     LogText(line, found ? ", found" : ", not found: defaults used");
     WriteLogLine(line);
@@ -285,8 +296,8 @@ bool InstallHooks() {
 // is patched the module must never be unloaded under it.
 void PinModule() {
     HMODULE self = nullptr;
-    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                       reinterpret_cast<LPCSTR>(&HandHook), &self);
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                       reinterpret_cast<LPCWSTR>(&HandHook), &self);
 }
 
 }  // namespace

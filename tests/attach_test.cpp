@@ -415,6 +415,173 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"NoExtensionDotInFolder", "my.game\\hud", "my.ini"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---------------------------------------------------------------------------------------
+// Folders in any script. The ANSI code page here is 1252: a narrow path holds '?' for every
+// Cyrillic or Japanese character, and the plug-in would read no settings and write no log.
+// Each copy reads a key at start (the hand slot keeps the host's routine), a weapon's name
+// at draw time, and both again after an edit; its log shows every path readable in UTF-8.
+
+constexpr uint32_t kLongestPluginPath = 259;  // units: the plug-in's 260 with the zero
+
+// A nested folder path of exactly `units` UTF-16 units below its start, each level at most
+// 100 Cyrillic letters (200 bytes of the Linux file system's 255 under Wine).
+std::string CyrillicFolderOfUnits(size_t units) {
+    std::string path;
+    while (units > 0) {
+        size_t n = std::min<size_t>(units, 100);
+        if (units > n && units - n < 2) n = units - 2;  // room for a separator and a letter
+        for (size_t i = 0; i < n; ++i) path += "ж";
+        units -= n;
+        if (units > 0) {
+            path += "\\";
+            --units;
+        }
+    }
+    return path;
+}
+
+// Under a new folder: `folder`, or a Cyrillic one that makes the plug-in's path `units` long.
+std::string PluginFileIn(const std::string& newFolder, const char* folder, size_t units) {
+    if (folder != nullptr) return std::string(folder) + "\\hud.asi";
+    const size_t fixed = sim::Wide(newFolder).size() + std::strlen("\\") + std::strlen("\\hud.asi");
+    return CyrillicFolderOfUnits(units - fixed) + "\\hud.asi";
+}
+
+struct ScriptFolderCase {
+    const char* name;
+    const char* folder;       // under a new folder; null: filled to the longest path
+    const char* userProfile;  // set as %USERPROFILE% for the load (under the new folder), or null
+};
+
+void PrintTo(const ScriptFolderCase& c, std::ostream* os) { *os << c.name; }
+
+// %USERPROFILE% for the life of one object.
+class UserProfileFor {
+public:
+    explicit UserProfileFor(const std::string& folder) {
+        wchar_t saved[32768];
+        const DWORD n = GetEnvironmentVariableW(L"USERPROFILE", saved, 32768);
+        had_ = n > 0 && n < 32768;
+        if (had_) saved_.assign(saved, n);
+        if (!folder.empty()) SetEnvironmentVariableW(L"USERPROFILE", sim::Wide(folder).c_str());
+    }
+    ~UserProfileFor() { SetEnvironmentVariableW(L"USERPROFILE", had_ ? saved_.c_str() : nullptr); }
+
+private:
+    bool had_ = false;
+    std::wstring saved_;
+};
+
+std::string GamePath() {
+    wchar_t path[MAX_PATH];
+    return sim::Utf8(std::wstring(path, GetModuleFileNameW(nullptr, path, MAX_PATH)));
+}
+
+class ScriptFolderTest : public HostTest, public ::testing::WithParamInterface<ScriptFolderCase> {
+protected:
+    // The texts the frame printed.
+    static std::vector<std::string> Printed() {
+        std::vector<std::string> printed;
+        for (const sim::Print& p : sim::Prints()) printed.push_back(p.text);
+        return printed;
+    }
+    static bool FramePrints(const std::string& text) {
+        sim::ClearCalls();
+        sim::RunFrame();
+        const std::vector<std::string> printed = Printed();
+        return std::find(printed.begin(), printed.end(), text) != printed.end();
+    }
+};
+
+TEST_P(ScriptFolderTest, ReadsItsSettingsAndWritesAUtf8LogThere) {
+    const ScriptFolderCase& c = GetParam();
+    const std::string folder = sim::NewTempFolder();
+    ASSERT_FALSE(folder.empty());
+    const std::string file = PluginFileIn(folder, c.folder, kLongestPluginPath);
+    const std::string profile = c.userProfile != nullptr ? folder + "\\" + c.userProfile : "";
+    sim::LoadedPlugin plugin;
+    {
+        const UserProfileFor user(profile);
+        // Café in the ANSI code page, as a player's editor saves it.
+        plugin = sim::LoadPluginIn(folder, "hud.dll", "[Icon]\r\nHideGameHand=0\r\n[Names]\r\nglock=Caf\xE9 Glock\r\n",
+                                   file);
+    }
+    ASSERT_NE(plugin.module, nullptr) << plugin.path;
+    if (c.folder == nullptr) {
+        ASSERT_EQ(sim::Wide(plugin.path).size(), kLongestPluginPath);
+    }
+    EXPECT_EQ(sim::Slot(sim::map::kSlotHand), sim::map::kHandDraw) << "settings not read";
+    sim::Scene().findEveryTexture = true;
+    sim::Player player = sim::NewPlayer();
+    player.slot(2) = sim::NewWeapon("glock", 3, 1, 2).base;
+    sim::CurrentSlot() = 2;
+    EXPECT_TRUE(FramePrints("Caf\xE9 Glock")) << ::testing::PrintToString(Printed());
+
+    // The log: every path as it is, in UTF-8; the profile folder shown by its name.
+    const std::string shown = profile.empty() ? plugin.path : "%USERPROFILE%" + plugin.path.substr(profile.size());
+    const std::string shownIni = shown.substr(0, shown.size() - 3) + "ini";
+    const std::vector<std::string> lines = LogLines(plugin);
+    ASSERT_GE(lines.size(), 3u) << Joined(lines);
+    EXPECT_EQ(lines[0], "HUD plug-in " HUD_VERSION ": " + shown + ", game " + GamePath());
+    EXPECT_EQ(lines[1], "settings file: " + shownIni + ", found");
+    EXPECT_EQ(lines[2], "game build: accepted");
+    EXPECT_TRUE(HasLine(LogLines(plugin), "weapon glock: shown as \"Caf\u00E9 Glock\", from [Names]")) << Joined(LogLines(plugin));
+
+    // An edit is seen by the look at the file every 250 ms and drawn.
+    sim::WriteFile(plugin.folder + "\\" + file.substr(0, file.size() - 3) + "ini", "[Names]\r\nglock=Edited\r\n");
+    bool drawn = false;
+    for (const DWORD start = GetTickCount(); !drawn && GetTickCount() - start < 10000;) {
+        Sleep(10);
+        drawn = FramePrints("Edited");
+    }
+    EXPECT_TRUE(drawn) << ::testing::PrintToString(Printed());
+    EXPECT_EQ(sim::Slot(sim::map::kSlotHand), sim::map::kHandDraw) << "a patch key keeps its start value";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, ScriptFolderTest,
+    ::testing::Values(ScriptFolderCase{"Latin1", "Jeux vidéo\\Forêt", nullptr},
+                      ScriptFolderCase{"Dot", "Game v1.2", nullptr},
+                      ScriptFolderCase{"Cyrillic", "Игры\\Город", nullptr},
+                      ScriptFolderCase{"Japanese", "ゲーム\\街", nullptr},
+                      ScriptFolderCase{"CyrillicUserFolder", "Пользователи\\Иван\\Игры", "Пользователи\\Иван"},
+                      ScriptFolderCase{"LongestPath", nullptr, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AttachTest, PathLongerThanItsBufferIsRefusedNotCut) {
+    // One unit more than fits: cut to its first 259 units the path would end in "hud.as",
+    // whose settings file and log are the right ones by chance; refused, neither is used.
+    const std::string folder = sim::NewTempFolder();
+    const std::string file = PluginFileIn(folder, nullptr, kLongestPluginPath + 1);
+    const sim::LoadedPlugin plugin = sim::LoadPluginIn(folder, "hud.dll", "[Icon]\r\nHideGameHand=0\r\n", file);
+    ASSERT_NE(plugin.module, nullptr) << plugin.path;
+    ASSERT_EQ(sim::Wide(plugin.path).size(), kLongestPluginPath + 1);
+    sim::ExpectNoLog(plugin);
+    EXPECT_EQ(PatchesMade(), "12345678") << "defaults: the settings beside it were not read";
+    EXPECT_EQ(GetFileAttributesW(sim::Wide(plugin.logPath).c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// The game's path as the loader gives one that does not fit: the buffer filled, cut.
+DWORD WINAPI GamePathTooLong(HMODULE module, LPWSTR path, DWORD size) {
+    if (module != nullptr) return GetModuleFileNameW(module, path, size);
+    for (DWORD i = 0; i < size; ++i) path[i] = L'x';
+    path[size - 1] = 0;
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return size;
+}
+
+TEST_F(AttachTest, GamePathLongerThanItsBufferIsSaidSoNotCut) {
+    const sim::LoadedPlugin plugin = sim::LoadPluginReplacingImports(
+        "[Icon]\r\nHideGameHand=0\r\n", {{"GetModuleFileNameW", reinterpret_cast<const void*>(&GamePathTooLong)}});
+    ASSERT_NE(plugin.module, nullptr);
+    const std::vector<std::string> lines = LogLines(plugin);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "HUD plug-in " HUD_VERSION ": " + plugin.path +
+                            ", game (its path is not known, or longer than the plug-in's 259 characters)");
+    EXPECT_EQ(lines[1], "settings file: " + plugin.folder + "\\hud.ini, found");
+    EXPECT_EQ(sim::Slot(sim::map::kSlotHand), sim::map::kHandDraw) << "its own settings were read";
+}
+
 TEST_F(AttachTest, PathWithoutAnyDotReadsThePluginFileItself) {
     // A folder on a drive whose path has no '.', and a plug-in file without extension:
     // the settings path is the plug-in's own path. Settings text appended to the DLL (the

@@ -11,6 +11,7 @@
 
 #include "settings/hud_settings.h"
 #include "settings/load_settings.h"
+#include "tests/settings_path.h"
 #include "settings/setting_number.h"
 #include "tests/host_test.h"
 #include "tests/settings_defaults.h"
@@ -51,7 +52,7 @@ protected:
 
     // The loader of this program, reading the file at path_.
     void LoadHere() {
-        std::strcpy(SettingsPath, path_.c_str());
+        UseSettingsFile(path_);
         LoadHudSettings();
     }
 

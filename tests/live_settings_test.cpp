@@ -15,6 +15,7 @@
 #include "core/texture_cache.h"
 #include "settings/live_settings.h"
 #include "settings/load_settings.h"
+#include "tests/settings_path.h"
 #include "status/frame_hook.h"
 #include "status/stance_icon.h"
 #include "tests/settings_defaults.h"
@@ -52,7 +53,7 @@ protected:
         ReadingClock() = 0;
         SettingsReadClock = [] { return static_cast<double>(ReadingClock() += kReadingClockStep); };
         ini_ = sim::NewTempFolder() + "\\hud.ini";
-        std::strcpy(SettingsPath, ini_.c_str());
+        UseSettingsFile(ini_);
         for (const char* name : {"wpnbox", "wpnname", "wpnammo", "fists", "mansneak", "manrun", "manpickup"})
             sim::AddTexture(0, name);
         player_ = sim::NewPlayer();  // no weapon: the frame's fallback draws the box
@@ -478,7 +479,7 @@ TEST_F(LiveSettingsTest, FileHeldAtStartGivesEveryDefaultAndIsReadOnceReleasedWi
     Save(kFile);
     HANDLE held = Hold(ini_);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    ASSERT_TRUE(OpenHudLog((ini_.substr(0, ini_.find_last_of('\\')) + "\\hud.asi").c_str()));
+    ASSERT_TRUE(OpenHudLog(sim::Wide(ini_.substr(0, ini_.find_last_of('\\')) + "\\hud.asi").c_str()));
     Start(nullptr);
     EXPECT_EQ(InLog(ini_, "settings: another program holds the settings file: every key has its default"), 1u);
     ExpectRecord(HudSettings, DefaultSettings());
@@ -505,7 +506,7 @@ TEST_F(LiveSettingsTest, FileHeldAtStartGivesEveryDefaultAndIsReadOnceReleasedWi
 // A file over the size bound is read at start only: a look at an edit starts no reading.
 TEST_F(LiveSettingsTest, FileOverTheSizeBoundIsReadAtStartOnly) {
     const std::string padding = "\n[Padding]\n" + std::string(kSettingsFollowSizeLimit, ';') + "\n";
-    ASSERT_TRUE(OpenHudLog((ini_.substr(0, ini_.find_last_of('\\')) + "\\hud.asi").c_str()));
+    ASSERT_TRUE(OpenHudLog(sim::Wide(ini_.substr(0, ini_.find_last_of('\\')) + "\\hud.asi").c_str()));
     Start(("[Weapon]\nBoxWidth=0.3\n" + padding).c_str());
     EXPECT_EQ(InLog(ini_, "settings: the file holds 257 KiB, more than 256 KiB: it is read at start only"), 1u);
     EXPECT_EQ(HudSettings.Weapon.BoxWidth, SettingValue("0.3"));
@@ -529,7 +530,7 @@ TEST_F(LiveSettingsTest, FileOverTheSizeBoundIsReadAtStartOnly) {
 // long [Names] cannot hold one frame for hundreds of profile calls: on the tests' reading
 // clock every step costs the same, and the steps the findings take grow with the entries.
 TEST_F(LiveSettingsTest, FindingsReadOneEntryOfAPerWeaponSectionPerStep) {
-    ASSERT_TRUE(OpenHudLog((ini_.substr(0, ini_.find_last_of('\\')) + "\\hud.asi").c_str()));
+    ASSERT_TRUE(OpenHudLog(sim::Wide(ini_.substr(0, ini_.find_last_of('\\')) + "\\hud.asi").c_str()));
     auto file = [](const char* boxWidth, int entries) {
         std::string text = std::string("[Weapon]\nBoxWidth=") + boxWidth + "\n[Names]\n";
         for (int i = 0; i < entries; ++i) text += "weapon_" + std::to_string(i) + "=Name " + std::to_string(i) + "\n";
@@ -556,7 +557,7 @@ TEST_F(LiveSettingsTest, FindingsReadOneEntryOfAPerWeaponSectionPerStep) {
 // read again (each reading empties the texture cache).
 TEST_F(LiveSettingsTest, MissingTextureIsLoggedOnceAcrossFiftyReloads) {
     const std::string folder = ini_.substr(0, ini_.find_last_of('\\'));
-    ASSERT_TRUE(OpenHudLog((folder + "\\hud.asi").c_str()));
+    ASSERT_TRUE(OpenHudLog(sim::Wide(folder + "\\hud.asi").c_str()));
     auto file = [](int n, const char* pose) {
         return "[Icon]\nIdlePose=" + std::string(pose) + "\nWalkPose=" + pose + "\n[Bars]\nWidth=0.0" +
                std::to_string(10 + n) + "\n";
@@ -755,7 +756,7 @@ TEST_P(NamesReadingTiming, NoFrameAfterASaveSpendsMoreThanTheBudgetBarringASingl
     const int entries = GetParam();
     SettingsReadClock = kRealReadClock;
     const std::string folder = ini_.substr(0, ini_.find_last_of('\\'));
-    ASSERT_TRUE(OpenHudLog((folder + "\\hud.asi").c_str()));
+    ASSERT_TRUE(OpenHudLog(sim::Wide(folder + "\\hud.asi").c_str()));
     std::string text = ShippedFile() + "\n[Names]\n";
     for (int i = 0; i < entries; ++i)
         text += "weapon_" + std::to_string(i) + "=Weapon number " + std::to_string(i) + "\n";
@@ -837,7 +838,7 @@ TEST_P(LiveTuningTiming, EditIsDrawnWithinASecondOfTheSaveInOneVersionPerFrame) 
     for (int v = 0; v < 2; ++v) {
         const std::string path = sim::NewTempFolder() + "\\hud.ini";
         sim::WriteFile(path, v == 0 ? kBefore : c.after);
-        std::strcpy(SettingsPath, path.c_str());
+        UseSettingsFile(path);
         HudSettings = kHudSettingsInitial;
         LoadHudSettings();
         versions[v] = HudSettings;

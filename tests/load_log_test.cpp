@@ -48,8 +48,8 @@ std::vector<std::string> StartingWith(const std::vector<std::string>& lines, con
 }
 
 std::string GamePath() {
-    char path[MAX_PATH];
-    return std::string(path, GetModuleFileNameA(nullptr, path, MAX_PATH));
+    wchar_t path[MAX_PATH];
+    return sim::Utf8(std::wstring(path, GetModuleFileNameW(nullptr, path, MAX_PATH)));
 }
 
 using LoadLogTest = HostTest;
@@ -136,7 +136,7 @@ TEST_P(NoLogTest, PatchesAndDrawsAsAlwaysAndOpensNoFileAfterTheStart) {
     const sim::LoadedPlugin plugin = sim::LoadPluginCountingImports(c.ini, false, c.folderInItsPlace ? "hud.log" : "");
     ASSERT_NE(plugin.module, nullptr);
     sim::ExpectNoLog(plugin);
-    EXPECT_EQ(sim::ImportCalls()["CreateFileA"], c.folderInItsPlace ? 1u : 0u) << "one try at the start at most";
+    EXPECT_EQ(sim::ImportCalls()["CreateFileW"], c.folderInItsPlace ? 1u : 0u) << "one try at the start at most";
     // Every patch as with a log.
     EXPECT_NE(sim::Slot(sim::map::kSlotHudDraw), sim::map::kHudDraw);
     EXPECT_NE(sim::Slot(sim::map::kSlotHand), sim::map::kHandDraw);
@@ -152,9 +152,9 @@ TEST_P(NoLogTest, PatchesAndDrawsAsAlwaysAndOpensNoFileAfterTheStart) {
     EXPECT_FALSE(sim::Sprites().empty());
     // No second try, and nothing written anywhere.
     std::map<std::string, uint32_t> calls = sim::ImportCalls();
-    EXPECT_EQ(calls["CreateFileA"], c.folderInItsPlace ? 1u : 0u);
+    EXPECT_EQ(calls["CreateFileW"], c.folderInItsPlace ? 1u : 0u);
     EXPECT_EQ(calls["WriteFile"], 0u);
-    const DWORD attributes = GetFileAttributesA(plugin.logPath.c_str());
+    const DWORD attributes = GetFileAttributesW(sim::Wide(plugin.logPath).c_str());
     if (c.folderInItsPlace) EXPECT_NE(attributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
     else EXPECT_EQ(attributes, INVALID_FILE_ATTRIBUTES);
 }
@@ -290,13 +290,15 @@ TEST(LogWriterTest, NumbersAndPathsAreWrittenAsReadersExpect) {
     char saved[MAX_PATH];
     const DWORD savedLength = GetEnvironmentVariableA("USERPROFILE", saved, MAX_PATH);
     SetEnvironmentVariableA("USERPROFILE", "C:\\users\\Someone\\");
-    const bool opened = OpenHudLog((folder + "\\format.asi").c_str());
+    const bool opened = OpenHudLog(sim::Wide(folder + "\\format.asi").c_str());
     if (savedLength > 0) SetEnvironmentVariableA("USERPROFILE", saved);
     ASSERT_TRUE(opened);
     struct Case {
         void (*write)(HudLogLine&);
-        const char* text;
+        std::string text;
     };
+    std::string twoByteLine = "a";
+    while (twoByteLine.size() + 2 <= kHudLogLineCapacity) twoByteLine += "\u00E9";
     const Case cases[] = {
         {[](HudLogLine& l) { LogDecimal(l, 0); }, "0"},
         {[](HudLogLine& l) { LogDecimal(l, -2147483647 - 1); }, "-2147483648"},
@@ -305,13 +307,26 @@ TEST(LogWriterTest, NumbersAndPathsAreWrittenAsReadersExpect) {
         {[](HudLogLine& l) { LogHex(l, 0); }, "0x0"},
         {[](HudLogLine& l) { LogHex(l, 0x55BC80); }, "0x55BC80"},
         {[](HudLogLine& l) { LogHex(l, 0xFFFFFFFFu); }, "0xFFFFFFFF"},
-        {[](HudLogLine& l) { LogPath(l, "C:\\Users\\someone\\Games\\hud.asi"); }, "%USERPROFILE%\\Games\\hud.asi"},
-        {[](HudLogLine& l) { LogPath(l, "C:\\users\\Someone"); }, "%USERPROFILE%"},
-        {[](HudLogLine& l) { LogPath(l, "C:\\users\\Someone2\\hud.asi"); }, "C:\\users\\Someone2\\hud.asi"},
-        {[](HudLogLine& l) { LogPath(l, "C:\\users\\Some"); }, "C:\\users\\Some"},
-        {[](HudLogLine& l) { LogPath(l, "D:\\Games\\hud.asi"); }, "D:\\Games\\hud.asi"},
+        {[](HudLogLine& l) { LogPath(l, L"C:\\Users\\someone\\Games\\hud.asi"); }, "%USERPROFILE%\\Games\\hud.asi"},
+        {[](HudLogLine& l) { LogPath(l, L"C:\\users\\Someone"); }, "%USERPROFILE%"},
+        {[](HudLogLine& l) { LogPath(l, L"C:\\users\\Someone2\\hud.asi"); }, "C:\\users\\Someone2\\hud.asi"},
+        {[](HudLogLine& l) { LogPath(l, L"C:\\users\\Some"); }, "C:\\users\\Some"},
+        {[](HudLogLine& l) { LogPath(l, L"D:\\Games\\hud.asi"); }, "D:\\Games\\hud.asi"},
         {[](HudLogLine& l) { LogTextCut(l, "glock_silenced", 5); }, "glock"},
-        {[](HudLogLine& l) { LogText(l, std::string(600, 'a').c_str()); }, nullptr},  // cut at the capacity
+        {[](HudLogLine& l) { LogText(l, std::string(kHudLogLineCapacity + 88, 'a').c_str()); },
+         std::string(kHudLogLineCapacity, 'a')},
+        // Paths in any script and the ANSI code page's texts (1252 here) are written as UTF-8.
+        {[](HudLogLine& l) { LogPath(l, L"D:\\\u0418\u0433\u0440\u044B\\\u30B2\u30FC\u30E0\\hud.asi"); },
+         "D:\\\u0418\u0433\u0440\u044B\\\u30B2\u30FC\u30E0\\hud.asi"},
+        {[](HudLogLine& l) { LogPath(l, L"D:\\\U0001F3AE\\hud.asi"); }, "D:\\\U0001F3AE\\hud.asi"},
+        {[](HudLogLine& l) { LogText(l, "Caf\xE9 \x80 \x81"); }, "Caf\u00E9 \u20AC \u0081"},
+        {[](HudLogLine& l) { LogTextCut(l, "\xE9t\xE9 long", 3); }, "\u00E9t\u00E9"},
+        // A line cut among two-byte characters ends with whole ones: one byte short of full.
+        {[](HudLogLine& l) {
+             LogText(l, "a");
+             LogText(l, std::string(kHudLogLineCapacity, '\xE9').c_str());
+         },
+         twoByteLine},
     };
     std::string expected;
     for (const Case& c : cases) {
@@ -319,7 +334,7 @@ TEST(LogWriterTest, NumbersAndPathsAreWrittenAsReadersExpect) {
         LogBegin(line, "");
         c.write(line);
         WriteLogLine(line);
-        expected += (c.text != nullptr ? std::string(c.text) : std::string(kHudLogLineCapacity, 'a')) + "\r\n";
+        expected += c.text + "\r\n";
     }
     sim::LoadedPlugin log;
     log.logPath = folder + "\\format.log";
@@ -328,7 +343,7 @@ TEST(LogWriterTest, NumbersAndPathsAreWrittenAsReadersExpect) {
 
 TEST(LogWriterTest, StopsWithinSixtyFourKiBWithALineSayingSo) {
     const std::string folder = sim::NewTempFolder();
-    ASSERT_TRUE(OpenHudLog((folder + "\\hud").c_str()));  // no '.': ".log" is appended
+    ASSERT_TRUE(OpenHudLog(sim::Wide(folder + "\\hud").c_str()));  // no '.': ".log" is appended
     HudLogLine line;
     int written = 0;
     for (; written < 2000 && HudLogOpen(); ++written) {
@@ -380,7 +395,7 @@ protected:
 
 TEST_P(LogWriteFailureTest, StopsTheLogAndCountsOnlyWhatWasWritten) {
     const std::string folder = sim::NewTempFolder();
-    ASSERT_TRUE(OpenHudLog((folder + "\\hud.asi").c_str()));
+    ASSERT_TRUE(OpenHudLog(sim::Wide(folder + "\\hud.asi").c_str()));
     Failure() = GetParam();
     Writes() = 0;
     // Every write goes to the file; the failing one writes its share and answers as the case says.

@@ -11,6 +11,7 @@
 #include "core/hud_notice.h"
 #include "settings/live_settings.h"
 #include "settings/load_settings.h"
+#include "tests/settings_path.h"
 #include "status/frame_hook.h"
 #include "tests/host_test.h"
 #include "tests/weapon_fixture.h"
@@ -252,7 +253,7 @@ protected:
     void SetUp() override {
         WeaponStateTest::SetUp();
         ini_ = sim::NewTempFolder() + "\\hud.ini";
-        std::strcpy(SettingsPath, ini_.c_str());
+        UseSettingsFile(ini_);
         for (const char* name : {"wpnbox", "wpnname", "wpnammo", "fists"}) sim::AddTexture(0, name);
         player_ = sim::NewPlayer();  // unarmed: the frame's fallback draws the box and flushes
     }
@@ -450,12 +451,23 @@ TEST_F(NoticeTest, SaveWithNoticesOffTakesAShownNoticeDown) {
     EXPECT_EQ(Shown(), "");
 }
 
+// The host's font is 8-bit: each character of the file name outside printable ASCII (here
+// "ü" and "中", one UTF-16 unit each) shows as '?', and the line reader still finds the
+// warning's line in the file of that name.
+TEST_F(NoticeTest, FileNameOutsideAsciiShowsQuestionMarks) {
+    ini_ = sim::NewTempFolder() + "\\H\xC3\xBC\xE4\xB8\xAD" "d.ini";
+    UseSettingsFile(ini_);
+    Start("[Weapon]\nBoxWidth=0.3\n");
+    EXPECT_EQ(SaveAndWaitForNotice("[Weapon]\nBoxWidth=0.3\nBoxWitdh=1\n"),
+              "H??d.ini: 1 warning (first: line 3, Weapon.BoxWitdh), run hud_check");
+}
+
 // A long text is shrunk to 0.6 of the screen's width, and a long file name is cut.
 TEST_F(NoticeTest, LongFileNameIsCutAndTheLineFitted) {
     const std::string folder = sim::NewTempFolder();
     const std::string name(60, 'n');
     ini_ = folder + "\\" + name + ".ini";
-    std::strcpy(SettingsPath, ini_.c_str());
+    UseSettingsFile(ini_);
     Start("[Weapon]\nBoxWidth=0.3\n");
     const std::string shown = SaveAndWaitForNotice("[Weapon]\nBoxWidth=0.25\n");
     EXPECT_EQ(shown, name.substr(0, 48) + " read: 1 change");

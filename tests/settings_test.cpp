@@ -11,6 +11,8 @@
 #include "settings/hud_settings.h"
 #include "settings/bar_palette.h"
 #include "settings/load_settings.h"
+#include "settings/profile_text.h"
+#include "tests/settings_path.h"
 #include "settings/setting_colour.h"
 #include "settings/setting_number.h"
 #include "settings/setting_ratio.h"
@@ -93,11 +95,42 @@ protected:
     void Load(const char* ini) {
         const std::string path = folder_ + "\\hud.ini";
         if (ini != nullptr) sim::WriteFile(path, ini);
-        std::strcpy(SettingsPath, path.c_str());
+        UseSettingsFile(path);
         LoadHudSettings();
     }
     std::string folder_;
 };
+
+// The wide profile service, converted back to the ANSI code page (1252 here): every byte
+// of a value and of a name comes back as the file holds it, the five bytes 1252 leaves
+// undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) included.
+TEST_F(LoadSettingsTest, ProfileTextGivesBackTheFilesOwnBytes) {
+    std::string high;
+    for (int b = 0x80; b <= 0xFF; ++b) high += static_cast<char>(b);
+    const std::string path = folder_ + "\\bytes.ini";
+    sim::WriteFile(path, "[Names]\r\nall=" + high + "\r\ncaf\xE9_\x81=named\r\n[Sect\xEFon]\r\nk=v\r\n");
+    const std::wstring file = sim::Wide(path);
+    char value[256];
+    EXPECT_EQ(ReadProfileText("Names", "all", "", value, sizeof(value), file.c_str()), high.size());
+    EXPECT_EQ(std::string(value), high);
+    ReadProfileText("Names", "caf\xE9_\x81", "", value, sizeof(value), file.c_str());
+    EXPECT_STREQ(value, "named") << "a key name in the code page";
+    ReadProfileText("Sect\xEFon", "k", "", value, sizeof(value), file.c_str());
+    EXPECT_STREQ(value, "v") << "a section name in the code page";
+    char list[64];
+    ReadProfileText("Names", nullptr, "", list, sizeof(list), file.c_str());
+    EXPECT_EQ(std::string(list, 12), std::string("all\0caf\xE9_\x81\0\0", 12)) << "the list of keys";
+    // Cut as the narrow service cuts: a value to capacity - 1, a list to capacity - 2 with
+    // its last name cut and two zeros behind it.
+    EXPECT_EQ(ReadProfileText("Names", "all", "", value, 9, file.c_str()), 8u);
+    EXPECT_EQ(std::string(value), high.substr(0, 8));
+    EXPECT_EQ(ReadProfileText("Names", nullptr, "", list, 8, file.c_str()), 6u);
+    EXPECT_EQ(std::string(list, 8), std::string("all\0ca\0\0", 8));
+    EXPECT_EQ(ReadProfileSectionNames(list, sizeof(list), file.c_str()), 14u);
+    EXPECT_EQ(std::string(list, 15), std::string("Names\0Sect\xEFon\0\0", 15));
+    ReadProfileText("Names", "none", "\x01\x02", value, sizeof(value), file.c_str());
+    EXPECT_STREQ(value, "\x01\x02") << "the default of an absent key";
+}
 
 TEST_F(LoadSettingsTest, MissingFileGivesEveryDefault) {
     Load(nullptr);

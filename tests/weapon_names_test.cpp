@@ -7,6 +7,7 @@
 
 #include "settings/live_settings.h"
 #include "settings/load_settings.h"
+#include "tests/settings_path.h"
 #include "status/frame_hook.h"
 #include "tests/weapon_fixture.h"
 #include "weapon/weapon_box.h"
@@ -22,7 +23,7 @@ protected:
         nameplate_ = sim::AddTexture(0, "wpnname");
         sim::AddTexture(0, "wpnammo");
         ini_ = sim::NewTempFolder() + "\\hud.ini";
-        std::strcpy(SettingsPath, ini_.c_str());
+        UseSettingsFile(ini_);
         player_ = sim::NewPlayer();
         sim::CurrentSlot() = 2;
     }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "settings/load_settings.h"
+#include "settings/profile_text.h"
 #include "core/hud_core.h"
 #include "core/hud_log.h"
 #include "core/text_routines.h"
@@ -86,7 +87,7 @@ const char* ReadInternalName(const char* pointer, size_t* length) {
 }
 
 void ReadWeaponSection(const char* section, const char* key, char* value, uint32_t capacity) {
-    GetPrivateProfileStringA(section, key, "", value, capacity, SettingsPath);
+    ReadProfileText(section, key, "", value, capacity, SettingsPath);
 }
 
 // The first 47 characters of the internal name, as the caches keep it. The names and keys

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "tools/check/exe_check.h"
+#include "tools/common/wide_text.h"
 
 namespace {
 
@@ -33,8 +34,9 @@ private:
 }  // namespace
 
 ExecutableCheck CheckExecutableFile(const std::string& path) {
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     ExecutableCheck check;
     if (file == INVALID_HANDLE_VALUE) {
         check.error = "cannot open the file";

@@ -19,6 +19,7 @@
 #include "tools/common/number_text.h"
 #include "tools/common/plugin_files.h"
 #include "tools/common/whole_file.h"
+#include "tools/common/wide_text.h"
 
 namespace {
 
@@ -45,14 +46,14 @@ struct Entry {
 // The entries of a folder, sorted by name without regard to case; false when it cannot
 // be listed.
 bool ListFolder(const std::string& folder, std::vector<Entry>& entries) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(Wide(folder + "\\*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return false;
     do {
-        const std::string name = found.cFileName;
+        const std::string name = Utf8(found.cFileName);
         if (name == "." || name == "..") continue;
         entries.push_back({name, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
-    } while (FindNextFileA(search, &found));
+    } while (FindNextFileW(search, &found));
     FindClose(search);
     std::sort(entries.begin(), entries.end(),
               [](const Entry& a, const Entry& b) { return Lower(a.name) < Lower(b.name); });
@@ -70,8 +71,8 @@ struct FolderId {
 
 FolderId IdentifyFolder(const std::string& path) {
     FolderId identity;
-    const HANDLE folder = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE folder = CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (folder == INVALID_HANDLE_VALUE) return identity;
     BY_HANDLE_FILE_INFORMATION information;
     if (GetFileInformationByHandle(folder, &information)) {
@@ -84,29 +85,29 @@ FolderId IdentifyFolder(const std::string& path) {
 }
 
 bool IsFile(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 bool IsFolder(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 // Whether the file at `a` was last written after the one at `b`.
 bool WrittenAfter(const std::string& a, const std::string& b) {
     WIN32_FILE_ATTRIBUTE_DATA da, db;
-    if (!GetFileAttributesExA(a.c_str(), GetFileExInfoStandard, &da) ||
-        !GetFileAttributesExA(b.c_str(), GetFileExInfoStandard, &db))
+    if (!GetFileAttributesExW(Wide(a).c_str(), GetFileExInfoStandard, &da) ||
+        !GetFileAttributesExW(Wide(b).c_str(), GetFileExInfoStandard, &db))
         return false;
     return CompareFileTime(&da.ftLastWriteTime, &db.ftLastWriteTime) > 0;
 }
 
 std::string Absolute(const std::string& path) {
-    char full[MAX_PATH * 4];
-    const DWORD n = GetFullPathNameA(path.c_str(), sizeof(full), full, nullptr);
-    if (n == 0 || n >= sizeof(full)) return path;
-    std::string out(full, n);
+    wchar_t full[MAX_PATH * 4];
+    const DWORD n = GetFullPathNameW(Wide(path).c_str(), MAX_PATH * 4, full, nullptr);
+    if (n == 0 || n >= MAX_PATH * 4) return path;
+    std::string out = Utf8(std::wstring(full, n));
     while (out.size() > 3 && (out.back() == '\\' || out.back() == '/')) out.pop_back();
     return out;
 }
@@ -126,11 +127,14 @@ int CompareVersions(const unsigned (&a)[3], const unsigned (&b)[3]) {
 // Whether the settings file has a section the plug-in reads: it is one of the plug-in's,
 // whatever its name.
 bool IsPluginSettingsFile(const std::string& path) {
-    std::vector<char> names(1 << 16, '\0');
+    std::vector<wchar_t> names(1 << 16, L'\0');
     const DWORD length =
-        GetPrivateProfileSectionNamesA(names.data(), static_cast<DWORD>(names.size()), path.c_str());
-    for (const char* name = names.data(); name < names.data() + length && *name != '\0'; name += std::strlen(name) + 1)
-        if (IsStartupSection(name) || WeaponSectionCapacity(name) != 0) return true;
+        GetPrivateProfileSectionNamesW(names.data(), static_cast<DWORD>(names.size()), Wide(path).c_str());
+    for (const wchar_t* name = names.data(); name < names.data() + length && *name != L'\0';
+         name += std::wcslen(name) + 1) {
+        const std::string section = Ansi(name);  // as the plug-in reads it
+        if (IsStartupSection(section.c_str()) || WeaponSectionCapacity(section.c_str()) != 0) return true;
+    }
     return false;
 }
 
@@ -344,7 +348,8 @@ private:
     }
 
     void CheckLog(const Copy& copy) {
-        const std::string logPath = LogPathOf(copy.path);
+        // By the plug-in's rule on the wide path, as the plug-in forms it.
+        const std::string logPath = Utf8(LogPathOf(Wide(copy.path)));
         if (IsFolder(logPath)) {
             Add(GameFindingKind::LogNotOfThePlugin, logPath,
                 "a folder, not a load log: the plug-in cannot write its log in its place; remove or rename it");

@@ -14,6 +14,7 @@
 #include "tools/check/game_check.h"
 #include "tools/check/settings_check.h"
 #include "tools/check/vision_report.h"
+#include "tools/common/wide_text.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void WaitIfStartedFromExplorer(bool noPause) {
     DWORD mode = 0;
     const bool inputIsConsole = GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
     if (!ShouldWaitBeforeClosing(noPause, count, inputIsConsole)) return;
-    std::fputs("\nPress Enter to close.", stdout);
+    PrintText(stdout, "\nPress Enter to close.");
     std::fflush(stdout);
     std::getchar();
 }
@@ -56,7 +57,7 @@ void WaitIfStartedFromExplorer(bool noPause) {
 // The colour-vision report; 1 when it warns.
 int PrintVisionReport(const HudSettingsRecord& settings) {
     const VisionReport report = CheckBarVision(settings);
-    std::fputs(report.text.c_str(), stdout);
+    PrintText(stdout, report.text);
     return report.findings.empty() ? 0 : 1;
 }
 
@@ -71,38 +72,39 @@ constexpr int kGoOn = -1;
 
 // Reads the command line into `request`; kGoOn, or the exit status when the program ends
 // here (help, version, a usage error).
-int ParseArguments(int argc, char** argv, CheckRequest& request) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
+int ParseArguments(const std::vector<std::string>& arguments, CheckRequest& request) {
+    const size_t count = arguments.size();
+    for (size_t i = 1; i < count; ++i) {
+        const std::string& a = arguments[i];
         if (a == "--no-pause") {
             continue;
         } else if (a == "--help" || a == "-h" || a == "/?") {
-            std::fputs(kUsage, stdout);
+            PrintText(stdout, kUsage);
             return 0;
         } else if (a == "--version") {
-            std::printf("hud_check %s\n", HUD_VERSION);
+            PrintFormatted(stdout, "hud_check %s\n", HUD_VERSION);
             return 0;
         } else if (a == "--keys") {
             request.keys = true;
         } else if (a == "--vision") {
             request.vision = true;
         } else if (a == "--exe") {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "hud_check: --exe needs a game executable\n%s", kUsage);
+            if (i + 1 >= count) {
+                PrintFormatted(stderr, "hud_check: --exe needs a game executable\n%s", kUsage);
                 return 2;
             }
-            request.exe = argv[++i];
+            request.exe = arguments[++i];
         } else if (a == "--game") {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "hud_check: --game needs the game's folder\n%s", kUsage);
+            if (i + 1 >= count) {
+                PrintFormatted(stderr, "hud_check: --game needs the game's folder\n%s", kUsage);
                 return 2;
             }
-            request.game = argv[++i];
+            request.game = arguments[++i];
         } else if (a.size() > 1 && a[0] == '-') {
-            std::fprintf(stderr, "hud_check: unknown option %s\n%s", a.c_str(), kUsage);
+            PrintFormatted(stderr, "hud_check: unknown option %s\n%s", a.c_str(), kUsage);
             return 2;
         } else if (!request.ini.empty()) {
-            std::fprintf(stderr, "hud_check: one settings file at a time (%s and %s)\n%s", request.ini.c_str(),
+            PrintFormatted(stderr, "hud_check: one settings file at a time (%s and %s)\n%s", request.ini.c_str(),
                          a.c_str(), kUsage);
             return 2;
         } else {
@@ -115,21 +117,21 @@ int ParseArguments(int argc, char** argv, CheckRequest& request) {
 // --keys: the README's key tables.
 int PrintKeyTables(const CheckRequest& request) {
     if (!request.ini.empty() || !request.exe.empty() || !request.game.empty() || request.vision) {
-        std::fprintf(stderr, "hud_check: --keys takes nothing else\n%s", kUsage);
+        PrintFormatted(stderr, "hud_check: --keys takes nothing else\n%s", kUsage);
         return 2;
     }
-    std::fputs(SettingsKeyTable().c_str(), stdout);
+    PrintText(stdout, SettingsKeyTable());
     return 0;
 }
 
 // --game: the whole game folder, with the executable named by --exe if any.
 int CheckGame(const CheckRequest& request) {
     if (!request.ini.empty() || request.vision) {
-        std::fprintf(stderr, "hud_check: --game takes --exe only: it finds the settings files itself\n%s", kUsage);
+        PrintFormatted(stderr, "hud_check: --game takes --exe only: it finds the settings files itself\n%s", kUsage);
         return 2;
     }
     const GameCheck check = CheckGameFolder(request.game, request.exe);
-    std::fputs(FormatGameReport(check).c_str(), stdout);
+    PrintText(stdout, FormatGameReport(check));
     return check.ExitStatus();
 }
 
@@ -138,11 +140,11 @@ int CheckSettings(const CheckRequest& request) {
     int status = 0;
     if (!request.ini.empty()) {
         const SettingsCheck check = CheckSettingsFile(request.ini);
-        std::fputs(FormatSettingsReport(request.ini, check).c_str(), stdout);
+        PrintText(stdout, FormatSettingsReport(request.ini, check));
         if (!check.readable) status = 2;
         else if (!check.findings.empty()) status = 1;
         if (request.vision && check.readable) {
-            std::fputs("\n", stdout);
+            PrintText(stdout, "\n");
             if (PrintVisionReport(check.used) != 0 && status == 0) status = 1;
         }
     } else if (request.vision) {
@@ -153,9 +155,9 @@ int CheckSettings(const CheckRequest& request) {
 
 // The game executable after the settings' report; `status` is the settings' status.
 int CheckExecutable(const CheckRequest& request, int status) {
-    if (!request.ini.empty()) std::fputs("\n", stdout);
+    if (!request.ini.empty()) PrintText(stdout, "\n");
     const ExecutableCheck check = CheckExecutableFile(request.exe);
-    std::fputs(FormatExecutableReport(request.exe, check).c_str(), stdout);
+    PrintText(stdout, FormatExecutableReport(request.exe, check));
     // A file that was read but is no executable of the game is an unsupported build; only
     // one that cannot be opened is an unreadable file.
     if (!check.readable) status = 2;
@@ -163,14 +165,14 @@ int CheckExecutable(const CheckRequest& request, int status) {
     return status;
 }
 
-int Run(int argc, char** argv) {
+int Run(const std::vector<std::string>& arguments) {
     CheckRequest request;
-    const int parsed = ParseArguments(argc, argv, request);
+    const int parsed = ParseArguments(arguments, request);
     if (parsed != kGoOn) return parsed;
     if (request.keys) return PrintKeyTables(request);
     if (!request.game.empty()) return CheckGame(request);
     if (request.ini.empty() && request.exe.empty() && !request.vision) {
-        std::fprintf(stderr, "hud_check: nothing to check\n%s", kUsage);
+        PrintFormatted(stderr, "hud_check: nothing to check\n%s", kUsage);
         return 2;
     }
     const int status = CheckSettings(request);
@@ -179,10 +181,13 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// wmain (linked with -municode): the arguments as wide characters, so that a path in any
+// script arrives whole; CommandLineToArgvW would import shell32.dll.
+int wmain(int argc, wchar_t** argv) {
+    const std::vector<std::string> arguments = Utf8Arguments(argc, argv);
     bool noPause = false;
-    for (int i = 1; i < argc; ++i) noPause = noPause || std::strcmp(argv[i], "--no-pause") == 0;
-    const int status = Run(argc, argv);
+    for (const std::string& a : arguments) noPause = noPause || a == "--no-pause";
+    const int status = Run(arguments);
     std::fflush(stdout);
     std::fflush(stderr);
     WaitIfStartedFromExplorer(noPause);

@@ -14,6 +14,7 @@
 #include "tools/common/lower_text.h"
 #include "tools/common/number_text.h"
 #include "tools/common/whole_file.h"
+#include "tools/common/wide_text.h"
 #include "settings/load_settings.h"
 #include "settings/setting_number.h"
 #include "settings/setting_rules.h"
@@ -21,13 +22,13 @@
 
 namespace {
 
+// The value as the profile service hands it to the plug-in: the ANSI code page's bytes.
 std::string ReadValue(const std::string& path, const std::string& section, const std::string& key) {
-    std::vector<char> buffer(1 << 16, '\0');
-    GetPrivateProfileStringA(section.c_str(), key.c_str(), "", buffer.data(), static_cast<DWORD>(buffer.size()),
-                             path.c_str());
-    return std::string(buffer.data(), strnlen(buffer.data(), buffer.size()));
+    std::vector<wchar_t> buffer(1 << 16, L'\0');
+    const DWORD n = GetPrivateProfileStringW(Wide(Utf8OfAnsi(section)).c_str(), Wide(Utf8OfAnsi(key)).c_str(), L"",
+                                             buffer.data(), static_cast<DWORD>(buffer.size()), Wide(path).c_str());
+    return Ansi(std::wstring(buffer.data(), n));
 }
-
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -70,11 +71,12 @@ std::string DefaultText(const SettingKey& key) {
 // file, with the record and the path put back afterwards.
 HudSettingsRecord LoadWithPlugin(const std::string& path) {
     const HudSettingsRecord saved = HudSettings;
-    char savedPath[sizeof(SettingsPath)];
+    wchar_t savedPath[sizeof(SettingsPath) / sizeof(wchar_t)];
     std::memcpy(savedPath, SettingsPath, sizeof(SettingsPath));
     HudSettings = kHudSettingsInitial;
     std::memset(SettingsPath, 0, sizeof(SettingsPath));
-    std::memcpy(SettingsPath, path.c_str(), std::min(path.size(), sizeof(SettingsPath) - 1));
+    const std::wstring wide = Wide(path);  // shorter than kSettingsPathLimit: CheckSettingsFile saw to that
+    std::wmemcpy(SettingsPath, wide.c_str(), std::min<size_t>(wide.size(), kSettingsPathLimit - 1));
     LoadHudSettings();
     const HudSettingsRecord loaded = HudSettings;
     HudSettings = saved;
@@ -139,16 +141,6 @@ bool LooksLikeUtf16(const std::string& bytes) {
     return zeroEven * 4 >= n || zeroOdd * 4 >= n;
 }
 
-// UTF-16 text in the Windows code page, as GetPrivateProfileStringA hands names out.
-std::string CodePageText(const std::wstring& wide) {
-    if (wide.empty()) return "";
-    const int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
-                                      nullptr);
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
-    return out;
-}
-
 IniText ReadIniText(const std::string& bytes) {
     IniText ini;
     std::string text = bytes;
@@ -160,7 +152,7 @@ IniText ReadIniText(const std::string& bytes) {
         const int n = MultiByteToWideChar(CP_UTF8, 0, text.data() + 3, static_cast<int>(text.size() - 3), wide.data(),
                                           static_cast<int>(wide.size()));
         wide.resize(static_cast<size_t>(std::max(n, 0)));
-        text = CodePageText(wide);
+        text = Ansi(wide);
     } else if (text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0) {
         // UTF-16 with its mark: the profile service reads it as such.
         const size_t low = text[0] == '\xFF' ? 0 : 1;
@@ -168,7 +160,7 @@ IniText ReadIniText(const std::string& bytes) {
         for (size_t i = 2; i + 1 < text.size(); i += 2)
             wide += static_cast<wchar_t>(static_cast<unsigned char>(text[i + low]) |
                                          static_cast<unsigned char>(text[i + 1 - low]) << 8);
-        text = CodePageText(wide);
+        text = Ansi(wide);
     } else if (LooksLikeUtf16(text)) {
         ini.encoding.push_back({SettingWarning::Utf16NoMark, 1, "", "",
                                 "the file looks like UTF-16 text without its byte-order mark: the plug-in reads it "
@@ -199,7 +191,7 @@ IniText ReadIniText(const std::string& bytes) {
                 ini.encoding.push_back(
                     {SettingWarning::Utf8Text, line.number, "", "",
                      "non-ASCII text saved as UTF-8: the plug-in reads the bytes in the Windows (ANSI) code page, so "
-                     "\"Gr\xC3\xB6\xC3\x9F" "e\" shows as \"Gr\xC3\x83\xC2\xB6\xC3\x83\xC5\xB8" "e\"; save the file as ANSI "
+                     "\"Gr\xF6\xDF" "e\" shows as \"Gr\xC3\xB6\xC3\x9F" "e\"; save the file as ANSI "
                      "(Notepad: Save as, Encoding: ANSI)"});
             }
         }
@@ -228,19 +220,20 @@ IniText ReadIniText(const std::string& bytes) {
 }
 
 // The names of a list the profile service gives (each zero-terminated, the list ending
-// with an empty one).
-std::vector<std::string> ServiceNames(const std::vector<char>& buffer) {
+// with an empty one), in the code page, as the plug-in reads them.
+std::vector<std::string> ServiceNames(const std::vector<wchar_t>& buffer) {
     std::vector<std::string> names;
-    for (const char* p = buffer.data(); *p != '\0'; p += std::strlen(p) + 1) names.push_back(p);
+    for (const wchar_t* p = buffer.data(); *p != L'\0'; p += std::wcslen(p) + 1) names.push_back(Ansi(p));
     return names;
 }
 
 // The keys the profile service lists for `section`, whole however many there are.
 std::vector<std::string> ServiceKeys(const std::string& path, const std::string& section) {
+    const std::wstring wideSection = Wide(Utf8OfAnsi(section)), widePath = Wide(path);
     for (DWORD size = 1 << 16;; size *= 4) {
-        std::vector<char> buffer(size, '\0');
+        std::vector<wchar_t> buffer(size, L'\0');
         const DWORD length =
-            GetPrivateProfileStringA(section.c_str(), nullptr, "", buffer.data(), size, path.c_str());
+            GetPrivateProfileStringW(wideSection.c_str(), nullptr, L"", buffer.data(), size, widePath.c_str());
         if (length + 2 < size || size >= (1u << 28)) return ServiceNames(buffer);
     }
 }
@@ -339,19 +332,20 @@ namespace {
 // is no file the plug-in could read there. A folder is read as no bytes.
 bool ReadSettingsFile(const std::string& givenPath, SettingsCheck& check, std::string& path, bool& folder,
                       std::string& bytes) {
-    char full[MAX_PATH * 4];
-    const DWORD n = GetFullPathNameA(givenPath.c_str(), sizeof(full), full, nullptr);
-    if (n == 0 || n >= sizeof(full)) {
+    wchar_t full[MAX_PATH * 4];
+    const DWORD n = GetFullPathNameW(Wide(givenPath).c_str(), MAX_PATH * 4, full, nullptr);
+    if (n == 0 || n >= MAX_PATH * 4) {
         check.error = "cannot resolve the path " + givenPath;
         return false;
     }
-    path.assign(full, n);
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const std::wstring widePath(full, n);
+    path = Utf8(widePath);
+    const DWORD attributes = GetFileAttributesW(widePath.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         check.error = "no settings file at " + path;
         return false;
     }
-    if (path.size() >= kSettingsPathLimit) {
+    if (widePath.size() >= kSettingsPathLimit) {
         check.error = "the path " + path + " is longer than the plug-in's path buffer (259 characters)";
         return false;
     }
@@ -585,6 +579,28 @@ SettingsCheck CheckSettingsFile(const std::string& givenPath) {
     return check;
 }
 
+namespace {
+
+// The characters of a UTF-8 text.
+size_t Characters(const std::string& utf8) {
+    size_t n = 0;
+    for (char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+// The first `count` characters of a UTF-8 text.
+std::string FirstCharacters(const std::string& utf8, size_t count) {
+    size_t end = 0;
+    for (size_t seen = 0; end < utf8.size(); ++end) {
+        if ((static_cast<unsigned char>(utf8[end]) & 0xC0) != 0x80 && seen++ == count) break;
+    }
+    return utf8.substr(0, end);
+}
+
+}  // namespace
+
+// The report is UTF-8: the findings' and rows' texts, which are the ANSI code page's as the
+// plug-in reads them, are converted.
 std::string FormatSettingsReport(const std::string& path, const SettingsCheck& check) {
     if (!check.readable) return "Settings file " + path + ": error: " + check.error + "\n";
     std::string out = "Settings file " + path + ": ";
@@ -594,19 +610,19 @@ std::string FormatSettingsReport(const std::string& path, const SettingsCheck& c
         out += std::to_string(check.findings.size()) + (check.findings.size() == 1 ? " warning.\n" : " warnings.\n");
     for (const SettingFinding& f : check.findings) {
         out += f.line == 0 ? std::string("  file: ") : "  line " + std::to_string(f.line) + ": ";
-        if (!f.section.empty()) out += "[" + f.section + "]" + (f.key.empty() ? ": " : " ");
-        if (!f.key.empty()) out += f.key + ": ";
-        out += f.message + "\n";
+        if (!f.section.empty()) out += "[" + Utf8OfAnsi(f.section) + "]" + (f.key.empty() ? ": " : " ");
+        if (!f.key.empty()) out += Utf8OfAnsi(f.key) + ": ";
+        out += Utf8OfAnsi(f.message) + "\n";
     }
     size_t widths[4] = {3, 13, 4, 7};
     for (const SettingRow& row : check.rows) {
         widths[0] = std::max(widths[0], row.key.size());
-        widths[1] = std::max(widths[1], std::min<size_t>(row.raw.size() + 2, 40));
-        widths[2] = std::max(widths[2], row.used.size());
+        widths[1] = std::max(widths[1], std::min<size_t>(Characters(Utf8OfAnsi(row.raw)) + 2, 40));
+        widths[2] = std::max(widths[2], Characters(Utf8OfAnsi(row.used)));
     }
     auto cell = [](std::string text, size_t width) {
-        if (text.size() > width) text = text.substr(0, width - 3) + "...";
-        return text + std::string(width - text.size() + 2, ' ');
+        if (Characters(text) > width) text = FirstCharacters(text, width - 3) + "...";
+        return text + std::string(width - Characters(text) + 2, ' ');
     };
     // One table per section, in the order the sections first come up.
     std::vector<std::string> sections;
@@ -617,8 +633,8 @@ std::string FormatSettingsReport(const std::string& path, const SettingsCheck& c
                cell("used", widths[2]) + "default\n";
         for (const SettingRow& row : check.rows) {
             if (row.section != section) continue;
-            const std::string raw = row.present ? Quoted(row.raw) : std::string("(absent)");
-            out += "  " + cell(row.key, widths[0]) + cell(raw, widths[1]) + cell(row.used, widths[2]) +
+            const std::string raw = row.present ? Quoted(Utf8OfAnsi(row.raw)) : std::string("(absent)");
+            out += "  " + cell(row.key, widths[0]) + cell(raw, widths[1]) + cell(Utf8OfAnsi(row.used), widths[2]) +
                    (row.isDefault ? "= default" : row.defaultValue) + "\n";
         }
     }

@@ -43,6 +43,8 @@ enum class SettingWarning {
 };
 const char* SettingWarningName(SettingWarning kind);
 
+// The findings' and rows' texts are the ANSI code page's bytes, as the plug-in reads them
+// (FormatSettingsReport writes them as UTF-8); paths and errors are UTF-8.
 struct SettingFinding {
     SettingWarning kind;
     int line;  // 1 for the first line; 0 for the file as a whole
@@ -71,8 +73,8 @@ struct SettingsCheck {
     HudSettingsRecord used = kHudSettingsInitial;  // what the plug-in loads from the file
 };
 
-// Checks the settings file at `path` (any path; it is made absolute, since the profile
-// service looks for bare names in the Windows folder).
+// Checks the settings file at `path` (UTF-8, any path; it is made absolute, since the
+// profile service looks for bare names in the Windows folder).
 SettingsCheck CheckSettingsFile(const std::string& path);
 
 // The report for players: a summary line, the warnings with their line numbers, then a

@@ -5,13 +5,15 @@
 #include <cstdint>
 #include <cstdio>
 
-// Reads the file at `path` into `out` (a std::string or a std::vector<uint8_t>), in chunks
+#include "tools/common/wide_text.h"
+
+// Reads the file at `path` (UTF-8) into `out` (a std::string or a std::vector<uint8_t>), in chunks
 // of `kChunk` bytes, until its end or until `out` holds `stopAt` bytes or more; false when
 // the file cannot be opened. A file larger than `stopAt` is thus read to `stopAt` and less
 // than one chunk more, so that the caller can tell it from one that fits.
 template <size_t kChunk = 65536, typename Bytes>
 bool ReadWholeFile(const char* path, Bytes& out, size_t stopAt = SIZE_MAX) {
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = _wfopen(Wide(path).c_str(), L"rb");
     if (f == nullptr) return false;
     out.clear();
     unsigned char chunk[kChunk];

@@ -20,13 +20,22 @@
 #include "tools/preview/preview_render.h"
 #include "tools/preview/preview_scenario.h"
 #include "tools/preview/preview_stage.h"
+#include "tools/common/wide_text.h"
 
 namespace {
 
+// This program's path, UTF-8; asked for again with a larger buffer while the answer fills it.
+std::string ProgramPath() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
+        if (n < path.size()) return Utf8(path.substr(0, n));
+        path.resize(path.size() * 2);
+    }
+}
+
 std::string ProgramFolder() {
-    char path[MAX_PATH];
-    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    const std::string full(path, n);
+    const std::string full = ProgramPath();
     return full.substr(0, full.find_last_of("\\/"));
 }
 
@@ -62,7 +71,7 @@ const char kUsage[] =
     "exit status: 0 every picture written, 2 usage errors or a file that cannot be read or written\n";
 
 int UsageError(const std::string& problem) {
-    std::fprintf(stderr, "hud_preview: %s\n%s", problem.c_str(), kUsage);
+    PrintFormatted(stderr, "hud_preview: %s\n%s", problem.c_str(), kUsage);
     return 2;
 }
 
@@ -120,16 +129,16 @@ std::string Quoted(const std::string& argument) {
 // at most is loaded at a time, a render starts from a fresh host, and the copies it loaded
 // can be deleted once it has ended (a loaded copy pins itself until its process ends).
 bool RunSelf(const std::string& commandLine, HANDLE output, HANDLE& process) {
-    STARTUPINFOA startup = {};
+    STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = output;
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION child = {};
-    std::vector<char> line(commandLine.begin(), commandLine.end());
-    line.push_back('\0');
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child)) return false;
+    std::wstring line = Wide(commandLine);
+    line.push_back(L'\0');
+    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child)) return false;
     CloseHandle(child.hThread);
     process = child.hProcess;
     return true;
@@ -146,9 +155,7 @@ DWORD EndOf(HANDLE process) {
 
 // This program's command line for a render in a child process.
 std::string RenderCommandLine(const std::vector<std::string>& arguments, bool draft) {
-    char program[MAX_PATH];
-    GetModuleFileNameA(nullptr, program, MAX_PATH);
-    std::string commandLine = Quoted(program);
+    std::string commandLine = Quoted(ProgramPath());
     for (const std::string& a : arguments) commandLine += " " + Quoted(a);
     return commandLine + (draft ? " --draft" : "") + " --in-process";
 }
@@ -185,17 +192,17 @@ int Watch(const std::vector<std::string>& arguments, const std::vector<std::stri
     std::vector<SettingsFileIdentity> seen(files.size());
     std::string changed = "first render";
     for (int render = 1;; ++render) {
-        for (size_t i = 0; i < files.size(); ++i) seen[i] = FileIdentityAt(files[i].c_str());
+        for (size_t i = 0; i < files.size(); ++i) seen[i] = FileIdentityAt(Wide(files[i]).c_str());
         const DWORD start = GetTickCount();
         int pictures = 0;
         DWORD status = 0;
         if (!RenderInChild(commandLine, pictures, status)) {
-            std::fprintf(stderr, "hud_preview: cannot start a render (error %lu)\n", GetLastError());
+            PrintFormatted(stderr, "hud_preview: cannot start a render (error %lu)\n", GetLastError());
             return 2;
         }
         SYSTEMTIME now;
         GetLocalTime(&now);
-        std::printf("%02u:%02u:%02u render %d (%s): %d pictures written, exit status %lu, %lu ms\n", now.wHour,
+        PrintFormatted(stdout, "%02u:%02u:%02u render %d (%s): %d pictures written, exit status %lu, %lu ms\n", now.wHour,
                     now.wMinute, now.wSecond, render, changed.c_str(), pictures, status, GetTickCount() - start);
         std::fflush(stdout);
         if (renders > 0 && render >= renders) return 0;
@@ -203,7 +210,7 @@ int Watch(const std::vector<std::string>& arguments, const std::vector<std::stri
         while (changed.empty()) {
             Sleep(250);
             for (size_t i = 0; i < files.size(); ++i)
-                if (!SameSettingsFileIdentity(FileIdentityAt(files[i].c_str()), seen[i]))
+                if (!SameSettingsFileIdentity(FileIdentityAt(Wide(files[i]).c_str()), seen[i]))
                     changed += (changed.empty() ? "" : ", ") + files[i] + " changed";
         }
     }
@@ -227,19 +234,20 @@ constexpr int kGoOn = -1;
 
 // Reads the command line into `request`; kGoOn, or the exit status when the program ends
 // here (help, version, the scenario list, a usage error).
-int ParseArguments(int argc, char** argv, PreviewRequest& request) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
+int ParseArguments(const std::vector<std::string>& argv, PreviewRequest& request) {
+    const size_t argc = argv.size();
+    for (size_t i = 1; i < argc; ++i) {
+        const std::string& a = argv[i];
         if (a != "--watch" && a != "--watch-renders") {
             request.renderArguments.push_back(a);
             if (ValueOf(a) != nullptr && i + 1 < argc) request.renderArguments.push_back(argv[i + 1]);
         }
         if (ValueOf(a) != nullptr && i + 1 >= argc) return UsageError(a + " needs " + ValueOf(a));
         if (a == "--help" || a == "-h" || a == "/?") {
-            std::fputs(kUsage, stdout);
+            PrintText(stdout, kUsage);
             return 0;
         } else if (a == "--version") {
-            std::printf("hud_preview %s\n", HUD_VERSION);
+            PrintFormatted(stdout, "hud_preview %s\n", HUD_VERSION);
             return 0;
         } else if (a == "--out") request.out = argv[++i];
         else if (a == "--ini") request.ini = argv[++i];
@@ -260,14 +268,14 @@ int ParseArguments(int argc, char** argv, PreviewRequest& request) {
         else if (a == "--draft") request.draft = true;
         else if (a == "--in-process") request.inProcess = true;
         else if (a == "--watch-renders") {
-            request.watchRenders = std::atoi(argv[++i]);
+            request.watchRenders = std::atoi(argv[++i].c_str());
             if (request.watchRenders < 1) return UsageError("--watch-renders needs a number of renders above 0");
         }
         else if (a == "--size") {
             int w = 0, h = 0;
             std::string error;
             if (!ParseScreenSize(argv[++i], kLargestExtraWidth, kLargestExtraHeight, w, h, error)) {
-                std::fprintf(stderr, "--size: %s\n", error.c_str());
+                PrintFormatted(stderr, "--size: %s\n", error.c_str());
                 return 2;
             }
             bool repeated = false;
@@ -277,7 +285,7 @@ int ParseArguments(int argc, char** argv, PreviewRequest& request) {
                     {std::to_string(w) + "x" + std::to_string(h), std::to_string(w) + "x" + std::to_string(h), w, h});
         } else if (a == "--list") {
             for (const std::string& name : BuiltInScenarioNames())
-                std::printf("; ---- %s\n%s\n", name.c_str(), BuiltInScenarioText(name).c_str());
+                PrintFormatted(stdout, "; ---- %s\n%s\n", name.c_str(), BuiltInScenarioText(name).c_str());
             return 0;
         } else if (a.size() > 1 && a[0] == '-') {
             return UsageError("unknown option " + a);
@@ -305,7 +313,7 @@ int WatchFiles(const PreviewRequest& request) {
 int RenderInChildProcess(const PreviewRequest& request) {
     HANDLE process = nullptr;
     if (!RunSelf(RenderCommandLine(request.renderArguments, false), GetStdHandle(STD_OUTPUT_HANDLE), process)) {
-        std::fprintf(stderr, "hud_preview: cannot start a render (error %lu)\n", GetLastError());
+        PrintFormatted(stderr, "hud_preview: cannot start a render (error %lu)\n", GetLastError());
         return 2;
     }
     return static_cast<int>(EndOf(process));
@@ -318,7 +326,7 @@ bool ReadScenarios(PreviewRequest& request, std::vector<PreviewScenario>& scenar
     for (const std::string& name : request.builtIns) {
         const std::string text = BuiltInScenarioText(name);
         if (text.empty()) {
-            std::fprintf(stderr, "no built-in scenario named %s\n", name.c_str());
+            PrintFormatted(stderr, "no built-in scenario named %s\n", name.c_str());
             return false;
         }
         scenarios.push_back(ParseScenario(text).scenario);
@@ -326,12 +334,12 @@ bool ReadScenarios(PreviewRequest& request, std::vector<PreviewScenario>& scenar
     for (const std::string& file : request.scenarioFiles) {
         std::string text;
         if (!ReadWholeFile(file.c_str(), text, kLargestTextFile)) {
-            std::fprintf(stderr, "cannot read the scenario %s\n", file.c_str());
+            PrintFormatted(stderr, "cannot read the scenario %s\n", file.c_str());
             return false;
         }
         const ScenarioParse parse = ParseScenario(text);
         if (!parse.ok) {
-            std::fprintf(stderr, "%s: %s\n", file.c_str(), parse.error.c_str());
+            PrintFormatted(stderr, "%s: %s\n", file.c_str(), parse.error.c_str());
             return false;
         }
         scenarios.push_back(parse.scenario);
@@ -350,14 +358,14 @@ bool ReadPluginAndSettings(const PreviewRequest& request, PluginAndSettings& rea
     const std::string ini = SettingsFileOf(request);
     read.hasIni = ReadWholeFile(ini.c_str(), read.iniText, kLargestTextFile);
     if (iniGiven && !read.hasIni) {
-        std::fprintf(stderr, "cannot read the settings file %s\n", ini.c_str());
+        PrintFormatted(stderr, "cannot read the settings file %s\n", ini.c_str());
         return false;
     }
-    if (GetFileAttributesA(request.plugin.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        std::fprintf(stderr, "no plug-in at %s (use --plugin)\n", request.plugin.c_str());
+    if (GetFileAttributesW(Wide(request.plugin).c_str()) == INVALID_FILE_ATTRIBUTES) {
+        PrintFormatted(stderr, "no plug-in at %s (use --plugin)\n", request.plugin.c_str());
         return false;
     }
-    std::printf("plug-in %s\nsettings %s\n", request.plugin.c_str(),
+    PrintFormatted(stdout, "plug-in %s\nsettings %s\n", request.plugin.c_str(),
                 read.hasIni ? ini.c_str() : "(none: the plug-in's defaults)");
     return true;
 }
@@ -371,11 +379,11 @@ bool LoadFont(const PreviewRequest& request, PreviewFont& font) {
                  "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
     for (const std::string& f : fonts)
         if (font.Load(f)) {
-            std::printf("font %s\n", f.c_str());
+            PrintFormatted(stdout, "font %s\n", f.c_str());
             break;
         }
     if (!font.loaded()) {
-        std::fprintf(stderr, "no usable font (tried %s%s); use --font\n", fonts[0].c_str(), fonts.size() > 1 ? " and others" : "");
+        PrintFormatted(stderr, "no usable font (tried %s%s); use --font\n", fonts[0].c_str(), fonts.size() > 1 ? " and others" : "");
         return false;
     }
     return true;
@@ -383,9 +391,9 @@ bool LoadFont(const PreviewRequest& request, PreviewFont& font) {
 
 bool CheckTextureFolder(const PreviewRequest& request) {
     if (request.textures.empty()) return true;
-    const DWORD attributes = GetFileAttributesA(request.textures.c_str());
+    const DWORD attributes = GetFileAttributesW(Wide(request.textures).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        std::fprintf(stderr, "no texture folder %s (--textures)\n", request.textures.c_str());
+        PrintFormatted(stderr, "no texture folder %s (--textures)\n", request.textures.c_str());
         return false;
     }
     return true;
@@ -396,11 +404,11 @@ bool ReadBackground(PreviewRequest& request, Image& backgroundImage) {
     if (request.background.empty()) return true;
     std::string error;
     if (!ReadPng(request.background, backgroundImage, error)) {
-        std::fprintf(stderr, "cannot read the background %s: %s\n", request.background.c_str(), error.c_str());
+        PrintFormatted(stderr, "cannot read the background %s: %s\n", request.background.c_str(), error.c_str());
         return false;
     }
     request.options.background = &backgroundImage;
-    std::printf("background %s (%dx%d)\n", request.background.c_str(), backgroundImage.width, backgroundImage.height);
+    PrintFormatted(stdout, "background %s (%dx%d)\n", request.background.c_str(), backgroundImage.width, backgroundImage.height);
     return true;
 }
 
@@ -451,7 +459,7 @@ bool FitsInMemory(const PreviewRequest& request, const std::vector<PreviewScenar
         const std::string sheetText = request.draft ? std::string()
                                                     : " and a contact sheet of " + std::to_string(sheet.width()) + "x" +
                                                           std::to_string(sheet.height());
-        std::fprintf(stderr,
+        PrintFormatted(stderr,
                      "%s: %zu pictures up to %dx%d%s need about %llu MB at once, more than the %llu MB this 32-bit "
                      "program can count on: ask for fewer or smaller sizes, or use --draft\n",
                      scenario.name.c_str(), views.size(), largest->width, largest->height, sheetText.c_str(),
@@ -476,7 +484,7 @@ int RenderScenario(const PreviewRequest& request, const PreviewScenario& scenari
         const StagedFrame frame = PlayScenario(scenario, view.width, view.height, request.plugin,
                                                tools.settings.hasIni, tools.settings.iniText, tools.measure);
         if (!frame.ok) {
-            std::fprintf(stderr, "%s: %s\n", scenario.name.c_str(), frame.error.c_str());
+            PrintFormatted(stderr, "%s: %s\n", scenario.name.c_str(), frame.error.c_str());
             return kRunStopped;
         }
         size_t sprites = 0, texts = 0;
@@ -496,22 +504,22 @@ int RenderScenario(const PreviewRequest& request, const PreviewScenario& scenari
         const std::string file = request.out + separator + scenario.name + "-" + view.tag + request.visionSuffix + ".png";
         std::string error;
         if (!WritePng(file, image, error, encoding)) {
-            std::fprintf(stderr, "cannot write %s: %s\n", file.c_str(), error.c_str());
+            PrintFormatted(stderr, "cannot write %s: %s\n", file.c_str(), error.c_str());
             status = 2;
             continue;
         }
-        std::printf("%s: %zu sprites, %zu texts\n", file.c_str(), sprites, texts);
+        PrintFormatted(stdout, "%s: %zu sprites, %zu texts\n", file.c_str(), sprites, texts);
         const std::string offScreen = OffScreenReport(FramePieces(frame, tools.font, false), view.width, view.height);
-        if (!offScreen.empty()) std::printf("  %s\n", offScreen.c_str());
+        if (!offScreen.empty()) PrintFormatted(stdout, "  %s\n", offScreen.c_str());
     }
     if (request.draft) return status;
     const std::string sheet = request.out + separator + scenario.name + "-sheet" + request.visionSuffix + ".png";
     std::string error;
     if (!WritePng(sheet, sheetLayout.sheet(), error, encoding)) {
-        std::fprintf(stderr, "cannot write %s: %s\n", sheet.c_str(), error.c_str());
+        PrintFormatted(stderr, "cannot write %s: %s\n", sheet.c_str(), error.c_str());
         status = 2;
     } else {
-        std::printf("%s: contact sheet\n", sheet.c_str());
+        PrintFormatted(stdout, "%s: contact sheet\n", sheet.c_str());
     }
     return status;
 }
@@ -522,7 +530,7 @@ int RenderScenarios(const PreviewRequest& request, const std::vector<PreviewScen
                     const RenderTools& tools) {
     std::string folderError;
     if (!MakeFolders(request.out, folderError)) {
-        std::fprintf(stderr, "%s: no images written\n", folderError.c_str());
+        PrintFormatted(stderr, "%s: no images written\n", folderError.c_str());
         return 2;
     }
     const std::string separator = request.out.find('/') != std::string::npos ? "/" : "\\";
@@ -538,14 +546,16 @@ int RenderScenarios(const PreviewRequest& request, const std::vector<PreviewScen
 // Texture files that are there but could not be read: drawn as placeholders, named once.
 void ReportUnreadableTextures(const TextureFolder& folder) {
     for (const std::string& name : folder.unreadable())
-        std::fprintf(stderr, "cannot read the texture %s: drawn as its placeholder\n", name.c_str());
+        PrintFormatted(stderr, "cannot read the texture %s: drawn as its placeholder\n", name.c_str());
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// wmain (linked with -municode): the arguments as wide characters, so that a path in any
+// script arrives whole.
+int wmain(int argc, wchar_t** wideArguments) {
     PreviewRequest request;
-    const int parsed = ParseArguments(argc, argv, request);
+    const int parsed = ParseArguments(Utf8Arguments(argc, wideArguments), request);
     if (parsed != kGoOn) return parsed;
     if (request.watch) return WatchFiles(request);
     if (!request.inProcess) return RenderInChildProcess(request);

@@ -2,10 +2,12 @@
 
 #include <windows.h>
 
+#include "tools/common/wide_text.h"
+
 namespace {
 
 bool IsFolder(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -23,11 +25,11 @@ bool MakeFolders(const std::string& path, std::string& error) {
         at = path.find_first_of("/\\", at);
         const std::string level = path.substr(0, at);
         const bool drive = level.size() == 2 && level[1] == ':';
-        if (!level.empty() && !drive && !IsFolder(level) && !CreateDirectoryA(level.c_str(), nullptr)) {
+        if (!level.empty() && !drive && !IsFolder(level) && !CreateDirectoryW(Wide(level).c_str(), nullptr)) {
             const DWORD code = GetLastError();
             if (!IsFolder(level)) {  // not made by someone else meanwhile
                 error = "cannot make the folder " + level +
-                        (GetFileAttributesA(level.c_str()) != INVALID_FILE_ATTRIBUTES
+                        (GetFileAttributesW(Wide(level).c_str()) != INVALID_FILE_ATTRIBUTES
                              ? std::string(" (a file of that name is there)")
                              : " (error " + std::to_string(code) + ")");
                 return false;

@@ -11,6 +11,7 @@
 #include <stb/stb_truetype.h>
 
 #include "tools/common/whole_file.h"
+#include "tools/common/wide_text.h"
 #include "tools/preview/stb_libraries.h"
 
 namespace {
@@ -171,7 +172,7 @@ const Image* TextureFolder::Find(const std::string& name) {
         missing_[name] = true;
         // No file is the usual case (the texture is drawn as its placeholder); a file that
         // is there but is no picture the preview can read is a mistake worth naming.
-        if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        if (FILE* f = _wfopen(Wide(path).c_str(), L"rb")) {
             std::fclose(f);
             unreadable_.push_back(name + ".png (" + error + ")");
         }
@@ -260,7 +261,7 @@ bool WritePng(const std::string& path, const Image& image, std::string& error, P
                 std::to_string(image.height);
         return false;
     }
-    FILE* f = std::fopen(path.c_str(), "wb");
+    FILE* f = _wfopen(Wide(path).c_str(), L"wb");
     if (f == nullptr) {
         FreePngBytes(png);
         error = "cannot make the file";
@@ -282,7 +283,7 @@ bool WritePng(const std::string& path, const Image& image) {
 }
 
 bool ReadPng(const std::string& path, Image& image, std::string& error) {
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = _wfopen(Wide(path).c_str(), L"rb");
     if (f == nullptr) {
         error = "cannot open the file";
         return false;

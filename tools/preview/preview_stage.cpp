@@ -8,8 +8,9 @@
 
 #include "core/hud_notice.h"
 #include "settings/live_settings.h"
-
+#include "settings/profile_text.h"
 #include "settings/setting_ratio.h"
+#include "tools/common/wide_text.h"
 
 namespace {
 
@@ -29,32 +30,32 @@ std::string TextureName(uint32_t texture) {
 // PID-N.run open, without sharing its deletion, for as long as it runs; the file goes
 // with the last handle, so a folder whose marker can be deleted (or is gone) is no one's.
 void RemoveTree(const std::string& folder) {
-    WIN32_FIND_DATAA entry;
-    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &entry);
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW(Wide(folder + "\\*").c_str(), &entry);
     if (find != INVALID_HANDLE_VALUE) {
         do {
-            const std::string name = entry.cFileName;
+            const std::string name = Utf8(entry.cFileName);
             if (name == "." || name == "..") continue;
             const std::string path = folder + "\\" + name;
             if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) RemoveTree(path);
-            else DeleteFileA(path.c_str());
-        } while (FindNextFileA(find, &entry));
+            else DeleteFileW(Wide(path).c_str());
+        } while (FindNextFileW(find, &entry));
         FindClose(find);
     }
-    RemoveDirectoryA(folder.c_str());
+    RemoveDirectoryW(Wide(folder).c_str());
 }
 
 void RemoveEndedRuns(const std::string& root) {
-    WIN32_FIND_DATAA entry;
-    HANDLE find = FindFirstFileA((root + "\\*").c_str(), &entry);
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW(Wide(root + "\\*").c_str(), &entry);
     if (find == INVALID_HANDLE_VALUE) return;
     do {
-        const std::string name = entry.cFileName;
+        const std::string name = Utf8(entry.cFileName);
         if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 || name == "." || name == "..") continue;
         const std::string marker = root + "\\" + name + ".run";
-        if (DeleteFileA(marker.c_str()) == 0 && GetLastError() != ERROR_FILE_NOT_FOUND) continue;  // still running
+        if (DeleteFileW(Wide(marker).c_str()) == 0 && GetLastError() != ERROR_FILE_NOT_FOUND) continue;  // still running
         RemoveTree(root + "\\" + name);
-    } while (FindNextFileA(find, &entry));
+    } while (FindNextFileW(find, &entry));
     FindClose(find);
 }
 
@@ -68,12 +69,12 @@ void RemoveThisRun() {
     RemoveTree(gRunFolder);
 }
 
-// %TEMP%\hud_preview; empty when there is no temporary folder.
+// %TEMP%\hud_preview (UTF-8, in any script); empty when there is no temporary folder.
 std::string PreviewRoot() {
-    char temp[MAX_PATH];
-    const DWORD n = GetTempPathA(MAX_PATH, temp);
-    if (n == 0 || n >= MAX_PATH) return "";
-    return std::string(temp, n) + "hud_preview";
+    wchar_t temp[MAX_PATH + 1];
+    const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+    if (n == 0 || n > MAX_PATH) return "";
+    return Utf8(std::wstring(temp, n)) + "hud_preview";
 }
 
 // This process's run folder, made at the first call; empty when none can be made.
@@ -81,18 +82,18 @@ const std::string& RunFolder() {
     if (!gRunFolder.empty()) return gRunFolder;
     const std::string root = PreviewRoot();
     if (root.empty()) return gRunFolder;
-    CreateDirectoryA(root.c_str(), nullptr);
+    CreateDirectoryW(Wide(root).c_str(), nullptr);
     RemoveEndedRuns(root);
     // Process ids are reused: a name taken by an earlier run that is still there is passed over.
     for (int counter = 1;; ++counter) {
         const std::string folder = root + "\\" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter);
-        HANDLE marker = CreateFileA((folder + ".run").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+        HANDLE marker = CreateFileW(Wide(folder + ".run").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
         if (marker == INVALID_HANDLE_VALUE) {
             if (GetLastError() == ERROR_FILE_EXISTS) continue;
             return gRunFolder;
         }
-        if (CreateDirectoryA(folder.c_str(), nullptr) == 0) {
+        if (CreateDirectoryW(Wide(folder).c_str(), nullptr) == 0) {
             CloseHandle(marker);
             if (GetLastError() == ERROR_ALREADY_EXISTS) continue;
             return gRunFolder;
@@ -112,7 +113,7 @@ std::string NewCopyFolder() {
     if (run.empty()) return "";
     for (;;) {
         const std::string folder = run + "\\" + std::to_string(++counter);
-        if (CreateDirectoryA(folder.c_str(), nullptr)) return folder;
+        if (CreateDirectoryW(Wide(folder).c_str(), nullptr)) return folder;
         if (GetLastError() != ERROR_ALREADY_EXISTS) return "";
     }
 }
@@ -174,7 +175,7 @@ void RemoveEndedPreviewRuns() {
     const std::string root = PreviewRoot();
     if (root.empty()) return;
     RemoveEndedRuns(root);
-    RemoveDirectoryA(root.c_str());  // only when no run is left in it
+    RemoveDirectoryW(Wide(root).c_str());  // only when no run is left in it
 }
 
 void StageScenario(const PreviewScenario& s, int width, int height) {
@@ -227,7 +228,7 @@ namespace {
 // 0 for an empty, bad or absent value as the loader keeps it.
 float WeaponAreaOf(const std::string& path) {
     char value[32];
-    GetPrivateProfileStringA("Weapon", "Area", "", value, sizeof(value), path.c_str());
+    ReadProfileText("Weapon", "Area", "", value, sizeof(value), Wide(path).c_str());
     float ratio = 0;
     ParseSettingRatio(value, &ratio);
     return ratio;
@@ -259,13 +260,13 @@ StagedFrame PlayScenario(const PreviewScenario& scenario, int width, int height,
         }
         copy = folder + "\\hud.asi";
         ini = folder + "\\hud.ini";
-        if (!CopyFileA(pluginPath.c_str(), copy.c_str(), FALSE)) {
+        if (!CopyFileW(Wide(pluginPath).c_str(), Wide(copy).c_str(), FALSE)) {
             frame.error = "cannot copy the plug-in " + pluginPath;
-            RemoveDirectoryA(folder.c_str());
+            RemoveDirectoryW(Wide(folder).c_str());
             return frame;
         }
         if (hasIni) {
-            FILE* f = std::fopen(ini.c_str(), "wb");
+            FILE* f = _wfopen(Wide(ini).c_str(), L"wb");
             if (f != nullptr) {
                 std::fwrite(iniText.data(), 1, iniText.size(), f);
                 std::fclose(f);
@@ -273,7 +274,7 @@ StagedFrame PlayScenario(const PreviewScenario& scenario, int width, int height,
             frame.weaponArea = WeaponAreaOf(ini);
         }
         StageStartProblem(scenario.startProblem);
-        module = LoadLibraryA(copy.c_str());
+        module = LoadLibraryW(Wide(copy).c_str());
         if (module == nullptr) {
             frame.error = "cannot load the plug-in " + pluginPath + " (error " + std::to_string(GetLastError()) + ")";
         }
@@ -288,9 +289,9 @@ StagedFrame PlayScenario(const PreviewScenario& scenario, int width, int height,
     }
     if (module != nullptr) FreeLibrary(module);
     if (!folder.empty()) {
-        DeleteFileA(copy.c_str());
-        DeleteFileA(ini.c_str());
-        RemoveDirectoryA(folder.c_str());
+        DeleteFileW(Wide(copy).c_str());
+        DeleteFileW(Wide(ini).c_str());
+        RemoveDirectoryW(Wide(folder).c_str());
     }
     return frame;
 }

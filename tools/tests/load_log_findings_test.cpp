@@ -13,6 +13,7 @@
 #include "hostsim/hostsim.h"
 #include "tests/every_load_logs.h"
 #include "tools/check/settings_check.h"
+#include "tools/common/wide_text.h"
 
 namespace {
 
@@ -71,7 +72,9 @@ TEST_P(LoadLogFindingsTest, AreTheCheckersFindingsLineForLine) {
     for (const SettingFinding& f : check.findings) {
         kinds.push_back(SettingWarningName(f.kind));
         if (AboutTheWholeFile(f.kind)) continue;
-        expected.push_back("settings: [" + f.section + "]" + (f.key.empty() ? "" : " " + f.key) + ": " + f.message);
+        // The log is UTF-8; the findings are the code page's, as the plug-in reads the file.
+        expected.push_back(Utf8OfAnsi("settings: [" + f.section + "]" + (f.key.empty() ? "" : " " + f.key) + ": " +
+                                      f.message));
     }
     // The file gives the findings it was written for, so that the comparison means something.
     std::vector<std::string> wanted = c.kinds;

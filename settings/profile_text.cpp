@@ -1,0 +1,99 @@
+#include "settings/profile_text.h"
+
+#include <windows.h>
+
+namespace {
+
+// The longest answer read: the plug-in's list of one section's key names.
+constexpr uint32_t kAnswerUnits = 8192;
+// A section name from the list of sections, a key name from a list of keys, a default.
+wchar_t SectionUnits[4096];
+wchar_t KeyUnits[kAnswerUnits];
+wchar_t FallbackUnits[256];
+wchar_t AnswerUnits[kAnswerUnits];
+
+// `text` in wide units; false when it does not fit.
+bool Widen(const char* text, wchar_t* units, uint32_t capacity) {
+    return MultiByteToWideChar(CP_ACP, 0, text, -1, units, static_cast<int>(capacity)) != 0;
+}
+
+int NarrowBytes(const wchar_t* units, uint32_t count, char* text, uint32_t room) {
+    if (count == 0) return 0;
+    return WideCharToMultiByte(CP_ACP, 0, units, static_cast<int>(count), text, static_cast<int>(room), nullptr,
+                               nullptr);
+}
+
+// `count` units of AnswerUnits narrowed into `text`, followed by `zeros` zero bytes (1 for a
+// value, 2 for a list) within `capacity`. `cut` says that the wide answer was cut already.
+// On a code page of one byte a character the bytes are as many as the units; on one of two
+// a text may not fit, and the longest start of it that does is kept.
+uint32_t Narrow(uint32_t count, char* text, uint32_t capacity, uint32_t zeros, bool cut) {
+    const uint32_t room = capacity - zeros;
+    int bytes = NarrowBytes(AnswerUnits, count, text, room);
+    if (count != 0 && bytes == 0) {
+        uint32_t fits = 0, tooMany = count;
+        while (tooMany - fits > 1) {
+            const uint32_t middle = (fits + tooMany) / 2;
+            if (static_cast<uint32_t>(NarrowBytes(AnswerUnits, middle, nullptr, 0)) <= room) fits = middle;
+            else tooMany = middle;
+        }
+        if (fits > 0 && AnswerUnits[fits - 1] >= 0xD800 && AnswerUnits[fits - 1] < 0xDC00) --fits;
+        bytes = NarrowBytes(AnswerUnits, fits, text, room);
+        cut = true;
+    }
+    for (uint32_t i = 0; i < zeros; ++i) text[bytes + i] = '\0';
+    return cut ? room : static_cast<uint32_t>(bytes);
+}
+
+// The profile call's last error, given back once the answer is converted: callers tell a
+// file another program holds by it (ERROR_SHARING_VIOLATION), as after the narrow call.
+class KeptError {
+public:
+    KeptError() : error_(GetLastError()) {}
+    ~KeptError() { SetLastError(error_); }
+
+private:
+    DWORD error_;
+};
+
+uint32_t Units(uint32_t capacity) { return capacity < kAnswerUnits ? capacity : kAnswerUnits; }
+
+uint32_t CopyFallback(const char* fallback, char* value, uint32_t capacity) {
+    uint32_t n = 0;
+    for (; n + 1 < capacity && fallback[n] != '\0'; ++n) value[n] = fallback[n];
+    value[n] = '\0';
+    return n;
+}
+
+}  // namespace
+
+uint32_t ReadProfileText(const char* section, const char* key, const char* fallback, char* value, uint32_t capacity,
+                         const wchar_t* file) {
+    if (capacity < 2) {
+        if (capacity == 1) value[0] = '\0';
+        return 0;
+    }
+    // A name the plug-in cannot hold is one the file cannot be asked for: it reads as absent.
+    if (!Widen(section, SectionUnits, sizeof(SectionUnits) / sizeof(wchar_t)) ||
+        (key != nullptr && !Widen(key, KeyUnits, kAnswerUnits)) ||
+        !Widen(fallback, FallbackUnits, sizeof(FallbackUnits) / sizeof(wchar_t)))
+        return key != nullptr ? CopyFallback(fallback, value, capacity) : CopyFallback("", value, capacity);
+    const uint32_t units = Units(capacity);
+    const DWORD count = GetPrivateProfileStringW(SectionUnits, key != nullptr ? KeyUnits : nullptr, FallbackUnits,
+                                                 AnswerUnits, units, file);
+    const KeptError kept;
+    // The service answers size - 1 for a value cut to fit, size - 2 for a cut list.
+    if (key != nullptr) return Narrow(count, value, capacity, 1, count + 1 >= units);
+    return Narrow(count, value, capacity, 2, count + 2 >= units);
+}
+
+uint32_t ReadProfileSectionNames(char* names, uint32_t capacity, const wchar_t* file) {
+    if (capacity < 2) {
+        if (capacity == 1) names[0] = '\0';
+        return 0;
+    }
+    const uint32_t units = Units(capacity);
+    const DWORD count = GetPrivateProfileSectionNamesW(AnswerUnits, units, file);
+    const KeptError kept;
+    return Narrow(count, names, capacity, 2, count + 2 >= units);
+}

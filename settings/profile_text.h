@@ -1,0 +1,20 @@
+// The settings file's texts through the wide-character profile service, given back in the
+// ANSI code page. The file's path is wide, so that a folder in any script is found; a file
+// without a byte-order mark is read in the ANSI code page, and converting the values back
+// gives the file's own bytes (on code page 1252 undefined bytes included), so that every
+// value, section and key name means what it meant to the narrow service.
+#pragma once
+
+#include <cstdint>
+
+// GetPrivateProfileStringW's answer in `capacity` bytes of `value`, as the narrow service
+// gives it: with a null `key`, the list of the section's key names (each zero-terminated,
+// the list ending with an empty name). The result is the number of bytes written before
+// the terminating zero; a value cut to fit gives capacity - 1, a list capacity - 2.
+// A section or key name that does not fit the plug-in's buffers is not in the file. The
+// last error is the profile service's, as after the narrow call.
+uint32_t ReadProfileText(const char* section, const char* key, const char* fallback, char* value, uint32_t capacity,
+                         const wchar_t* file);
+
+// GetPrivateProfileSectionNamesW's list in `capacity` bytes, the same way.
+uint32_t ReadProfileSectionNames(char* names, uint32_t capacity, const wchar_t* file);

@@ -1,0 +1,242 @@
+// The tools in folders in any script: hud_check on a settings file, a game executable and
+// a whole game folder, and hud_preview with its temporary folder, each run as a player
+// runs it (its arguments as wide characters, its output redirected, so UTF-8), in folders
+// the ANSI code page (1252 here) cannot hold. The game folder's copy of the plug-in is
+// loaded there into the simulated host first, so that its load log is the real one.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "hostsim/hostsim.h"
+#include "tests/every_load_logs.h"
+#include "tools/tests/pe_fixture.h"
+
+namespace {
+
+struct ToolRun {
+    bool started = false;
+    DWORD status = 99;
+    std::string output;  // standard output and error, as the program wrote them, without '\r'
+};
+
+// One argument for a command line, quoted the way the C runtime splits it (none of the
+// arguments here holds a quote or ends in a backslash).
+std::wstring Quoted(const std::string& argument) { return L"\"" + sim::Wide(argument) + L"\""; }
+
+// Runs a program of the build folder with `arguments`, and with %TEMP% and %TMP% set to
+// `temp` when it is not empty.
+ToolRun RunTool(const char* program, const std::vector<std::string>& arguments, const std::string& temp = "") {
+    ToolRun run;
+    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return run;
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    std::wstring commandLine = Quoted(sim::ProgramFolder() + "\\" + program);
+    for (const std::string& a : arguments) commandLine += L" " + Quoted(a);
+    // The environment block: this program's, with the temporary folder replaced.
+    std::wstring environment;
+    if (!temp.empty()) {
+        wchar_t* block = GetEnvironmentStringsW();
+        for (const wchar_t* entry = block; *entry != L'\0'; entry += wcslen(entry) + 1) {
+            const std::wstring text = entry;
+            if (_wcsnicmp(entry, L"TEMP=", 5) == 0 || _wcsnicmp(entry, L"TMP=", 4) == 0) continue;
+            environment += text + L'\0';
+        }
+        FreeEnvironmentStringsW(block);
+        environment += L"TEMP=" + sim::Wide(temp) + L'\0' + L"TMP=" + sim::Wide(temp) + L'\0';
+        environment += L'\0';
+    }
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+    PROCESS_INFORMATION process = {};
+    run.started = CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                                 temp.empty() ? nullptr : &environment[0], nullptr, &startup, &process) != 0;
+    CloseHandle(writeEnd);
+    if (run.started) {
+        char chunk[4096];
+        DWORD n = 0;
+        while (ReadFile(readEnd, chunk, sizeof(chunk), &n, nullptr) && n > 0)
+            for (DWORD i = 0; i < n; ++i)
+                if (chunk[i] != '\r') run.output += chunk[i];
+        WaitForSingleObject(process.hProcess, 60000);
+        GetExitCodeProcess(process.hProcess, &run.status);
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+    }
+    CloseHandle(readEnd);
+    return run;
+}
+
+bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The line of `text` that starts with `start`; empty when there is none.
+std::string LineStarting(const std::string& text, const std::string& start) {
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        if (text.compare(at, start.size(), start) == 0) return text.substr(at, end - at);
+        at = end + 1;
+    }
+    return "";
+}
+
+bool IsFile(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(sim::Wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool IsEmptyFolder(const std::string& folder) {
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW(sim::Wide(folder + "\\*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return false;
+    bool empty = true;
+    do {
+        const std::wstring name = entry.cFileName;
+        empty = empty && (name == L"." || name == L"..");
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+    return empty;
+}
+
+constexpr size_t kLongestPluginPath = 259;  // units: the plug-in's 260 with the zero
+
+// A nested Cyrillic folder of exactly `units` UTF-16 units, each level at most 100 letters.
+std::string CyrillicFolderOfUnits(size_t units) {
+    std::string path;
+    while (units > 0) {
+        size_t n = std::min<size_t>(units, 100);
+        if (units > n && units - n < 2) n = units - 2;  // room for a separator and a letter
+        for (size_t i = 0; i < n; ++i) path += "ж";
+        units -= n;
+        if (units > 0) {
+            path += "\\";
+            --units;
+        }
+    }
+    return path;
+}
+
+// A display name over 39 characters in code page 1252 ("Tr\u00E8s ... d\u00E9passe ..."),
+// and how the reports quote its first 39, in UTF-8.
+const std::string kLongName = "Tr\xE8s long nom d'arme qui d\xE9passe la limite";
+const std::string kLongNameQuoted = "\"Tr\u00E8s long nom d'arme qui d\u00E9passe la lim\"";
+
+struct ScriptFolderCase {
+    const char* name;
+    const char* folder;  // the game folder under a new folder; null: the copy's path at its longest
+};
+
+void PrintTo(const ScriptFolderCase& c, std::ostream* os) { *os << c.name; }
+
+class ToolsInScriptFolderTest : public ::testing::TestWithParam<ScriptFolderCase> {
+protected:
+    void SetUp() override {
+        const ScriptFolderCase& c = GetParam();
+        const std::string root = sim::NewTempFolder();
+        ASSERT_FALSE(root.empty());
+        // The longest row: scripts\hud.asi, and its settings file, 259 units long.
+        const size_t fixed = sim::Wide(root).size() + std::strlen("\\") + std::strlen("\\scripts\\hud.asi");
+        game_ = root + "\\" + (c.folder != nullptr ? c.folder : CyrillicFolderOfUnits(kLongestPluginPath - fixed));
+        ASSERT_TRUE(sim::MakeFolders(game_ + "\\scripts")) << game_;
+        sim::WriteFile(game_ + "\\game.exe", pe_fixture::GameExecutable().text());
+        sim::ResetHost();
+        // A key the log and the checker report by its value, with letters of the ANSI code page.
+        const std::string ini = "[Icon]\r\nHideGameHand=0\r\n[Names]\r\nglock=" + kLongName + "\r\n";
+        plugin_ = sim::LoadPluginIn(game_, "hud.dll", ini.c_str(), "scripts\\hud.asi");
+        ASSERT_NE(plugin_.module, nullptr) << plugin_.path;
+        if (c.folder == nullptr) ASSERT_EQ(sim::Wide(plugin_.path).size(), kLongestPluginPath);
+        ASSERT_FALSE(plugin_.Log().empty()) << "the copy wrote its log";
+    }
+    std::string game_;
+    sim::LoadedPlugin plugin_;
+};
+
+TEST_P(ToolsInScriptFolderTest, HudCheckReadsTheSettingsTheExecutableAndTheGameFolder) {
+    const std::string ini = game_ + "\\scripts\\hud.ini";
+    const ToolRun settings = RunTool("hud_check.exe", {"--no-pause", ini});
+    ASSERT_TRUE(settings.started);
+    EXPECT_EQ(settings.status, 1u) << settings.output;
+    EXPECT_TRUE(Holds(settings.output, "Settings file " + ini + ": 1 warning.\n")) << settings.output;
+    EXPECT_TRUE(Holds(settings.output, "[Names] glock: the display name has 42 characters; the plug-in uses the first "
+                                       "39: " + kLongNameQuoted + "\n"))
+        << settings.output;
+    const std::string row = LineStarting(settings.output, "  HideGameHand ");
+    EXPECT_TRUE(Holds(row, " \"0\" ")) << "the file's value, in: " << row << "\n" << settings.output;
+
+    const ToolRun exe = RunTool("hud_check.exe", {"--no-pause", "--exe", game_ + "\\game.exe"});
+    ASSERT_TRUE(exe.started);
+    EXPECT_EQ(exe.status, 0u) << exe.output;
+    EXPECT_TRUE(Holds(exe.output, "Game executable: " + game_ + "\\game.exe\n")) << exe.output;
+
+    // The folder: the build, the copy with its settings file, and its UTF-8 log read back.
+    const ToolRun folder = RunTool("hud_check.exe", {"--no-pause", "--game", game_});
+    ASSERT_TRUE(folder.started);
+    for (const std::string& line :
+         {"Game folder " + game_ + "\n", std::string("  game.exe: the game build the plug-in supports\n"),
+          std::string("  scripts\\hud.asi: version " HUD_VERSION ", settings file scripts\\hud.ini\n"),
+          std::string("  scripts\\hud.log: last start: version " HUD_VERSION ", game "),
+          "  problem: scripts\\hud.log: [Names] glock: the display name has 42 characters; the plug-in uses the "
+          "first 39: " + kLongNameQuoted + "\n"})
+        EXPECT_TRUE(Holds(folder.output, line)) << line << " in\n" << folder.output;
+}
+
+// The preview's copies lie in %TEMP%\hud_preview\PID-N\K, deeper than the longest path: the
+// rows without it.
+class HudPreviewInScriptFolderTest : public ToolsInScriptFolderTest {};
+
+TEST_P(HudPreviewInScriptFolderTest, RendersWithItsTemporaryFolderThere) {
+    const std::string temp = game_ + "\\Temp";
+    ASSERT_TRUE(sim::MakeFolders(temp));
+    // Read by the copy in the temporary folder: without the weapon box no text is printed.
+    const std::string ini = game_ + "\\scripts\\ohne Waffe.ini";
+    sim::WriteFile(ini, "[Weapon]\r\nEnabled=0\r\n");
+    const std::string out = game_ + "\\Bilder";
+    const ToolRun run = RunTool(
+        "hud_preview.exe",
+        {"--plugin", sim::ProgramFolder() + "\\hud.dll", "--ini", ini, "--builtin", "armed", "--out", out}, temp);
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.status, 0u) << run.output;
+    EXPECT_TRUE(Holds(run.output, "settings " + ini + "\n")) << run.output;
+    EXPECT_TRUE(Holds(run.output, out + "\\armed-16x9.png: 8 sprites, 0 texts\n")) << run.output;
+    for (const char* file : {"armed-16x9.png", "armed-4x3.png", "armed-21x9.png", "armed-sheet.png"})
+        EXPECT_TRUE(IsFile(out + "\\" + file)) << file << "\n" << run.output;
+    EXPECT_TRUE(IsEmptyFolder(temp)) << "a run leaves nothing in the temporary folder";
+}
+
+TEST(HudPreviewTemporaryFolderTest, OneItCannotUseEndsTheRunWithAnError) {
+    // %TEMP% names a file: no run folder can be made in it, and the run ends at once.
+    const std::string file = sim::NewTempFolder() + "\\Файл";
+    sim::WriteFile(file, "");
+    const DWORD start = GetTickCount();
+    const ToolRun run = RunTool("hud_preview.exe",
+                                {"--plugin", sim::ProgramFolder() + "\\hud.dll", "--builtin", "armed", "--out",
+                                 sim::NewTempFolder() + "\\out"},
+                                file);
+    ASSERT_TRUE(run.started);
+    EXPECT_NE(run.status, 0u) << run.output;
+    EXPECT_TRUE(Holds(run.output, "cannot make a folder for the plug-in's copy in the temporary folder")) << run.output;
+    EXPECT_LT(GetTickCount() - start, 30000u);
+}
+
+const ScriptFolderCase kScriptFolders[] = {
+    {"Latin1", "Jeux vidéo\\Forêt"},
+    {"Dot", "Game v1.2"},
+    {"Cyrillic", "Игры\\Город"},
+    {"Japanese", "ゲーム\\街"},
+    {"CyrillicUserFolder", "Пользователи\\Иван\\Игры"},
+    {"LongestPath", nullptr},
+};
+
+std::string RowName(const ::testing::TestParamInfo<ScriptFolderCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Folders, ToolsInScriptFolderTest, ::testing::ValuesIn(kScriptFolders), RowName);
+INSTANTIATE_TEST_SUITE_P(Folders, HudPreviewInScriptFolderTest,
+                         ::testing::ValuesIn(kScriptFolders, kScriptFolders + 5), RowName);
+
+}  // namespace
