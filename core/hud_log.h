@@ -13,6 +13,19 @@
 // What the first line starts with; the version comes from the build.
 #define HUD_LOG_TITLE "HUD plug-in " HUD_VERSION
 
+// What a player can do when the game build is refused: the log's line after the refusal
+// ("next step: ..."), and the checkers' advice, in one wording.
+#define HUD_REFUSED_BUILD_NEXT_STEP                                                                     \
+    "if hud_check says the game's executable on disk is the supported build, something that started " \
+    "before this copy changed the game in memory: another copy of the plug-in or another mod; keep one " \
+    "copy and take the other mod out. Otherwise this is another build of the game: install the build "  \
+    "the plug-in supports (the readme names it)"
+
+// The load log's lines about textures, "texture NAME" and one of these (the folder check
+// reads them): a name missing at its first lookup, and one found on a later search.
+#define HUD_LOG_TEXTURE_MISSING ": not found in the game's texture dictionaries"
+#define HUD_LOG_TEXTURE_FOUND_LATER ": found on a later search"
+
 // The whole file stays within this, its last line saying that it was cut there.
 constexpr uint32_t kHudLogLimit = 64 * 1024;
 // One line, without its line end; a longer one is cut. The first line holds two paths of

@@ -59,7 +59,7 @@ HostTexture* FindHudTexture(const char* name) {
         if (entry.texture != nullptr) return entry.texture;
         if ((FrameCounter & 0xFF) != 0) return nullptr;
         entry.texture = SearchHostDictionaries(name);
-        if (entry.texture != nullptr) LogTexture(name, ": found on a later search");
+        if (entry.texture != nullptr) LogTexture(name, HUD_LOG_TEXTURE_FOUND_LATER);
         return entry.texture;
     }
     if (TextureCache.count < kTextureCacheEntries) {
@@ -69,8 +69,7 @@ HostTexture* FindHudTexture(const char* name) {
         ++TextureCache.count;
         // Once per run: later misses of the name are answered from the entry, and after a
         // reload the name is not logged again.
-        if (entry.texture == nullptr && FirstMissOfRun(name))
-            LogTexture(name, ": not found in the game's texture dictionaries");
+        if (entry.texture == nullptr && FirstMissOfRun(name)) LogTexture(name, HUD_LOG_TEXTURE_MISSING);
         return entry.texture;
     }
     return SearchHostDictionaries(name);

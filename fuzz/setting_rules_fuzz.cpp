@@ -54,7 +54,7 @@ constexpr uint32_t kValueRules =
     SettingRuleBit(SettingRule::NumberCut) | SettingRuleBit(SettingRule::InlineComment) |
     SettingRuleBit(SettingRule::NumberText) | SettingRuleBit(SettingRule::IntegerCut) |
     SettingRuleBit(SettingRule::NotPositive) | SettingRuleBit(SettingRule::OffScreen) |
-    SettingRuleBit(SettingRule::TextCut) | SettingRuleBit(SettingRule::BadColour) |
+    SettingRuleBit(SettingRule::TooLarge) | SettingRuleBit(SettingRule::TextCut) | SettingRuleBit(SettingRule::BadColour) |
     SettingRuleBit(SettingRule::OutOfRange) | SettingRuleBit(SettingRule::BadRatio);
 constexpr uint32_t kWeaponRules = SettingRuleBit(SettingRule::TextCut) | SettingRuleBit(SettingRule::WeaponKeyLong);
 

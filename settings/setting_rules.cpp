@@ -70,6 +70,14 @@ struct MessageWriter {
         Char(',');
         Unsigned(c.blue);
     }
+    // A number as the settings file holds it: `exact`, the shortest text the parser reads
+    // back to the value; else as the default settings file writes its defaults.
+    void Number(float value, bool exact = true) {
+        char text[kSettingNumberWriteCapacity];
+        if (exact) WriteSettingNumber(value, text);
+        else WriteNearestNumber(value, text);
+        Text(text);
+    }
     void Integer(int32_t value) {
         if (value < 0) {
             Char('-');
@@ -140,40 +148,79 @@ void WriteReadAs(MessageWriter& w, const SettingKey& key, const NumberText& n) {
     w.Text(n.text + from, to - from);
 }
 
-// Sizes and scales: zero or below draws nothing sensible. Positions: far off the screen
-// below -1 or above 2; three of them give negative values a meaning of their own.
-enum class ValueRange : uint8_t { Any, Positive, Position, PositionOrNegative };
+// Sizes and scales: zero or below draws nothing sensible, and a size measured in screens
+// draws nothing sensible beyond two of them. Positions: far off the screen below -1 or
+// above 2; three of them give negative values a meaning of their own. (Gaps may be
+// negative on purpose, to overlap pieces: no rule.)
+// Switches take 1 for on and 0 for off.
+enum class ValueRange : uint8_t { Any, Positive, Position, PositionOrNegative, Switch };
+// What a key's number counts: screen heights, screen widths, or something else (a
+// multiple of another size, a text scale), for which no screen limit applies.
+enum class ValueUnit : uint8_t { Other, ScreenHeight, ScreenWidth };
 struct RangedKey {
     const char* section;
     const char* key;
     ValueRange range;
+    ValueUnit unit;
 };
 const RangedKey kRangedKeys[] = {
-    {"Icon", "Height", ValueRange::Positive},
-    {"Icon", "Y", ValueRange::Position},
-    {"Bars", "X", ValueRange::PositionOrNegative},
-    {"Bars", "Y", ValueRange::PositionOrNegative},
-    {"Bars", "Width", ValueRange::Positive},
-    {"Bars", "Height", ValueRange::Positive},
-    {"Weapon", "BoxWidth", ValueRange::Positive},
-    {"Weapon", "BoxHeight", ValueRange::Positive},
-    {"Weapon", "IconHeight", ValueRange::Positive},
-    {"Weapon", "WideIconHeight", ValueRange::Positive},
-    {"Weapon", "RightMargin", ValueRange::PositionOrNegative},
-    {"Weapon", "NameWidth", ValueRange::Positive},
-    {"Weapon", "NameHeight", ValueRange::Positive},
-    {"Weapon", "AmmoWidth", ValueRange::Positive},
-    {"Weapon", "AmmoHeight", ValueRange::Positive},
-    {"Weapon", "NameTextScale", ValueRange::Positive},
-    {"Weapon", "AmmoTextScale", ValueRange::Positive},
-    {"Weapon", "ZarnIconScale", ValueRange::Positive},
+    {"Icon", "Enabled", ValueRange::Switch, ValueUnit::Other},
+    {"Icon", "HideGameHand", ValueRange::Switch, ValueUnit::Other},
+    {"Icon", "InsaneAtRadar", ValueRange::Switch, ValueUnit::Other},
+    {"Icon", "Height", ValueRange::Positive, ValueUnit::ScreenHeight},
+    {"Icon", "Y", ValueRange::Position, ValueUnit::ScreenHeight},
+    {"Bars", "X", ValueRange::PositionOrNegative, ValueUnit::ScreenWidth},
+    {"Bars", "Y", ValueRange::PositionOrNegative, ValueUnit::ScreenHeight},
+    {"Bars", "Width", ValueRange::Positive, ValueUnit::ScreenHeight},
+    {"Bars", "Height", ValueRange::Positive, ValueUnit::ScreenHeight},
+    {"Weapon", "Enabled", ValueRange::Switch, ValueUnit::Other},
+    {"Weapon", "UpperCaseNames", ValueRange::Switch, ValueUnit::Other},
+    {"Weapon", "HideSwapper", ValueRange::Switch, ValueUnit::Other},
+    {"Weapon", "IconStyle", ValueRange::Switch, ValueUnit::Other},
+    {"Weapon", "BoxWidth", ValueRange::Positive, ValueUnit::ScreenHeight},
+    {"Weapon", "BoxHeight", ValueRange::Positive, ValueUnit::ScreenHeight},
+    {"Weapon", "IconHeight", ValueRange::Positive, ValueUnit::Other},
+    {"Weapon", "WideIconHeight", ValueRange::Positive, ValueUnit::Other},
+    {"Weapon", "RightMargin", ValueRange::PositionOrNegative, ValueUnit::ScreenWidth},
+    {"Weapon", "NameWidth", ValueRange::Positive, ValueUnit::ScreenHeight},
+    {"Weapon", "NameHeight", ValueRange::Positive, ValueUnit::ScreenHeight},
+    {"Weapon", "AmmoWidth", ValueRange::Positive, ValueUnit::ScreenHeight},
+    {"Weapon", "AmmoHeight", ValueRange::Positive, ValueUnit::ScreenHeight},
+    {"Weapon", "NameTextScale", ValueRange::Positive, ValueUnit::Other},
+    {"Weapon", "AmmoTextScale", ValueRange::Positive, ValueUnit::Other},
+    {"Weapon", "ZarnIconScale", ValueRange::Positive, ValueUnit::Other},
+    {"Plugin", "Log", ValueRange::Switch, ValueUnit::Other},
+    {"Plugin", "LiveReload", ValueRange::Switch, ValueUnit::Other},
 };
 
-ValueRange RangeOf(const SettingKey& key) {
+const RangedKey* FindRangedKey(const SettingKey& key) {
     for (const RangedKey& r : kRangedKeys)
-        if (SettingNamesEqual(r.section, key.section) && SettingNamesEqual(r.key, key.key)) return r.range;
-    return ValueRange::Any;
+        if (SettingNamesEqual(r.section, key.section) && SettingNamesEqual(r.key, key.key)) return &r;
+    return nullptr;
 }
+
+ValueRange RangeOf(const SettingKey& key) {
+    const RangedKey* r = FindRangedKey(key);
+    return r == nullptr ? ValueRange::Any : r->range;
+}
+
+ValueUnit UnitOf(const SettingKey& key) {
+    const RangedKey* r = FindRangedKey(key);
+    return r == nullptr ? ValueUnit::Other : r->unit;
+}
+
+// "screen heights": what the unit is called in messages.
+const char* UnitName(const SettingKey& key) {
+    switch (UnitOf(key)) {
+        case ValueUnit::ScreenHeight: return "in screen heights";
+        case ValueUnit::ScreenWidth: return "in screen widths";
+        case ValueUnit::Other: break;
+    }
+    return "in its own unit";
+}
+
+// The most screens a size or position can sensibly span.
+constexpr float kScreensAtMost = 2.0f;
 
 struct WeaponSection {
     const char* name;
@@ -229,6 +276,7 @@ const char* SettingRuleName(SettingRule rule) {
         case SettingRule::IntegerCut: return "whole number";
         case SettingRule::NotPositive: return "size not positive";
         case SettingRule::OffScreen: return "off screen";
+        case SettingRule::TooLarge: return "size too large";
         case SettingRule::TextCut: return "text cut";
         case SettingRule::BadColour: return "colour";
         case SettingRule::OutOfRange: return "range";
@@ -338,15 +386,17 @@ uint32_t CheckSettingValue(const SettingKey& key, const char* raw) {
     const float value = static_cast<float>(n.value);
     if (SettingFloatInRange(key, value) != value) found |= SettingRuleBit(SettingRule::OutOfRange);
     switch (RangeOf(key)) {
-        case ValueRange::Any: break;
+        case ValueRange::Any:
+        case ValueRange::Switch: break;
         case ValueRange::Positive:
             if (!(value > 0.0f)) found |= SettingRuleBit(SettingRule::NotPositive);
+            if (value > kScreensAtMost && UnitOf(key) != ValueUnit::Other) found |= SettingRuleBit(SettingRule::TooLarge);
             break;
         case ValueRange::Position:
-            if (value < -1.0f || value > 2.0f) found |= SettingRuleBit(SettingRule::OffScreen);
+            if (value < -1.0f || value > kScreensAtMost) found |= SettingRuleBit(SettingRule::OffScreen);
             break;
         case ValueRange::PositionOrNegative:
-            if (value > 2.0f) found |= SettingRuleBit(SettingRule::OffScreen);
+            if (value > kScreensAtMost) found |= SettingRuleBit(SettingRule::OffScreen);
             break;
     }
     return found;
@@ -456,12 +506,20 @@ uint32_t DescribeSettingValue(SettingRule rule, const SettingKey& key, const cha
         }
         case SettingRule::NotPositive:
             w.Quoted(n.text);
-            w.Text(" is zero or below: a size or scale must be above 0, or nothing sensible is drawn");
+            w.Text(" is zero or below: a size or scale must be above 0, or nothing is drawn");
             break;
         case SettingRule::OffScreen:
             w.Quoted(n.text);
-            w.Text(" is far outside the screen: positions are fractions of it, 0 to 1");
+            w.Text(" is far outside the screen: this key counts ");
+            w.Text(UnitName(key));
+            w.Text(", 0 to 1 across it");
             if (RangeOf(key) == ValueRange::PositionOrNegative) w.Text(" (or negative for the automatic place)");
+            break;
+        case SettingRule::TooLarge:
+            w.Quoted(n.text);
+            w.Text(" is more than two screens: this key counts ");
+            w.Text(UnitName(key));
+            w.Text(" (1 is the whole screen), so nothing sensible is drawn");
             break;
         case SettingRule::TextCut:
             w.Quoted(raw);
@@ -518,8 +576,116 @@ uint32_t DescribeSettingValue(SettingRule rule, const SettingKey& key, const cha
         default:
             break;
     }
+    if (rule != SettingRule::TextCut && key.kind != SettingKind::Text) {
+        char advice[96];
+        if (DescribeSettingAdvice(key, raw, advice, sizeof(advice)) != 0) {
+            w.Text("; ");
+            w.Text(advice);
+        }
+    }
     return w.length;
 }
+
+uint32_t DescribeSettingAdvice(const SettingKey& key, const char* raw, char* out, uint32_t capacity) {
+    MessageWriter w(out, capacity);
+    // A text is what it is; a ratio's own message says how ratios are written.
+    if (key.kind == SettingKind::Text || key.kind == SettingKind::Ratio) return 0;
+    if (IsSwitchKey(key)) {
+        w.Text("write 1 for on, 0 for off");
+        return w.length;
+    }
+    const NumberText n = ReadNumberText(raw);
+    if (key.kind == SettingKind::Colour) {
+        // Three whole numbers anywhere in the text ("64 200 64", "(64;200;64)") are most
+        // likely the colour meant; else the classic palette's colour.
+        uint32_t parts[3] = {0, 0, 0}, count = 0;
+        bool fits = true;
+        for (const char* p = raw; *p != '\0';) {
+            if (!IsDigit(*p)) {
+                ++p;
+                continue;
+            }
+            uint32_t part = 0;
+            for (; IsDigit(*p); ++p) part = part < 1000 ? part * 10 + static_cast<uint32_t>(*p - '0') : part;
+            if (count < 3) parts[count] = part;
+            ++count;
+            fits = fits && part <= 255;
+        }
+        SettingColour colour;
+        if (count == 3 && fits) {
+            colour = {static_cast<uint8_t>(parts[0]), static_cast<uint8_t>(parts[1]), static_cast<uint8_t>(parts[2]), 0};
+        } else {
+            const SettingColour* classic = PaletteColour(kBarPalettes[0], key);
+            if (classic == nullptr) return 0;
+            colour = *classic;
+        }
+        w.Text("write ");
+        w.Colour(colour);
+        return w.length;
+    }
+    if (IsPaletteKey(key)) {
+        w.Text("write 0 for the classic colours, 1 for the colour-blind safe ones");
+        return w.length;
+    }
+    // "50%" and a too large "50" for a key of 0 to 1 or of screens: a percentage meant.
+    const bool percent = [&] {
+        for (const char* p = raw; *p != '\0'; ++p)
+            if (*p == '%') return true;
+        return false;
+    }();
+    const bool fraction = key.range != SettingRange::Any || UnitOf(key) != ValueUnit::Other;
+    const float hundredth = static_cast<float>(n.value / 100.0);
+    const float limit = key.range != SettingRange::Any ? 1.0f : kScreensAtMost;
+    if (key.kind == SettingKind::Float && (percent || (fraction && n.value >= 10.0)) && hundredth > 0.0f &&
+        hundredth <= limit) {
+        w.Text("write ");
+        w.Number(hundredth);
+        return w.length;
+    }
+    // "0,5": a decimal comma.
+    uint32_t comma = 0;
+    while (n.text[comma] != '\0' && n.text[comma] != ',') ++comma;
+    if (key.kind == SettingKind::Float && n.text[comma] == ',' && comma == n.taken && IsDigit(n.text[comma + 1])) {
+        char fixed[kSettingNumberTextLimit + 1];
+        BoundedCopy(fixed, sizeof(fixed), n.text, sizeof(fixed));
+        fixed[comma] = '.';
+        const char* end = fixed;
+        ParseSettingNumber(fixed, &end);
+        w.Text("write ");
+        w.Text(fixed, static_cast<uint32_t>(end - fixed));
+        return w.length;
+    }
+    if (key.kind == SettingKind::Integer) {
+        const int32_t integer = SettingNumberToInteger(n.value);
+        w.Text("write ");
+        bool hasDigit = false;
+        for (uint32_t k = 0; k < n.taken; ++k) hasDigit = hasDigit || IsDigit(n.text[k]);
+        if (hasDigit && integer != INT32_MIN) {
+            w.Integer(integer);
+        } else {
+            w.Text("a whole number such as ");
+            w.Integer(key.integerDefault);
+        }
+        return w.length;
+    }
+    // A plain number that the rules refuse, or text that reads as no number: the default.
+    bool hasDigit = false;
+    for (uint32_t k = 0; k < n.taken; ++k) hasDigit = hasDigit || IsDigit(n.text[k]);
+    const float value = static_cast<float>(n.value);
+    const bool usable = hasDigit && SettingFloatInRange(key, value) == value && value > -1.0f &&
+                        !(RangeOf(key) == ValueRange::Positive && !(value > 0.0f)) && !(value > kScreensAtMost);
+    w.Text("write ");
+    if (usable) {
+        w.Number(value);
+    } else {
+        w.Text(key.range != SettingRange::Any ? "a number from 0 to 1, such as " : "a number such as ");
+        w.Number(InitialFloat(key), false);
+        w.Text(" (the default)");
+    }
+    return w.length;
+}
+
+bool IsSwitchKey(const SettingKey& key) { return RangeOf(key) == ValueRange::Switch; }
 
 bool DescribeBarThresholds(const HudSettingsRecord::BarsSection& bars, char* out, uint32_t capacity) {
     MessageWriter w(out, capacity);

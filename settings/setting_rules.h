@@ -23,7 +23,8 @@ enum class SettingRule : uint8_t {
     NumberText,       // a number text that the parser reads differently from how it looks
     IntegerCut,       // a whole-number key written with a fraction, or out of range
     NotPositive,      // a size or scale of zero or below
-    OffScreen,        // a position below -1 or above 2
+    OffScreen,        // a position or distance below -1 or above 2 screens
+    TooLarge,         // a size of more than two screens
     TextCut,          // a text longer than its buffer holds
     WeaponKeyLong,    // a per-weapon key longer than the lookups remember
     BadColour,        // a colour that is not three numbers 0..255: the default is used
@@ -60,8 +61,8 @@ bool IsStartupSection(const char* section);
 uint32_t WeaponSectionCapacity(const char* section);
 
 // The rules that apply to `raw` as the value of `key`, as a set of SettingRuleBit:
-// NumberCut, InlineComment, NumberText, IntegerCut, NotPositive, OffScreen, TextCut,
-// BadColour, OutOfRange, BadRatio.
+// NumberCut, InlineComment, NumberText, IntegerCut, NotPositive, OffScreen, TooLarge,
+// TextCut, BadColour, OutOfRange, BadRatio.
 // An empty value gives none.
 uint32_t CheckSettingValue(const SettingKey& key, const char* raw);
 // The same for an entry of a per-weapon section: TextCut, WeaponKeyLong.
@@ -76,9 +77,16 @@ SettingRule CheckSettingName(const char* section, const char* key, const char** 
 
 // Messages for players, written into `out` (zero-terminated, cut to `capacity` - 1
 // characters); the result is the number of characters written. The message names
-// neither the section nor the key: the caller puts them in front.
+// neither the section nor the key: the caller puts them in front. Every message about a
+// number or colour ends with what to write instead (DescribeSettingAdvice).
 uint32_t DescribeSettingValue(SettingRule rule, const SettingKey& key, const char* raw, char* out,
                               uint32_t capacity);
+// What to write for the value `raw` of `key`, as "write 0.5", "write 1 for on, 0 for off"
+// or "write 64,200,64": the text the player most likely meant ("50%" and "0,5" give 0.5),
+// else the key's default. 0 (nothing written) for a text key.
+uint32_t DescribeSettingAdvice(const SettingKey& key, const char* raw, char* out, uint32_t capacity);
+// Whether the key is a switch, 1 on and 0 off.
+bool IsSwitchKey(const SettingKey& key);
 uint32_t DescribeWeaponEntry(SettingRule rule, const char* section, const char* key, const char* value,
                              char* out, uint32_t capacity);
 // HealthLow above HealthMid, as loaded: both are replaced by their defaults. Writes the

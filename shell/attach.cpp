@@ -56,6 +56,13 @@ void LogFoundValue(HudLogLine& line, uintptr_t address, uint32_t bytes, uint32_t
     LogHex(line, expected);
 }
 
+// The line after a refused build: what the player can do.
+void LogRefusedNextStep() {
+    HudLogLine line;
+    LogBegin(line, "next step: " HUD_REFUSED_BUILD_NEXT_STEP);
+    WriteLogLine(line);
+}
+
 bool HostBuildCheck() {
     HudLogLine line;
     for (const HostBuildSignatureValue& value : kHostBuildSignature) {
@@ -66,6 +73,7 @@ bool HostBuildCheck() {
             LogHex(line, static_cast<uint32_t>(value.address));
             LogText(line, " cannot be read");
             WriteLogLine(line);
+            LogRefusedNextStep();
             return false;
         }
         const uint32_t found = HostValue(value.address, value.width);
@@ -73,6 +81,7 @@ bool HostBuildCheck() {
             LogBegin(line, "game build: refused, the plug-in does nothing in this game: ");
             LogFoundValue(line, value.address, value.width, found, value.value);
             WriteLogLine(line);
+            LogRefusedNextStep();
             return false;
         }
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/hud_log.h"
 #include "tests/host_test.h"
 
 namespace {
@@ -166,12 +167,13 @@ TEST_P(RefusedBuildTest, LeavesEveryByteOfTheHostAndStaysLoadedButInert) {
     const sim::LoadedPlugin plugin = Load("[Icon]\nHideGameHand=1\n[Weapon]\nEnabled=1\nHideSwapper=1\n");
     EXPECT_NE(plugin.module, nullptr) << "the entry point answers TRUE";
     EXPECT_TRUE(sim::SnapshotImage() == before);
-    // The log is the only trace: its version line, the settings file, and the value that
-    // differs, with nothing after it.
+    // The log is the only trace: its version line, the settings file, the value that
+    // differs and what the player can do, with nothing after it.
     const std::vector<std::string> lines = LogLines(plugin);
-    ASSERT_EQ(lines.size(), 3u) << Joined(lines);
+    ASSERT_EQ(lines.size(), 4u) << Joined(lines);
     EXPECT_EQ(lines[1], "settings file: " + plugin.folder + "\\hud.ini, found");
     EXPECT_EQ(lines[2], std::string("game build: refused, the plug-in does nothing in this game: ") + c.logLine);
+    EXPECT_EQ(lines[3], "next step: " HUD_REFUSED_BUILD_NEXT_STEP);
     // Nothing was patched, so nothing pins the module: it can be unloaded again.
     EXPECT_TRUE(FreeLibrary(static_cast<HMODULE>(plugin.module)));
     EXPECT_EQ(GetModuleHandleA(plugin.path.c_str()), nullptr);

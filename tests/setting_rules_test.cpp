@@ -29,7 +29,10 @@ TEST(SettingRulesTest, EachValueGivesExactlyItsRules) {
         {"icon", "enabled", "1", 0},
         {"Weapon", "Enabled", "", 0},
         {"Weapon", "Enabled", "0.9", Bits({SettingRule::IntegerCut})},
-        {"Weapon", "BoxWidth", "5.", 0},
+        {"Weapon", "BoxWidth", "2.", 0},
+        {"Weapon", "BoxWidth", "2.0001", Bits({SettingRule::TooLarge})},
+        {"Weapon", "NameHeight", "123456", Bits({SettingRule::TooLarge})},
+        {"Weapon", "IconHeight", "5", 0},  // a multiple of the box's height, not of the screen
         {"Weapon", "BoxWidth", " 0.3", Bits({SettingRule::NumberText})},
         {"Weapon", "BoxWidth", long32.c_str(), Bits({SettingRule::NumberCut})},
         {"Weapon", "BoxWidth", "0.3 ; wider", Bits({SettingRule::InlineComment})},
@@ -113,7 +116,7 @@ TEST(SettingRulesTest, MessagesFitTheCallersBufferAndEndInZero) {
     char full[256];
     const uint32_t length = DescribeSettingValue(SettingRule::NumberText, enabled, "true", full, sizeof(full));
     EXPECT_EQ(std::string(full), "\"true\" is read as 0: numbers are plain decimals (digits, an optional leading "
-                                 "'-' and one '.'); reading stops at \"true\"");
+                                 "'-' and one '.'); reading stops at \"true\"; write 1 for on, 0 for off");
     EXPECT_EQ(length, std::string(full).size());
     char small[12];
     std::memset(small, 'x', sizeof(small));
@@ -130,7 +133,7 @@ TEST(SettingRulesTest, MessagesFitTheCallersBufferAndEndInZero) {
     DescribeSettingValue(SettingRule::IntegerCut, *FindSettingKey("Weapon", "WideClass"), "-3000000000", full,
                          sizeof(full));
     EXPECT_EQ(std::string(full), "\"-3000000000\" is used as -2147483648: this key takes whole numbers (the value "
-                                 "is out of range)");
+                                 "is out of range); write a whole number such as 1");
     DescribeSettingName(SettingRule::UnknownKey, "Weapon", "BoxWitdh", "BoxWidth", full, sizeof(full));
     EXPECT_EQ(std::string(full), "the plug-in never reads this key; did you mean BoxWidth?");
 }
@@ -158,6 +161,46 @@ TEST(SettingRulesTest, PerWeaponEntriesAreCutAtTheirSectionsBuffers) {
     }
 }
 
+// The advice every number and colour message ends with: what the player most likely meant,
+// else the key's default as the default settings file writes it.
+TEST(SettingRulesTest, AdviceSaysWhatToWrite) {
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* raw;
+        const char* advice;
+    };
+    const Case cases[] = {
+        {"Weapon", "BoxWidth", "50", "write 0.5"},
+        {"Icon", "Opacity", "50%", "write 0.5"},
+        {"Icon", "Y", "0,5", "write 0.5"},
+        {"Weapon", "BoxWidth", " 0.3", "write 0.3"},
+        {"Weapon", "BoxWidth", "0.3 ; wider", "write 0.3"},
+        {"Weapon", "NameHeight", "123456", "write a number such as 0.048 (the default)"},
+        {"Weapon", "BoxHeight", "tall", "write a number such as 0.09 (the default)"},
+        {"Icon", "Enabled", "true", "write 1 for on, 0 for off"},
+        {"Plugin", "Log", "0.5", "write 1 for on, 0 for off"},
+        {"Weapon", "WideClass", "1.5", "write 1"},
+        {"Bars", "Palette", "2", "write 0 for the classic colours, 1 for the colour-blind safe ones"},
+        {"Bars", "HealthHighColour", "64 200 64", "write 64,200,64"},
+        {"Bars", "SecondColour", "blue", "write 48,128,255"},
+        {"Bars", "SecondColour", "1,2,300", "write 48,128,255"},
+        {"Weapon", "Font", "font3 // big", ""},
+    };
+    for (const Case& c : cases) {
+        char advice[96];
+        const uint32_t length = DescribeSettingAdvice(*FindSettingKey(c.section, c.key), c.raw, advice, sizeof(advice));
+        EXPECT_EQ(std::string(advice), c.advice) << c.section << "." << c.key << "=" << c.raw;
+        EXPECT_EQ(length, std::strlen(c.advice));
+    }
+    // The same advice ends each message about the value.
+    const SettingKey& width = *FindSettingKey("Weapon", "BoxWidth");
+    char message[256];
+    DescribeSettingValue(SettingRule::TooLarge, width, "50", message, sizeof(message));
+    EXPECT_EQ(std::string(message), "\"50\" is more than two screens: this key counts in screen heights (1 is the "
+                                    "whole screen), so nothing sensible is drawn; write 0.5");
+}
+
 TEST(SettingRulesTest, ReplacedValuesNameWhatTheBarsUseInstead) {
     struct Case {
         const char* key;
@@ -166,15 +209,18 @@ TEST(SettingRulesTest, ReplacedValuesNameWhatTheBarsUseInstead) {
         const char* message;
     };
     const Case cases[] = {
-        {"HealthMid", "1.5", SettingRule::OutOfRange, "\"1.5\" is outside 0 to 1: the default, 0.5, is used instead"},
-        {"HealthLow", "-3", SettingRule::OutOfRange, "\"-3\" is outside 0 to 1: the default, 0.25, is used instead"},
-        {"Opacity", "1.25", SettingRule::OutOfRange, "\"1.25\" is outside 0 to 1: it is clamped to 1"},
-        {"Opacity", "-0.5", SettingRule::OutOfRange, "\"-0.5\" is outside 0 to 1: it is clamped to 0"},
+        {"HealthMid", "1.5", SettingRule::OutOfRange, "\"1.5\" is outside 0 to 1: the default, 0.5, is used instead; write a number from 0 to 1, such as "
+         "0.5 (the default)"},
+        {"HealthLow", "-3", SettingRule::OutOfRange, "\"-3\" is outside 0 to 1: the default, 0.25, is used instead; write a number from 0 to 1, such as "
+         "0.25 (the default)"},
+        {"Opacity", "1.25", SettingRule::OutOfRange, "\"1.25\" is outside 0 to 1: it is clamped to 1; write a number from 0 to 1, such as 1 (the default)"},
+        {"Opacity", "-0.5", SettingRule::OutOfRange, "\"-0.5\" is outside 0 to 1: it is clamped to 0; write a number from 0 to 1, such as 1 (the default)"},
         {"Palette", "3", SettingRule::OutOfRange,
-         "\"3\" names no palette (0 classic, 1 colour-blind safe): the classic palette, 0, is used instead"},
+         "\"3\" names no palette (0 classic, 1 colour-blind safe): the classic palette, 0, is used instead; write 0 "
+         "for the classic colours, 1 for the colour-blind safe ones"},
         {"HealthLowColour", "red", SettingRule::BadColour,
          "\"red\" is not a colour (three whole numbers 0 to 255, separated by commas): the palette's colour is used "
-         "instead (224,48,48 with Palette=0, 213,94,0 with Palette=1)"},
+         "instead (224,48,48 with Palette=0, 213,94,0 with Palette=1); write 224,48,48"},
     };
     char message[256];
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -83,6 +84,85 @@ TEST(SettingNumberTest, IntegerConversionTruncatesTowardZeroAtTheRangeEdges) {
     EXPECT_EQ(SettingNumberToInteger(INFINITY), INT32_MIN);
     EXPECT_EQ(SettingNumberToInteger(-INFINITY), INT32_MIN);
     EXPECT_EQ(SettingNumberToInteger(NAN), INT32_MIN);
+}
+
+// The number writer: the shortest plain decimal the parser reads back to the float. The
+// texts players write come back as written, the parser's one-step-off readings included
+// (0.24 is read as 0.24000001), and no text ever holds an exponent.
+TEST(SettingNumberTest, WritesTheShortestPlainDecimalThatReadsBack) {
+    struct WriteCase {
+        float value;
+        const char* text;
+    };
+    const WriteCase cases[] = {
+        {static_cast<float>(ParseSettingNumber("0.24")), "0.24"},
+        {0.24f, "0.23999999"},  // the float nearest 0.24 is one step below what "0.24" reads as
+        {static_cast<float>(ParseSettingNumber("0.005")), "0.005"},
+        {static_cast<float>(ParseSettingNumber("0.01")), "0.01"},
+        {static_cast<float>(ParseSettingNumber("0.0085")), "0.0085"},
+        {static_cast<float>(ParseSettingNumber("-0.25")), "-0.25"},
+        {static_cast<float>(ParseSettingNumber("0.0000123")), "0.0000123"},
+        {0.0f, "0"},
+        {-0.0f, "0"},
+        {1.0f, "1"},
+        {50.0f, "50"},
+        {123456.0f, "123456"},
+        {-2147483648.0f, "-2147483648"},
+        {1e20f, "100000002004087734272"},
+        {3.4028235e38f, "340282346638528859811704183484516925440"},
+        {static_cast<float>(ParseSettingNumber(("0." + std::string(44, '0') + "1").c_str())), nullptr},
+    };
+    for (const WriteCase& c : cases) {
+        char text[kSettingNumberWriteCapacity];
+        const uint32_t length = WriteSettingNumber(c.value, text);
+        EXPECT_EQ(length, std::strlen(text));
+        if (c.text != nullptr) {
+            EXPECT_STREQ(text, c.text) << c.value;
+        }
+        EXPECT_EQ(static_cast<float>(ParseSettingNumber(text)), c.value) << text;
+    }
+}
+
+// "0.129" -> "0.130", "-0.99" -> "-1.00": one unit more in the last place, away from zero.
+std::string NextTextUp(std::string text) {
+    size_t i = text.size();
+    while (i > 0) {
+        char& c = text[--i];
+        if (c == '.') continue;
+        if (c == '-') break;
+        if (c != '9') {
+            ++c;
+            return text;
+        }
+        c = '0';
+    }
+    return text.insert(text[0] == '-' ? 1 : 0, "1");
+}
+
+TEST(SettingNumberTest, EveryWrittenNumberReadsBackWithoutExponent) {
+    // Floats across the whole range, both signs: every bit pattern a step of 65521 apart.
+    uint32_t longest = 0;
+    for (uint64_t bits = 0; bits < 0x7F800000u; bits += 65521) {
+        for (const uint32_t sign : {0u, 0x80000000u}) {
+            const uint32_t b = static_cast<uint32_t>(bits) | sign;
+            float value;
+            std::memcpy(&value, &b, sizeof(value));
+            char text[kSettingNumberWriteCapacity];
+            const uint32_t length = WriteSettingNumber(value, text);
+            longest = std::max(longest, length);
+            ASSERT_EQ(static_cast<float>(ParseSettingNumber(text)), value) << text;
+            ASSERT_EQ(std::strpbrk(text, "eE"), nullptr) << text;
+            // Shortest: with one fraction digit less, neither the text cut there nor the
+            // next text up reads back (the texts read back in the order of their digits).
+            const char* dot = std::strchr(text, '.');
+            if (dot != nullptr && std::strlen(dot) > 2) {
+                const std::string cut(text, length - 1);
+                EXPECT_NE(static_cast<float>(ParseSettingNumber(cut.c_str())), value) << text;
+                EXPECT_NE(static_cast<float>(ParseSettingNumber(NextTextUp(cut).c_str())), value) << text;
+            }
+        }
+    }
+    EXPECT_LT(longest, kSettingNumberWriteCapacity);
 }
 
 // The loader, run in this program on files written for each case.

@@ -31,11 +31,11 @@ bool BarsUsedText(const HudSettingsRecord& used, const SettingKey& key, std::str
         return true;
     }
     if (IsKey(key, BARS_FIELD(HealthMid))) {
-        out = FloatText(look.healthMid);
+        out = UsedNumberText(look.healthMid);
         return true;
     }
     if (IsKey(key, BARS_FIELD(HealthLow))) {
-        out = FloatText(look.healthLow);
+        out = UsedNumberText(look.healthLow);
         return true;
     }
     if (IsKey(key, BARS_FIELD(Palette)) && !look.palettePlain) {

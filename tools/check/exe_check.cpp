@@ -1,6 +1,7 @@
 #include "tools/check/exe_check.h"
 
 #include "core/host_interface.h"
+#include "core/hud_log.h"
 #include "tools/common/number_text.h"
 
 namespace {
@@ -81,6 +82,7 @@ ExecutableCheck CheckExecutable(ByteSource& file) {
                                 expected.what, false, 0, ""});
     const PeHeaders headers = ReadPeHeaders(file);
     check.imageBase = headers.imageBase;
+    check.dll = headers.dll;
     if (!headers.valid) {
         check.error = headers.error;
         return check;
@@ -131,6 +133,31 @@ std::string StepList(uint32_t steps) {
     return out;
 }
 
+Verdict ExecutableVerdict(const std::string& path, const ExecutableCheck& check) {
+    Verdict verdict;
+    // A file that was read but is no executable of the game is another build; only one
+    // that cannot be opened cannot be checked.
+    if (!check.readable) {
+        verdict.cannot = path + ": " + check.error;
+    } else if (!check.valid) {
+        verdict.problems = 1;
+        verdict.first = path + " is not the game's executable: " + check.error;
+    } else if (!check.supported()) {
+        verdict.problems = 1;
+        verdict.first = path + " is not the game build the plug-in supports, so the plug-in does nothing in it; " +
+                        std::string(HUD_REFUSED_BUILD_NEXT_STEP);
+    } else if (!check.sitesHold()) {
+        const std::string steps = StepList(StepsLeftOut(check));
+        verdict.problems = 1;
+        verdict.first = path + " is the supported build, but another mod changed it on disk: the plug-in leaves out " +
+                        (steps.find(' ') == std::string::npos ? "patch " : "patches ") + steps +
+                        "; reinstall the game's executable or take that mod out to have them all";
+    } else {
+        verdict.allWell = path + " is the supported game build, unchanged";
+    }
+    return verdict;
+}
+
 std::string FormatExecutableReport(const std::string& path, const ExecutableCheck& check) {
     std::string out = "Game executable: " + path + "\n";
     if (!check.valid) return out + "error: " + check.error + "\n";
@@ -145,7 +172,7 @@ std::string FormatExecutableReport(const std::string& path, const ExecutableChec
         out += "Not the supported game build; differs:";
         for (const BuildValueCheck& v : check.values)
             if (!v.matches()) out += " " + Hex(v.address);
-        out += ".\nThe plug-in will stay loaded and do nothing in this game.\n";
+        out += ".\nThe plug-in will stay loaded and do nothing in this game.\nNext step: " HUD_REFUSED_BUILD_NEXT_STEP ".\n";
         return out;
     }
     out += "This is the game build the plug-in supports.\n";

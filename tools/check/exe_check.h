@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/check/pe_image.h"
+#include "tools/check/verdict.h"
 
 struct BuildValueCheck {
     uint32_t address = 0;
@@ -37,6 +38,7 @@ struct ExecutableCheck {
     bool valid = false;     // a 32-bit PE file whose headers could be read
     std::string error;
     uint32_t imageBase = 0;
+    bool dll = false;  // the PE file header marks a DLL (read even when the file is no 32-bit one)
     std::vector<BuildValueCheck> values;  // the three, in the order the plug-in compares them
     std::vector<PatchSiteCheck> sites;    // the eight, in the plug-in's order (filled when valid)
     VersionResource version;
@@ -60,5 +62,9 @@ uint32_t StepsLeftOut(const ExecutableCheck& check);
 uint32_t StepsLeftOutBySite(int step);
 // "3, 5, 6, 7 and 8"
 std::string StepList(uint32_t steps);
+
+// Its verdict: another build, or the supported one changed on disk, is a problem, named
+// with what the player can do.
+Verdict ExecutableVerdict(const std::string& path, const ExecutableCheck& check);
 
 std::string FormatExecutableReport(const std::string& path, const ExecutableCheck& check);

@@ -161,6 +161,30 @@ public:
         for (const Copy& copy : copies_) CheckLog(copy);
     }
 
+    // A log alone: the copy beside it whose log it is, if any, else the copy its name gives.
+    void RunLog(const std::string& logPath) {
+        check_.readable = true;
+        std::vector<Entry> entries;
+        ListFolder(folder_, entries);
+        for (const Entry& e : entries) {
+            const std::string path = folder_ + "\\" + e.name;
+            if (e.folder || Lower(Utf8(LogPathOf(Wide(path)))) != Lower(logPath) || Lower(path) == Lower(logPath)) continue;
+            const ExecutableCheck file = CheckExecutableFile(path);
+            if (file.version.found && file.version.productName == HUD_PRODUCT_NAME &&
+                file.version.fileType == kVersionResourceDll) {
+                copies_.push_back({path, file.version.VersionText(), SettingsPathOf(path)});
+                break;
+            }
+        }
+        if (copies_.empty()) {
+            // No copy beside it: its own name says which settings file it had.
+            Copy alone{"", "", SettingsPathOf(logPath)};
+            CheckLog(alone, logPath);
+            return;
+        }
+        CheckLog(copies_.front(), logPath);
+    }
+
 private:
     void Add(GameFindingKind kind, const std::string& path, const std::string& message) {
         check_.findings.push_back({kind, Relative(path), message});
@@ -216,7 +240,8 @@ private:
         if (supportedFound_) return;
         Add(GameFindingKind::NoGameBuild, "",
             std::string(named.empty() ? "no executable here is" : "the executable named is not") +
-                " the game build the plug-in supports: in any other the plug-in does nothing");
+                " the game build the plug-in supports: in any other the plug-in does nothing; install the build "
+                "the plug-in supports (the readme names it)");
         for (const auto& [path, exe] : candidates) Add(GameFindingKind::NotTheGameBuild, path, WhyNotSupported(exe));
     }
 
@@ -257,8 +282,10 @@ private:
             if (!dll.valid)
                 Add(GameFindingKind::LoaderNot32Bit, path, dll.error + ": the 32-bit game cannot load it");
             else
-                Add(GameFindingKind::Loader, path, "an ASI loader: a DLL under a system DLL's name, which the game "
-                                                   "loads from its own folder");
+                Add(GameFindingKind::Loader, path,
+                    "an ASI loader: a DLL under a system DLL's name, which the game loads from its own folder" +
+                        (check_.underWine ? WineOverride(name) : std::string()));
+            if (loaderName_.empty()) loaderName_ = name;
         }
         if (any) return;
         std::string names;
@@ -267,6 +294,14 @@ private:
                      name;
         Add(GameFindingKind::NoLoader, "",
             "no ASI loader (" + names + " beside the game's executable): nothing loads the plug-in");
+    }
+
+    // Wine loads its own copy of a system DLL before the game's: the loader needs an override.
+    static std::string WineOverride(const std::string& dllName) {
+        const std::string base = dllName.substr(0, dllName.size() - 4);
+        return "; under Wine it is loaded only with a DLL override: WINEDLLOVERRIDES=\"" + base +
+               "=n,b\" %command% as the game's launch option in Steam (Properties, General), or " + base +
+               " set to \"Native then Builtin\" in winecfg's Libraries tab";
     }
 
     void CheckCopies(const std::vector<Entry>& entries) {
@@ -290,17 +325,29 @@ private:
                 if (e.folder) continue;
                 const std::string path = folder + "\\" + e.name;
                 if (EndsWith(Lower(e.name), ".ini")) settingsFiles.push_back(path);
+                const std::string hidden = HiddenExtension(e.name, ".ini");
+                if (!hidden.empty() && IsPluginSettingsFile(path)) {
+                    AddHiddenExtension(path, e.name, hidden);
+                    settingsFiles.push_back(folder + "\\" + e.name.substr(0, e.name.size() - hidden.size()));
+                }
                 const ExecutableCheck& file = Examine(path);
                 if (!file.version.found || file.version.productName != HUD_PRODUCT_NAME ||
                     file.version.fileType != kVersionResourceDll)
                     continue;
-                copies_.push_back({path, file.version.VersionText(), SettingsPathOf(path)});
+                // "hud.asi.dll": named as the player meant it, so that its settings file is
+                // the one beside it that it will read once renamed.
+                const std::string copyHidden = HiddenExtension(e.name, ".asi");
+                if (!copyHidden.empty()) AddHiddenExtension(path, e.name, copyHidden);
+                const std::string meant = path.substr(0, path.size() - copyHidden.size());
+                copies_.push_back({path, file.version.VersionText(), SettingsPathOf(meant)});
             }
         }
+        CheckCopiesTooDeep(folders, seen);
         unsigned tool[3] = {};
         ParseVersion(HUD_VERSION, tool);
         for (const Copy& copy : copies_) {
             const bool hasSettings = IsFile(copy.settingsPath);
+            if (hasSettings) check_.settingsFiles.push_back(copy.settingsPath);
             Add(GameFindingKind::Copy, copy.path,
                 "version " + copy.version + ", settings file " + Relative(copy.settingsPath) +
                     (hasSettings ? "" : " (absent)"));
@@ -347,9 +394,65 @@ private:
         }
     }
 
-    void CheckLog(const Copy& copy) {
-        // By the plug-in's rule on the wide path, as the plug-in forms it.
-        const std::string logPath = Utf8(LogPathOf(Wide(copy.path)));
+    // "hud.asi.dll" or "hud.ini.txt": a file whose last extension Explorer hides, so that it
+    // looks like "hud.asi" or "hud.ini". The hidden extension (".dll"), or empty.
+    static std::string HiddenExtension(const std::string& name, const char* meant) {
+        const std::string lower = Lower(name);
+        const size_t at = lower.rfind(meant);
+        if (at == std::string::npos || at == 0) return "";
+        const std::string rest = lower.substr(at + std::strlen(meant));
+        if (rest.size() < 2 || rest[0] != '.' || rest.find('.', 1) != std::string::npos) return "";
+        return name.substr(at + std::strlen(meant));
+    }
+
+    void AddHiddenExtension(const std::string& path, const std::string& name, const std::string& hidden) {
+        const std::string meant = name.substr(0, name.size() - hidden.size());
+        Add(GameFindingKind::HiddenExtension, path,
+            "the file is named \"" + name + "\": Windows hides its last extension (" + hidden +
+                "), so it looks like " + meant + ", but nothing looks for it under this name; rename it to " + meant +
+                " (Explorer: View, tick \"File name extensions\")");
+    }
+
+    // A copy one folder too deep, such as scripts\hud-1.0.0\hud.asi where the download's
+    // folder was put in place of its files: no loader looks there.
+    // `parents`: the folders the copies were looked for in; `seen`: their identities, so
+    // that a link back to one of them is not taken for a folder below.
+    void CheckCopiesTooDeep(const std::vector<std::string>& parents, std::vector<FolderId> seen) {
+        for (const std::string& parent : parents) {
+            std::vector<Entry> subfolders;
+            if (!ListFolder(parent, subfolders)) continue;
+            for (const Entry& sub : subfolders) {
+                if (!sub.folder) continue;
+                const std::string lower = Lower(sub.name);
+                if (parent == folder_ && (lower == "scripts" || lower == "plugins")) continue;
+                std::vector<Entry> files;
+                const std::string deep = parent + "\\" + sub.name;
+                const FolderId identity = IdentifyFolder(deep);
+                if (std::find(seen.begin(), seen.end(), identity) != seen.end()) continue;
+                seen.push_back(identity);
+                if (!ListFolder(deep, files)) continue;
+                for (const Entry& f : files) {
+                    // Only names that look like the plug-in's are opened: a game's subfolders hold many DLLs.
+                    if (f.folder || Lower(f.name).find(".asi") == std::string::npos) continue;
+                    const std::string path = deep + "\\" + f.name;
+                    const ExecutableCheck& file = Examine(path);
+                    if (!file.version.found || file.version.productName != HUD_PRODUCT_NAME ||
+                        file.version.fileType != kVersionResourceDll)
+                        continue;
+                    Add(GameFindingKind::CopyTooDeep, path,
+                        "a copy one folder too deep, where no ASI loader looks: move " + f.name +
+                            " and its settings file out of " + Relative(deep) + " into " +
+                            (parent == folder_ ? std::string("the game's folder") : Relative(parent)) +
+                            " itself, then remove the folder " + sub.name);
+                }
+            }
+        }
+    }
+
+    // By the plug-in's rule on the wide path, as the plug-in forms it.
+    void CheckLog(const Copy& copy) { CheckLog(copy, Utf8(LogPathOf(Wide(copy.path)))); }
+
+    void CheckLog(const Copy& copy, const std::string& logPath) {
         if (IsFolder(logPath)) {
             Add(GameFindingKind::LogNotOfThePlugin, logPath,
                 "a folder, not a load log: the plug-in cannot write its log in its place; remove or rename it");
@@ -368,7 +471,7 @@ private:
             return;
         }
         AddLogSummary(logPath, tally);
-        if (tally.version != copy.version)
+        if (!copy.path.empty() && tally.version != copy.version)
             Add(GameFindingKind::LogOtherVersion, logPath,
                 "written by version " + tally.version + ", but " + Relative(copy.path) + " is version " +
                     copy.version + ": this copy has not run since it was put here, so no ASI loader loaded it");
@@ -376,6 +479,21 @@ private:
         for (const LoadLogPatch& patch : tally.notInstalled)
             Add(patch.off ? GameFindingKind::LogPatchOff : GameFindingKind::LogPatchNotInstalled, logPath, patch.line);
         for (const std::string& line : tally.nextStart) Add(GameFindingKind::LogNextStart, logPath, line);
+        if (!tally.missingTextures.empty()) {
+            // One finding for all: a broken texture name tends to come with others.
+            constexpr size_t kNamed = 6;
+            std::string names;
+            for (size_t i = 0; i < tally.missingTextures.size() && i < kNamed; ++i)
+                names += (i == 0 ? "\"" : ", \"") + tally.missingTextures[i] + "\"";
+            if (tally.missingTextures.size() > kNamed)
+                names += " and " + std::to_string(tally.missingTextures.size() - kNamed) + " more";
+            const bool one = tally.missingTextures.size() == 1;
+            Add(GameFindingKind::LogTextureMissing, logPath,
+                std::string(one ? "the texture " : "the textures ") + names + (one ? " was" : " were") +
+                    " not found in the game, so what should show them shows nothing; write names of textures the "
+                    "game has (or empty the keys for their defaults) in " +
+                    (copy.settingsPath.empty() ? std::string("the settings file") : Relative(copy.settingsPath)));
+        }
         AddSettingsFindings(copy, logPath, tally.settings);
     }
 
@@ -387,8 +505,12 @@ private:
         }
         Add(GameFindingKind::NoLog, logPath,
             "no log beside " + Relative(copy.path) +
-                ": no ASI loader has loaded it since it was put here (the plug-in writes its log at every "
-                "start)");
+                " yet: it has not run since it was put here; start the game once, then check again (the plug-in "
+                "writes its log at every start: if there is still none, no ASI loader loads it" +
+                (check_.underWine && !loaderName_.empty() ? ", and under Wine " + loaderName_ +
+                                                                 " needs its DLL override (above)"
+                                                           : std::string()) +
+                ")");
     }
 
     // "last start: version 1.0.0, game ..., game build accepted, 9 of 9 patches installed, ..."
@@ -417,7 +539,10 @@ private:
             // The slot the first copy patches is the first value the build check compares.
             if (supportedFound_ && build.find(Hex(static_cast<uint32_t>(kHudSlotHudDraw)) + " holds") != std::string::npos)
                 message += "; the executable on disk is the supported build, so something that ran before this "
-                           "copy changed that slot: another copy of the plug-in, or another mod";
+                           "copy changed that slot: another copy of the plug-in, or another mod; keep one copy and "
+                           "take the other mod out";
+            else
+                message += "; next step: " HUD_REFUSED_BUILD_NEXT_STEP;
             Add(GameFindingKind::LogBuildRefused, logPath, message);
         }
     }
@@ -459,6 +584,7 @@ private:
     const std::string folder_;
     std::vector<Copy> copies_;
     bool supportedFound_ = false;
+    std::string loaderName_;  // the first ASI loader found
 };
 
 }  // namespace
@@ -481,6 +607,8 @@ const char* GameFindingKindName(GameFindingKind kind) {
         case GameFindingKind::TwoCopies: return "two copies";
         case GameFindingKind::CopyOlder: return "copy older";
         case GameFindingKind::CopyNewer: return "copy newer";
+        case GameFindingKind::HiddenExtension: return "hidden extension";
+        case GameFindingKind::CopyTooDeep: return "copy too deep";
         case GameFindingKind::Log: return "log";
         case GameFindingKind::NoLog: return "no log";
         case GameFindingKind::LogOff: return "log off";
@@ -491,6 +619,7 @@ const char* GameFindingKindName(GameFindingKind kind) {
         case GameFindingKind::LogPatchOff: return "log: patch off";
         case GameFindingKind::LogPatchNotInstalled: return "log: patch not installed";
         case GameFindingKind::LogSettings: return "log: settings";
+        case GameFindingKind::LogTextureMissing: return "log: texture missing";
         case GameFindingKind::LogNextStart: return "log: next start";
         case GameFindingKind::LogSettingsChanged: return "log: settings changed";
     }
@@ -505,6 +634,7 @@ bool IsGameProblem(GameFindingKind kind) {
         case GameFindingKind::Copy:
         case GameFindingKind::CopyNewer:
         case GameFindingKind::Log:
+        case GameFindingKind::NoLog:  // an install that has not run yet
         case GameFindingKind::LogOff:
         case GameFindingKind::LogPatchOff:
         case GameFindingKind::LogNextStart:
@@ -525,8 +655,40 @@ int GameCheck::ExitStatus() const {
     return problem ? 1 : 0;
 }
 
-GameCheck CheckGameFolder(const std::string& folder, const std::string& executable) {
+bool GameCheck::Has(GameFindingKind kind) const {
+    return std::any_of(findings.begin(), findings.end(), [&](const GameFinding& f) { return f.kind == kind; });
+}
+
+bool IsPluginCopy(const ExecutableCheck& file) {
+    return file.version.found && file.version.productName == HUD_PRODUCT_NAME &&
+           file.version.fileType == kVersionResourceDll;
+}
+
+bool IsLoadLog(const std::string& path) {
+    std::string start;
+    if (!ReadWholeFile<256>(path.c_str(), start, 64)) return false;
+    const std::string title = HUD_LOG_TITLE;
+    const std::string titleStart = title.substr(0, title.size() - std::strlen(HUD_VERSION));
+    return StartsWith(start, titleStart);
+}
+
+GameCheck CheckLoadLog(const std::string& logPath) {
     GameCheck check;
+    const std::string path = Absolute(logPath);
+    const size_t slash = path.find_last_of("\\/");
+    check.folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    FolderCheck(check).RunLog(path);
+    return check;
+}
+
+bool RunningUnderWine() {
+    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+GameCheck CheckGameFolder(const std::string& folder, const std::string& executable, bool underWine) {
+    GameCheck check;
+    check.underWine = underWine;
     check.folder = Absolute(folder);
     FolderCheck(check).Run(executable);
     return check;
@@ -543,21 +705,34 @@ std::string FormatGameReport(const GameCheck& check) {
     const Part parts[] = {
         {"The game's executable", GameFindingKind::GameBuild, GameFindingKind::PatchedOnDisk},
         {"ASI loaders", GameFindingKind::Loader, GameFindingKind::NoLoader},
-        {"Copies of the plug-in", GameFindingKind::Copy, GameFindingKind::CopyNewer},
+        {"Copies of the plug-in", GameFindingKind::Copy, GameFindingKind::CopyTooDeep},
         {"Load logs", GameFindingKind::Log, GameFindingKind::LogSettingsChanged},
     };
-    int problems = 0;
     for (const Part& part : parts) {
         std::string lines;
         for (const GameFinding& f : check.findings) {
             if (f.kind < part.first || f.kind > part.last) continue;
             const bool problem = IsGameProblem(f.kind);
-            problems += problem ? 1 : 0;
             lines += std::string(problem ? "  problem: " : "  ") + (f.subject.empty() ? "" : f.subject + ": ") +
                      f.message + "\n";
         }
         if (!lines.empty()) out += std::string(part.title) + "\n" + lines;
     }
-    if (problems == 0) return out + "All well: nothing here keeps the plug-in from showing.\n";
-    return out + std::to_string(problems) + (problems == 1 ? " problem.\n" : " problems.\n");
+    return out;
+}
+
+Verdict GameVerdict(const GameCheck& check) {
+    Verdict verdict;
+    if (!check.readable) {
+        verdict.cannot = check.folder + ": " + check.error;
+        return verdict;
+    }
+    for (const GameFinding& f : check.findings) {
+        const std::string text = (f.subject.empty() ? "" : f.subject + ": ") + f.message;
+        if (f.kind == GameFindingKind::ExecutableUnreadable && verdict.cannot.empty()) verdict.cannot = text;
+        if (!IsGameProblem(f.kind) || f.kind == GameFindingKind::ExecutableUnreadable) continue;
+        if (verdict.problems++ == 0) verdict.first = text;
+    }
+    verdict.allWell = "nothing in " + check.folder + " keeps the plug-in from showing";
+    return verdict;
 }

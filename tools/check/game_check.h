@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/check/verdict.h"
+
 enum class GameFindingKind {
     // The game's executable.
     GameBuild,             // an executable that is the supported build
@@ -28,9 +30,11 @@ enum class GameFindingKind {
     TwoCopies,
     CopyOlder,  // older than this checker
     CopyNewer,
+    HiddenExtension,  // "hud.asi.dll", "hud.ini.txt": the rename to make
+    CopyTooDeep,      // a copy in a folder below where loaders look: the move to make
     // The load log beside each copy.
     Log,                   // its summary: version, game, build check, patches installed
-    NoLog,                 // none beside the copy: it has not run from there
+    NoLog,                 // none beside the copy: it has not run from there yet (a note)
     LogOff,                // none, and the settings turn it off
     LogNotOfThePlugin,     // a file of that name that is no load log
     LogOtherVersion,       // written by another version than the copy beside it
@@ -39,6 +43,7 @@ enum class GameFindingKind {
     LogPatchOff,           // a patch left out by the settings
     LogPatchNotInstalled,  // a patch the game's memory or protection kept out
     LogSettings,           // a settings finding of the last start or of a reading after an edit
+    LogTextureMissing,     // a texture the settings name that the game does not have
     LogNextStart,          // a patch key edited while the game ran: it counts from the next start
     LogSettingsChanged,    // the settings file is newer than the log
 };
@@ -59,13 +64,32 @@ struct GameCheck {
     bool readable = false;  // the folder could be listed
     std::string error;
     std::string folder;  // absolute
+    bool underWine = false;  // the check runs under Wine: loaders are named with their override
     std::vector<GameFinding> findings;
+    std::vector<std::string> settingsFiles;  // absolute: each copy's settings file that is there
+    // Whether a finding of this kind was made.
+    bool Has(GameFindingKind kind) const;
     // 0 all well, 1 problems, 2 the folder or the executable named cannot be read.
     int ExitStatus() const;
 };
 
+// Whether this program runs under Wine (ntdll exports wine_get_version there).
+bool RunningUnderWine();
+
 // `executable`: the game's executable as named on the command line; empty: the folder's
 // .exe files are tried.
-GameCheck CheckGameFolder(const std::string& folder, const std::string& executable);
+GameCheck CheckGameFolder(const std::string& folder, const std::string& executable,
+                          bool underWine = RunningUnderWine());
+
+// A load log of the plug-in on its own (a file dropped onto the checker): what it says of
+// its last start, with the copy beside it when there is one.
+GameCheck CheckLoadLog(const std::string& logPath);
+struct ExecutableCheck;
+// Whether the file checked is a copy of the plug-in (known by its version resource).
+bool IsPluginCopy(const ExecutableCheck& file);
+// Whether the file starts as the plug-in's load log does.
+bool IsLoadLog(const std::string& path);
 
 std::string FormatGameReport(const GameCheck& check);
+// Its verdict: the problems in the order of the report, the first with its file.
+Verdict GameVerdict(const GameCheck& check);

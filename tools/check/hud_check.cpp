@@ -2,8 +2,12 @@
 // of a settings file, key by key, with a warning wherever the file does not mean what it
 // looks like; checks a game executable for the build the plug-in supports; checks a
 // whole game folder when nothing shows in the game; and on request reports how the meter
-// bars' colours look with colour-vision deficiencies.
-// Exit status: 0 all well, 1 warnings or problems, 2 usage errors or what cannot be read.
+// bars' colours look with colour-vision deficiencies. Started without arguments (a
+// double-click) it checks the game folder it stands in; a file or folder dropped onto it
+// is checked for what it is.
+// Every report's first line is its verdict, which agrees with the exit status: 0 all
+// well, 1 problems (warnings, another game build, a broken install), 2 usage errors or
+// what cannot be read or checked.
 #include <windows.h>
 
 #include <cstdio>
@@ -13,13 +17,25 @@
 #include "tools/check/exe_check.h"
 #include "tools/check/game_check.h"
 #include "tools/check/settings_check.h"
+#include "tools/check/verdict.h"
 #include "tools/check/vision_report.h"
+#include "tools/common/console_pause.h"
+#include "tools/common/lower_text.h"
 #include "tools/common/wide_text.h"
 
 namespace {
 
+const char kShortUsage[] =
+    "usage: hud_check [GAME FOLDER | GAME.exe | hud.ini | hud.log]   (hud_check --help tells more)\n"
+    "  or put hud_check.exe in the game's folder (or its tools folder) and double-click it\n";
+
 const char kUsage[] =
-    "usage: hud_check [--no-pause] [SETTINGS.ini] [--exe GAME.exe] [--vision]\n"
+    "usage: hud_check [--no-pause]                 the game folder hud_check stands in (or the one\n"
+    "                                              above its tools folder)\n"
+    "       hud_check [--no-pause] FOLDER | GAME.exe | hud.asi | hud.log\n"
+    "                                              what it is: a folder or the plug-in's folder is\n"
+    "                                              checked whole, an executable for its build\n"
+    "       hud_check [--no-pause] [SETTINGS.ini] [--exe GAME.exe] [--vision]\n"
     "       hud_check [--no-pause] --game FOLDER [--exe GAME.exe]\n"
     "       hud_check --keys | --help | --version\n"
     "  SETTINGS.ini  the plug-in's settings file (hud.ini): a summary, the warnings with\n"
@@ -38,28 +54,10 @@ const char kUsage[] =
     "                that the report can be read)\n"
     "  --help        this text\n"
     "  --version     the plug-in release this checker belongs to\n"
+    "The first line of every report is its verdict: \"All well: ...\", \"N problems: ...\" with\n"
+    "the first problem and what to do, or \"Cannot check: ...\".\n"
     "exit status: 0 all well, 1 warnings, an unsupported or changed game build, or problems\n"
     "             in the game folder, 2 usage errors or a file or folder that cannot be read\n";
-
-// Started from Explorer (or by dropping a file onto it), the program has a console of its
-// own, which closes with it: wait for Enter first, so that the report can be read.
-void WaitIfStartedFromExplorer(bool noPause) {
-    DWORD processes[2];
-    const DWORD count = GetConsoleProcessList(processes, 2);
-    DWORD mode = 0;
-    const bool inputIsConsole = GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
-    if (!ShouldWaitBeforeClosing(noPause, count, inputIsConsole)) return;
-    PrintText(stdout, "\nPress Enter to close.");
-    std::fflush(stdout);
-    std::getchar();
-}
-
-// The colour-vision report; 1 when it warns.
-int PrintVisionReport(const HudSettingsRecord& settings) {
-    const VisionReport report = CheckBarVision(settings);
-    PrintText(stdout, report.text);
-    return report.findings.empty() ? 0 : 1;
-}
 
 // What the command line asks for.
 struct CheckRequest {
@@ -124,45 +122,140 @@ int PrintKeyTables(const CheckRequest& request) {
     return 0;
 }
 
+// A report under construction: the verdict of each check added up, and each check's details.
+struct Report {
+    Verdict verdict;
+    std::string details;
+
+    void Add(const Verdict& part, const std::string& text) {
+        verdict.Add(part);
+        details += (details.empty() ? "" : "\n") + text;
+    }
+    // Prints the verdict line, then the details; returns the exit status.
+    int Print() const {
+        PrintText(stdout, verdict.Line() + "\n\n" + details);
+        return verdict.ExitStatus();
+    }
+};
+
+void AddSettings(Report& report, const std::string& path, bool vision) {
+    const SettingsCheck check = CheckSettingsFile(path);
+    report.Add(SettingsVerdict(path, check), FormatSettingsReport(path, check));
+    if (vision && check.readable) {
+        const VisionReport colours = CheckBarVision(check.used);
+        report.Add(VisionVerdict(colours), colours.text);
+    }
+}
+
+void AddGame(Report& report, const GameCheck& check) { report.Add(GameVerdict(check), FormatGameReport(check)); }
+
+// The settings files of the plug-in's copies that the folder check found, each checked.
+void AddCopiesSettings(Report& report, const GameCheck& check) {
+    for (const std::string& ini : check.settingsFiles) AddSettings(report, ini, false);
+}
+
+// "Cannot check: ..." and the short usage, for what is not a game, a plug-in or a file of it.
+int CannotCheck(const std::string& why) {
+    PrintText(stdout, "Cannot check: " + why + "\n\n" + kShortUsage);
+    return 2;
+}
+
 // --game: the whole game folder, with the executable named by --exe if any.
 int CheckGame(const CheckRequest& request) {
     if (!request.ini.empty() || request.vision) {
         PrintFormatted(stderr, "hud_check: --game takes --exe only: it finds the settings files itself\n%s", kUsage);
         return 2;
     }
-    const GameCheck check = CheckGameFolder(request.game, request.exe);
-    PrintText(stdout, FormatGameReport(check));
-    return check.ExitStatus();
+    Report report;
+    AddGame(report, CheckGameFolder(request.game, request.exe));
+    return report.Print();
 }
 
-// The settings file and its colour-vision report, or the defaults' report alone.
-int CheckSettings(const CheckRequest& request) {
-    int status = 0;
-    if (!request.ini.empty()) {
-        const SettingsCheck check = CheckSettingsFile(request.ini);
-        PrintText(stdout, FormatSettingsReport(request.ini, check));
-        if (!check.readable) status = 2;
-        else if (!check.findings.empty()) status = 1;
-        if (request.vision && check.readable) {
-            PrintText(stdout, "\n");
-            if (PrintVisionReport(check.used) != 0 && status == 0) status = 1;
+// The folder, its copies' settings files; or, where neither a game nor the plug-in lies,
+// "Cannot check".
+int CheckFolderWithSettings(const std::string& folder, const std::string& exe) {
+    const GameCheck check = CheckGameFolder(folder, exe);
+    if (check.readable && exe.empty() && check.Has(GameFindingKind::NoExecutable) && check.Has(GameFindingKind::NoCopy))
+        return CannotCheck("no game and no copy of the plug-in in " + check.folder);
+    Report report;
+    AddGame(report, check);
+    AddCopiesSettings(report, check);
+    return report.Print();
+}
+
+// The folder of a path ("C:\Games\game.exe" gives "C:\Games").
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+    const size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// No argument: the game folder this program stands in, or the one above when it stands in
+// the download's tools folder; by its own path, not the current folder, which a
+// double-click does not set.
+int CheckOwnFolder() {
+    wchar_t own[32768];
+    const DWORD n = GetModuleFileNameW(nullptr, own, 32768);
+    if (n == 0 || n >= 32768) return CannotCheck("hud_check cannot tell its own folder");
+    std::string folder = FolderOf(Utf8(std::wstring(own, n)));
+    if (Lower(NameOf(folder)) == "tools") folder = FolderOf(folder);
+    return CheckFolderWithSettings(folder, "");
+}
+
+// One file or folder named alone (dropped onto the program), checked for what it is.
+int CheckDropped(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return CannotCheck("there is no file or folder " + path);
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return CheckFolderWithSettings(path, "");
+    const ExecutableCheck file = CheckExecutableFile(path);
+    const std::string lower = Lower(path);
+    if (file.valid || file.dll || (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".exe") == 0)) {
+        if (IsPluginCopy(file)) {
+            // A copy of the plug-in: its game folder, the one above scripts\ or plugins\.
+            std::string folder = FolderOf(path);
+            const std::string name = Lower(NameOf(folder));
+            if (name == "scripts" || name == "plugins") folder = FolderOf(folder);
+            return CheckFolderWithSettings(folder, "");
         }
-    } else if (request.vision) {
-        if (PrintVisionReport(kHudSettingsInitial) != 0) status = 1;
+        if (file.dll)
+            return CannotCheck(path + " is a DLL, not the game: drop the game's executable (.exe) or its folder");
+        Report report;
+        report.Add(ExecutableVerdict(path, file), FormatExecutableReport(path, file));
+        const GameCheck folder = CheckGameFolder(FolderOf(path), path);
+        if (folder.readable && !folder.Has(GameFindingKind::NoCopy)) {
+            AddGame(report, folder);
+            AddCopiesSettings(report, folder);
+        }
+        return report.Print();
     }
-    return status;
+    if (IsLoadLog(path)) {
+        Report report;
+        AddGame(report, CheckLoadLog(path));
+        return report.Print();
+    }
+    Report report;
+    AddSettings(report, path, false);
+    return report.Print();
 }
 
-// The game executable after the settings' report; `status` is the settings' status.
-int CheckExecutable(const CheckRequest& request, int status) {
-    if (!request.ini.empty()) PrintText(stdout, "\n");
-    const ExecutableCheck check = CheckExecutableFile(request.exe);
-    PrintText(stdout, FormatExecutableReport(request.exe, check));
-    // A file that was read but is no executable of the game is an unsupported build; only
-    // one that cannot be opened is an unreadable file.
-    if (!check.readable) status = 2;
-    else if ((!check.supported() || !check.sitesHold()) && status == 0) status = 1;
-    return status;
+// The settings file, its colour-vision report and the game executable, as asked.
+int CheckFiles(const CheckRequest& request) {
+    Report report;
+    if (!request.ini.empty()) {
+        AddSettings(report, request.ini, request.vision);
+    } else if (request.vision) {
+        const VisionReport colours = CheckBarVision(kHudSettingsInitial);
+        report.Add(VisionVerdict(colours), colours.text);
+    }
+    if (!request.exe.empty()) {
+        const ExecutableCheck check = CheckExecutableFile(request.exe);
+        report.Add(ExecutableVerdict(request.exe, check), FormatExecutableReport(request.exe, check));
+    }
+    return report.Print();
 }
 
 int Run(const std::vector<std::string>& arguments) {
@@ -171,12 +264,9 @@ int Run(const std::vector<std::string>& arguments) {
     if (parsed != kGoOn) return parsed;
     if (request.keys) return PrintKeyTables(request);
     if (!request.game.empty()) return CheckGame(request);
-    if (request.ini.empty() && request.exe.empty() && !request.vision) {
-        PrintFormatted(stderr, "hud_check: nothing to check\n%s", kUsage);
-        return 2;
-    }
-    const int status = CheckSettings(request);
-    return request.exe.empty() ? status : CheckExecutable(request, status);
+    if (request.ini.empty() && request.exe.empty() && !request.vision) return CheckOwnFolder();
+    if (!request.ini.empty() && request.exe.empty() && !request.vision) return CheckDropped(request.ini);
+    return CheckFiles(request);
 }
 
 }  // namespace

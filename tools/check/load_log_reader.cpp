@@ -41,6 +41,14 @@ LoadLogSummary ReadLoadLog(const std::string& text) {
     log.game = gameAt == std::string::npos ? "" : lines[0].substr(gameAt + 7);
     for (const std::string& line : lines) {
         if (StartsWith(line, "game build: ")) log.build = line.substr(12);
+        // "texture NAME: not found ...", and later perhaps "texture NAME: found on a later search".
+        if (StartsWith(line, "texture ") && EndsWith(line, HUD_LOG_TEXTURE_MISSING))
+            log.missingTextures.push_back(line.substr(8, line.size() - 8 - std::strlen(HUD_LOG_TEXTURE_MISSING)));
+        if (StartsWith(line, "texture ") && EndsWith(line, HUD_LOG_TEXTURE_FOUND_LATER)) {
+            const std::string name = line.substr(8, line.size() - 8 - std::strlen(HUD_LOG_TEXTURE_FOUND_LATER));
+            for (size_t i = log.missingTextures.size(); i > 0; --i)
+                if (log.missingTextures[i - 1] == name) log.missingTextures.erase(log.missingTextures.begin() + (i - 1));
+        }
         if (StartsWith(line, "patch ")) {
             ++log.patches;
             const size_t colon = line.find("): ");

@@ -23,6 +23,7 @@ struct LoadLogSummary {
     std::vector<std::string> settings;       // the settings findings, without "settings: "
     std::vector<std::string> nextStart;      // patch keys edited while the game ran
     int readings = 0;                        // readings of the settings file after an edit
+    std::vector<std::string> missingTextures;  // named by the settings, not found (nor later)
 };
 
 // The log's text as its lines, split at "\n" with a "\r" before it dropped. The caller

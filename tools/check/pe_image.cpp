@@ -175,6 +175,7 @@ PeHeaders ReadPeHeaders(ByteSource& file) {
         return headers;
     }
     const uint32_t machine = Little16(head), sectionCount = Little16(head + 2), optionalSize = Little16(head + 16);
+    headers.dll = headBytes >= 20 && (Little16(head + 18) & 0x2000) != 0;  // IMAGE_FILE_DLL
     const uint8_t* optional = head + 20;
     const uint32_t optionalRead = headBytes > 20 ? headBytes - 20 : 0;
     if (optionalRead < 32 || Little16(optional) != 0x10B || optionalSize < 32) {

@@ -40,6 +40,7 @@ struct PeHeaders {
     bool valid = false;  // a 32-bit x86 PE file whose headers and section table could be read
     std::string error;   // why not
     uint32_t imageBase = 0;  // also filled for a 32-bit image of another machine
+    bool dll = false;        // the file header marks a DLL (filled as soon as that header is read)
     std::vector<PeSection> sections;
     uint32_t resourceRva = 0, resourceSize = 0;  // 0: no resource directory
 };

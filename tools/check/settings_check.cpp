@@ -47,7 +47,8 @@ std::string UsedText(const HudSettingsRecord& record, const SettingKey& key) {
     std::string bars;
     if (BarsUsedText(record, key, bars)) return bars;
     switch (key.kind) {
-        case SettingKind::Float:
+        case SettingKind::Float: return UsedNumberText(FieldOf<float>(record, key));
+        // A ratio is read by its own parser: written as its nearest decimal.
         case SettingKind::Ratio: return FloatText(FieldOf<float>(record, key));
         case SettingKind::Integer: return std::to_string(FieldOf<int32_t>(record, key));
         case SettingKind::Text: return Quoted(TextOf(record, key));
@@ -92,6 +93,7 @@ SettingWarning WarningOf(SettingRule rule) {
         case SettingRule::IntegerCut: return SettingWarning::IntegerCut;
         case SettingRule::NotPositive: return SettingWarning::NotPositive;
         case SettingRule::OffScreen: return SettingWarning::OffScreen;
+        case SettingRule::TooLarge: return SettingWarning::TooLarge;
         case SettingRule::TextCut: return SettingWarning::TextCut;
         case SettingRule::WeaponKeyLong: return SettingWarning::WeaponKeyLong;
         case SettingRule::BadColour: return SettingWarning::BadColour;
@@ -273,6 +275,9 @@ const char* SettingWarningName(SettingWarning kind) {
         case SettingWarning::InlineComment: return "comment in value";
         case SettingWarning::NotPositive: return "size not positive";
         case SettingWarning::OffScreen: return "off screen";
+        case SettingWarning::TooLarge: return "size too large";
+        case SettingWarning::NothingDrawn: return "nothing drawn";
+        case SettingWarning::PieceOff: return "piece off";
         case SettingWarning::UnknownSection: return "unknown section";
         case SettingWarning::UnknownKey: return "unknown key";
         case SettingWarning::ContextKey: return "context key";
@@ -320,10 +325,6 @@ std::string SettingsKeyTable() {
         }
     }
     return out;
-}
-
-bool ShouldWaitBeforeClosing(bool noPauseGiven, unsigned long consoleProcessCount, bool inputIsConsole) {
-    return !noPauseGiven && consoleProcessCount == 1 && inputIsConsole;
 }
 
 namespace {
@@ -549,6 +550,51 @@ void AddThresholdOrder(SettingsCheck& check) {
                               message});
 }
 
+// Each piece the plug-in draws, and the keys with which nothing of it shows: switched off,
+// fully transparent, or of size 0 or below.
+void AddNothingDrawn(SettingsCheck& check) {
+    struct Piece {
+        const char* name;
+        const char* section;
+        const char* enabled;  // null: the piece has no switch
+        const char* sizes[2];
+    };
+    const Piece pieces[] = {
+        {"the stance icon", "Icon", "Enabled", {"Height", nullptr}},
+        {"the meter bars", "Bars", nullptr, {"Width", "Height"}},
+        {"the weapon box", "Weapon", "Enabled", {"BoxWidth", "BoxHeight"}},
+    };
+    auto rowOf = [&](const char* section, const char* key) -> const SettingRow& {
+        return check.rows[static_cast<size_t>(FindSettingKey(section, key) - kSettingKeys)];
+    };
+    auto floatOf = [&](const char* section, const char* key) {
+        return FieldOf<float>(check.used, *FindSettingKey(section, key));
+    };
+    for (const Piece& piece : pieces) {
+        const std::string name = piece.name;
+        if (piece.enabled != nullptr && FieldOf<int32_t>(check.used, *FindSettingKey(piece.section, piece.enabled)) == 0) {
+            check.notes.push_back({SettingWarning::PieceOff, rowOf(piece.section, piece.enabled).line, piece.section,
+                                   piece.enabled, name + " is switched off, so it is not drawn; write 1 to show it"});
+            continue;
+        }
+        std::string why;
+        const SettingRow* at = nullptr;
+        if (floatOf(piece.section, "Opacity") == 0.0f) {
+            why = "Opacity is 0, fully transparent; write 1 for fully opaque";
+            at = &rowOf(piece.section, "Opacity");
+        }
+        for (const char* size : piece.sizes) {
+            if (size == nullptr || !why.empty() || floatOf(piece.section, size) > 0.0f) continue;
+            why = std::string(size) + " is " + UsedNumberText(floatOf(piece.section, size)) +
+                  "; write a size above 0, such as " + DefaultText(*FindSettingKey(piece.section, size));
+            at = &rowOf(piece.section, size);
+        }
+        if (why.empty()) continue;
+        check.findings.push_back({SettingWarning::NothingDrawn, at->line, piece.section, "",
+                                  "nothing of " + name + " is drawn: " + why});
+    }
+}
+
 }  // namespace
 
 SettingsCheck CheckSettingsFile(const std::string& givenPath) {
@@ -570,6 +616,7 @@ SettingsCheck CheckSettingsFile(const std::string& givenPath) {
     for (const IniLine& line : ini.lines) walk.Line(line);
     walk.CompareWithServiceLists();
     AddThresholdOrder(check);
+    AddNothingDrawn(check);
     if (!walk.knownSection() && ini.decoded)
         check.findings.push_back({SettingWarning::NoKnownSection, 0, "", "",
                                   "no section of the file is one the plug-in reads ([Icon], [Bars], [Weapon], "
@@ -577,6 +624,26 @@ SettingsCheck CheckSettingsFile(const std::string& givenPath) {
     std::stable_sort(check.findings.begin(), check.findings.end(),
                      [](const SettingFinding& a, const SettingFinding& b) { return a.line < b.line; });
     return check;
+}
+
+std::string SettingFindingText(const SettingFinding& f) {
+    std::string out = f.line == 0 ? std::string("file: ") : "line " + std::to_string(f.line) + ": ";
+    if (!f.section.empty()) out += "[" + Utf8OfAnsi(f.section) + "]" + (f.key.empty() ? ": " : " ");
+    if (!f.key.empty()) out += Utf8OfAnsi(f.key) + ": ";
+    return out + Utf8OfAnsi(f.message);
+}
+
+Verdict SettingsVerdict(const std::string& path, const SettingsCheck& check) {
+    Verdict verdict;
+    if (!check.readable) {
+        verdict.cannot = check.error;
+        return verdict;
+    }
+    verdict.problems = static_cast<int>(check.findings.size());
+    if (!check.findings.empty()) verdict.first = path + ", " + SettingFindingText(check.findings.front());
+    verdict.allWell = "every key of " + path + " is read as written";
+    for (const SettingFinding& note : check.notes) verdict.notes.push_back(note.message);
+    return verdict;
 }
 
 namespace {
@@ -605,15 +672,11 @@ std::string FormatSettingsReport(const std::string& path, const SettingsCheck& c
     if (!check.readable) return "Settings file " + path + ": error: " + check.error + "\n";
     std::string out = "Settings file " + path + ": ";
     if (check.findings.empty())
-        out += "No warnings: every key is read as written.\n";
+        out += "every key is read as written.\n";
     else
         out += std::to_string(check.findings.size()) + (check.findings.size() == 1 ? " warning.\n" : " warnings.\n");
-    for (const SettingFinding& f : check.findings) {
-        out += f.line == 0 ? std::string("  file: ") : "  line " + std::to_string(f.line) + ": ";
-        if (!f.section.empty()) out += "[" + Utf8OfAnsi(f.section) + "]" + (f.key.empty() ? ": " : " ");
-        if (!f.key.empty()) out += Utf8OfAnsi(f.key) + ": ";
-        out += Utf8OfAnsi(f.message) + "\n";
-    }
+    for (const SettingFinding& f : check.findings) out += "  " + SettingFindingText(f) + "\n";
+    for (const SettingFinding& f : check.notes) out += "  note: " + SettingFindingText(f) + "\n";
     size_t widths[4] = {3, 13, 4, 7};
     for (const SettingRow& row : check.rows) {
         widths[0] = std::max(widths[0], row.key.size());

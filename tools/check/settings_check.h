@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "settings/hud_settings.h"
+#include "tools/check/verdict.h"
 
 enum class SettingWarning {
     NumberText,      // a number text that the parser reads differently from how it looks
@@ -19,6 +20,9 @@ enum class SettingWarning {
     InlineComment,   // a ';' or '//' after a value, which is part of the value
     NotPositive,     // a size or scale of zero or below
     OffScreen,       // a position far outside the screen
+    TooLarge,        // a size of more than two screens
+    NothingDrawn,    // a piece drawn fully transparent or at size 0: nothing of it shows
+    PieceOff,        // a piece switched off by its Enabled key (a note, not a warning)
     UnknownSection,  // a section the plug-in never reads
     UnknownKey,      // a key the plug-in never reads
     ContextKey,      // a Context key with leading zeros or a state above 13
@@ -70,6 +74,7 @@ struct SettingsCheck {
     std::string error;
     std::vector<SettingRow> rows;
     std::vector<SettingFinding> findings;
+    std::vector<SettingFinding> notes;  // no warnings: pieces switched off on purpose
     HudSettingsRecord used = kHudSettingsInitial;  // what the plug-in loads from the file
 };
 
@@ -80,13 +85,13 @@ SettingsCheck CheckSettingsFile(const std::string& path);
 // The report for players: a summary line, the warnings with their line numbers, then a
 // table of every key.
 std::string FormatSettingsReport(const std::string& path, const SettingsCheck& check);
+// Its verdict: each warning is a problem; the first one's line, key and message.
+Verdict SettingsVerdict(const std::string& path, const SettingsCheck& check);
+// "line 3: [Weapon] BoxWidth: ..." as the report lists a finding.
+std::string SettingFindingText(const SettingFinding& finding);
 
 // The tables of every key the plug-in reads at start-up, one per section, with its
 // default and what it does, in Markdown, from the settings table itself (the README
 // carries them).
 std::string SettingsKeyTable();
 
-// Whether the program should wait for Enter before it closes: only when started from
-// Explorer (the console belongs to this process alone and standard input is that
-// console), so that the report can be read; never with --no-pause or piped input.
-bool ShouldWaitBeforeClosing(bool noPauseGiven, unsigned long consoleProcessCount, bool inputIsConsole);

@@ -116,7 +116,7 @@ VisionReport CheckBarVision(const HudSettingsRecord& settings) {
     out += "\n";
     for (const VisionFinding& f : report.findings) out += "warning: " + f.message + "\n";
     if (report.findings.empty()) {
-        out += "No warnings: the bar colours stay apart with each vision.\n";
+        out += "The bar colours stay apart with each vision.\n";
         return report;
     }
     if (report.suggestSafePalette) {
@@ -126,4 +126,14 @@ VisionReport CheckBarVision(const HudSettingsRecord& settings) {
     }
     out += std::to_string(report.findings.size()) + (report.findings.size() == 1 ? " warning.\n" : " warnings.\n");
     return report;
+}
+
+Verdict VisionVerdict(const VisionReport& report) {
+    Verdict verdict;
+    verdict.problems = static_cast<int>(report.findings.size());
+    if (!report.findings.empty())
+        verdict.first = report.findings.front().message +
+                        (report.suggestSafePalette ? "; write Palette=1 in [Bars] for colours that stay apart" : "");
+    verdict.allWell = "the bar colours stay apart with each colour vision";
+    return verdict;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "settings/hud_settings.h"
+#include "tools/check/verdict.h"
 #include "tools/common/colour_vision.h"
 
 // Two health colours closer than this (CIEDE2000) are taken for one at a glance on a bar
@@ -40,3 +41,5 @@ struct VisionReport {
 // The bars as `settings` draw them: each colour composited over the track and the scene
 // with the bars' opacity, then seen with each vision.
 VisionReport CheckBarVision(const HudSettingsRecord& settings);
+// Its verdict: each finding is a problem.
+Verdict VisionVerdict(const VisionReport& report);

@@ -7,15 +7,24 @@
 #include <cstdlib>
 #include <string>
 
-// The shortest decimal whose nearest float is the value ("0.24"). The plug-in's own parser
+#include "settings/setting_number.h"
+
+// A default as the default settings file writes it: the shortest plain decimal whose
+// nearest float is the value ("0.24"), never with an exponent. The plug-in's own parser
 // weights fraction digits by the float nearest 0.1, so it may read such a text one float
-// step away from the value.
+// step away from the value; a value the plug-in uses is written by WriteSettingNumber
+// (settings/setting_number.h), which the parser reads back exactly.
 inline std::string FloatText(float value) {
-    char text[48];
-    for (int digits = 1; digits <= 9; ++digits) {
-        std::snprintf(text, sizeof(text), "%.*g", digits, static_cast<double>(value));
-        if (std::strtof(text, nullptr) == value) break;
-    }
+    char text[kSettingNumberWriteCapacity];
+    WriteNearestNumber(value, text);
+    return text;
+}
+
+// A value the plug-in uses, as the shortest plain decimal that the settings file can hold
+// for exactly that value ("0.24" for the 0.24000001 that "0.24" is read as).
+inline std::string UsedNumberText(float value) {
+    char text[kSettingNumberWriteCapacity];
+    WriteSettingNumber(value, text);
     return text;
 }
 

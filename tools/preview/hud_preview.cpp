@@ -3,7 +3,9 @@
 // paints the last frame's sprites and texts into PNG files: one per aspect ratio (16:9,
 // 4:3 and 21:9 at the scenario's screen height, and any size asked for) and a contact
 // sheet with them side by side. On request the images show what a player with a
-// colour-vision deficiency sees.
+// colour-vision deficiency sees. It finds the plug-in beside itself, one folder up, or in
+// scripts\ or plugins\ of either, so that it runs with a double-click from the game's
+// folder or its tools folder; a settings file or scenario dropped onto it is used as such.
 #include <windows.h>
 
 #include <cstdio>
@@ -14,6 +16,8 @@
 
 #include "settings/live_settings.h"
 #include "tools/common/colour_vision.h"
+#include "tools/common/console_pause.h"
+#include "tools/common/lower_text.h"
 #include "tools/common/plugin_files.h"
 #include "tools/common/whole_file.h"
 #include "tools/preview/preview_output.h"
@@ -39,14 +43,42 @@ std::string ProgramFolder() {
     return full.substr(0, full.find_last_of("\\/"));
 }
 
+bool IsFile(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// The places the plug-in is looked for when --plugin names none, in order: beside this
+// program, in scripts\ or plugins\ beside it, then the same one folder up (the game's
+// folder, when this program stands in the download's tools folder).
+std::vector<std::string> PluginPlaces() {
+    std::vector<std::string> places;
+    const std::string here = ProgramFolder();
+    const size_t slash = here.find_last_of("\\/");
+    for (const std::string& folder : {here, slash == std::string::npos ? here : here.substr(0, slash)})
+        for (const char* sub : {"", "\\scripts", "\\plugins"}) places.push_back(folder + sub + "\\hud.asi");
+    return places;
+}
+
+// The first place that holds the plug-in, else the first place (named when it is missing).
+std::string DefaultPlugin() {
+    const std::vector<std::string> places = PluginPlaces();
+    for (const std::string& place : places)
+        if (IsFile(place)) return place;
+    return places.front();
+}
+
 // Scenario and settings files are read up to this size.
 constexpr size_t kLargestTextFile = 16u << 20;
 
 const char kUsage[] =
-    "usage: hud_preview [options]\n"
+    "usage: hud_preview [options] [SETTINGS.ini] [SCENARIO]\n"
+    "  SETTINGS.ini      a settings file (a file ending in .ini, dropped onto the program)\n"
+    "  SCENARIO          a scenario file (any other file dropped onto it)\n"
     "  --out DIR         folder for the PNG files (default: preview)\n"
     "  --ini FILE        settings file (default: hud.ini beside the plug-in)\n"
-    "  --plugin FILE     the plug-in (default: hud.asi beside this program)\n"
+    "  --plugin FILE     the plug-in (default: hud.asi beside this program, in scripts\\ or\n"
+    "                    plugins\\ beside it, or the same one folder up)\n"
     "  --scenario FILE   a scenario file; may be given more than once\n"
     "  --builtin NAME    a built-in scenario: armed, unarmed, lowhealth, context, radar\n"
     "                    (without --scenario or --builtin: all built-in scenarios)\n"
@@ -66,6 +98,8 @@ const char kUsage[] =
     "                    (and somewhat larger): what each render of --watch does\n"
     "  --in-process      render in this process (the program otherwise renders in a child\n"
     "                    process, so that it can delete the plug-in copies it loaded)\n"
+    "  --no-pause        never wait for Enter at the end (started from Explorer it waits, so\n"
+    "                    that the report can be read)\n"
     "  --help            this text\n"
     "  --version         the plug-in release this preview belongs to\n"
     "exit status: 0 every picture written, 2 usage errors or a file that cannot be read or written\n";
@@ -162,7 +196,7 @@ std::string RenderCommandLine(const std::vector<std::string>& arguments, bool dr
 
 // A render in a child process whose output is read here: the number of pictures it
 // reports written is returned with its exit status.
-bool RenderInChild(const std::string& commandLine, int& pictures, DWORD& status) {
+bool RenderInChild(const std::string& commandLine, int& pictures, DWORD& status, std::string& details) {
     SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr;
     if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return false;
@@ -180,11 +214,20 @@ bool RenderInChild(const std::string& commandLine, int& pictures, DWORD& status)
     CloseHandle(readEnd);
     pictures = 0;
     for (size_t at = output.find(".png: "); at != std::string::npos; at = output.find(".png: ", at + 1)) ++pictures;
+    // The render's indented lines (what lies off the screen, the settings findings), each once.
+    details.clear();
+    for (size_t start = 0; start < output.size();) {
+        size_t end = output.find('\n', start);
+        if (end == std::string::npos) end = output.size();
+        const std::string line = output.substr(start, end + 1 - start);
+        start = end + 1;
+        if (line.compare(0, 2, "  ") == 0 && details.find(line) == std::string::npos) details += line;
+    }
     return started;
 }
 
 // Renders now, then again whenever one of `files` changes, looked at every 250 ms; one
-// line per render. Runs until stopped, or for `renders` renders when that is above 0. A
+// line per render, followed by what lies off the screen and the settings findings. Runs until stopped, or for `renders` renders when that is above 0. A
 // file's identity is its last-write time and size, as the plug-in follows its settings file.
 int Watch(const std::vector<std::string>& arguments, const std::vector<std::string>& files, int renders) {
     // Each render while the player edits is a draft: no contact sheet, quicker PNG files.
@@ -196,7 +239,8 @@ int Watch(const std::vector<std::string>& arguments, const std::vector<std::stri
         const DWORD start = GetTickCount();
         int pictures = 0;
         DWORD status = 0;
-        if (!RenderInChild(commandLine, pictures, status)) {
+        std::string details;
+        if (!RenderInChild(commandLine, pictures, status, details)) {
             PrintFormatted(stderr, "hud_preview: cannot start a render (error %lu)\n", GetLastError());
             return 2;
         }
@@ -204,6 +248,7 @@ int Watch(const std::vector<std::string>& arguments, const std::vector<std::stri
         GetLocalTime(&now);
         PrintFormatted(stdout, "%02u:%02u:%02u render %d (%s): %d pictures written, exit status %lu, %lu ms\n", now.wHour,
                     now.wMinute, now.wSecond, render, changed.c_str(), pictures, status, GetTickCount() - start);
+        PrintText(stdout, details);
         std::fflush(stdout);
         if (renders > 0 && render >= renders) return 0;
         changed.clear();
@@ -218,7 +263,7 @@ int Watch(const std::vector<std::string>& arguments, const std::vector<std::stri
 
 // What the command line asks for.
 struct PreviewRequest {
-    std::string out = "preview", ini, plugin = ProgramFolder() + "\\hud.asi", textures, fontPath, background;
+    std::string out = "preview", ini, plugin, textures, fontPath, background;
     std::vector<std::string> scenarioFiles, builtIns;
     std::vector<View> extraViews;
     RenderOptions options;
@@ -287,12 +332,21 @@ int ParseArguments(const std::vector<std::string>& argv, PreviewRequest& request
             for (const std::string& name : BuiltInScenarioNames())
                 PrintFormatted(stdout, "; ---- %s\n%s\n", name.c_str(), BuiltInScenarioText(name).c_str());
             return 0;
+        } else if (a == "--no-pause") {
+            continue;
         } else if (a.size() > 1 && a[0] == '-') {
             return UsageError("unknown option " + a);
+        } else if (!IsFile(a)) {
+            return UsageError("unexpected argument " + a + " (options start with --; a file dropped must be there)");
+        } else if (Lower(a).size() > 4 && Lower(a).compare(a.size() - 4, 4, ".ini") == 0) {
+            // A file dropped onto the program: a settings file by its name, else a scenario.
+            if (!request.ini.empty()) return UsageError("one settings file at a time (" + request.ini + " and " + a + ")");
+            request.ini = a;
         } else {
-            return UsageError("unexpected argument " + a + " (options start with --)");
+            request.scenarioFiles.push_back(a);
         }
     }
+    if (request.plugin.empty()) request.plugin = DefaultPlugin();
     return kGoOn;
 }
 
@@ -362,7 +416,9 @@ bool ReadPluginAndSettings(const PreviewRequest& request, PluginAndSettings& rea
         return false;
     }
     if (GetFileAttributesW(Wide(request.plugin).c_str()) == INVALID_FILE_ATTRIBUTES) {
-        PrintFormatted(stderr, "no plug-in at %s (use --plugin)\n", request.plugin.c_str());
+        PrintFormatted(stderr, "no plug-in at %s (looked for hud.asi beside hud_preview, in scripts\\ and plugins\\ "
+                               "beside it, and the same one folder up; use --plugin)\n",
+                       request.plugin.c_str());
         return false;
     }
     PrintFormatted(stdout, "plug-in %s\nsettings %s\n", request.plugin.c_str(),
@@ -419,6 +475,20 @@ struct RenderTools {
     TextureFolder& textures;
     TextMeasure measure;
 };
+
+// The settings lines of the plug-in's load log ("settings: [Weapon] BoxWitdh: ..."), each
+// indented under the render, as the player would read them in the log.
+void PrintSettingsFindings(const std::string& log) {
+    for (size_t start = 0; start < log.size();) {
+        size_t end = log.find('\n', start);
+        if (end == std::string::npos) end = log.size();
+        std::string line = log.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.compare(0, 10, "settings: ") == 0 && line != "settings: nothing to warn about")
+            PrintText(stdout, "  " + line + "\n");
+    }
+}
 
 // RenderScenario's and RenderScenarios' status when a frame could not be played: the run
 // ends at once, with exit status 2.
@@ -511,6 +581,8 @@ int RenderScenario(const PreviewRequest& request, const PreviewScenario& scenari
         PrintFormatted(stdout, "%s: %zu sprites, %zu texts\n", file.c_str(), sprites, texts);
         const std::string offScreen = OffScreenReport(FramePieces(frame, tools.font, false), view.width, view.height);
         if (!offScreen.empty()) PrintFormatted(stdout, "  %s\n", offScreen.c_str());
+        // The plug-in's own findings on the settings file, as its load log has them, once.
+        if (v == 0) PrintSettingsFindings(frame.log);
     }
     if (request.draft) return status;
     const std::string sheet = request.out + separator + scenario.name + "-sheet" + request.visionSuffix + ".png";
@@ -549,13 +621,9 @@ void ReportUnreadableTextures(const TextureFolder& folder) {
         PrintFormatted(stderr, "cannot read the texture %s: drawn as its placeholder\n", name.c_str());
 }
 
-}  // namespace
-
-// wmain (linked with -municode): the arguments as wide characters, so that a path in any
-// script arrives whole.
-int wmain(int argc, wchar_t** wideArguments) {
+int Run(const std::vector<std::string>& arguments) {
     PreviewRequest request;
-    const int parsed = ParseArguments(Utf8Arguments(argc, wideArguments), request);
+    const int parsed = ParseArguments(arguments, request);
     if (parsed != kGoOn) return parsed;
     if (request.watch) return WatchFiles(request);
     if (!request.inProcess) return RenderInChildProcess(request);
@@ -575,5 +643,24 @@ int wmain(int argc, wchar_t** wideArguments) {
     const int status = RenderScenarios(request, scenarios, RenderTools{settings, font, folder, measure});
     if (status == kRunStopped) return 2;
     ReportUnreadableTextures(folder);
+    return status;
+}
+
+}  // namespace
+
+// wmain (linked with -municode): the arguments as wide characters, so that a path in any
+// script arrives whole.
+int wmain(int argc, wchar_t** wideArguments) {
+    const std::vector<std::string> arguments = Utf8Arguments(argc, wideArguments);
+    bool noPause = false, inProcess = false;
+    for (const std::string& a : arguments) {
+        noPause = noPause || a == "--no-pause";
+        inProcess = inProcess || a == "--in-process";
+    }
+    const int status = Run(arguments);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // The render child shares its parent's console: only the parent waits.
+    if (!inProcess) WaitIfStartedFromExplorer(noPause);
     return status;
 }

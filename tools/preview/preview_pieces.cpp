@@ -28,6 +28,11 @@ namespace {
 bool IsShadowColour(const sim::Call& c) { return c.I(4) == 0 && c.I(5) == 0 && c.I(6) == 0; }
 bool IsTrackColour(const sim::Call& c) { return c.I(4) == 32 && c.I(5) == 32 && c.I(6) == 32; }
 
+// A label's keys: the one that chose what the piece shows, then those that place it.
+std::string Chosen(const std::string& chooser, const std::string& placing) {
+    return chooser.empty() ? placing : chooser + ", " + placing;
+}
+
 Piece SpritePiece(const sim::Call& c, float unit, const std::string& name, const std::string& detail,
                   const std::string& keys) {
     Piece p;
@@ -136,21 +141,23 @@ std::vector<Piece> FramePieces(const StagedFrame& frame, const PreviewFont& font
             const auto named = frame.textureNames.find(c.args[8]);
             const std::string texture = named == frame.textureNames.end() ? "" : named->second;
             if (!inRun) {
-                pieces.push_back(SpritePiece(c, unit, "stance icon", texture, "[Icon] Gap Y Height"));
+                pieces.push_back(SpritePiece(c, unit, "stance icon", texture, Chosen(frame.stanceKey, "[Icon] Gap Y Height")));
             } else if (texture == "wpnbox") {
                 runHasBox = true;
                 pieces.push_back(SpritePiece(c, unit, "weapon box", texture, boxKeys));
             } else if (texture == "wpnname") {
                 namePlate = pieces.size();
-                pieces.push_back(
-                    SpritePiece(c, unit, "name plate", texture, "[Weapon] NameWidth NameHeight NameGap NameTextScale"));
+                pieces.push_back(SpritePiece(c, unit, "name plate", texture,
+                                             Chosen(frame.weaponNameKey, "[Weapon] NameWidth NameHeight NameGap NameTextScale")));
             } else if (texture == "wpnammo") {
                 ammoPlate = pieces.size();
                 pieces.push_back(
                     SpritePiece(c, unit, "ammo plate", texture, "[Weapon] AmmoWidth AmmoHeight AmmoGap AmmoTextScale"));
             } else if (runHasBox) {
-                pieces.push_back(
-                    SpritePiece(c, unit, "weapon icon", texture, "[Weapon] IconHeight WideIconHeight IconStyle, [Icons]"));
+                pieces.push_back(SpritePiece(
+                    c, unit, "weapon icon", texture,
+                    Chosen(frame.weaponIconKey.empty() ? "[Icons]" : frame.weaponIconKey,
+                           "[Weapon] IconHeight WideIconHeight IconStyle")));
             } else {
                 pieces.push_back(SpritePiece(c, unit, "game weapon sprite", texture, "[Weapon] Enabled=1 replaces it"));
             }

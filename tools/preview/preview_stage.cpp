@@ -8,8 +8,13 @@
 
 #include "core/hud_notice.h"
 #include "settings/live_settings.h"
+
+#include "core/hud_log.h"
 #include "settings/profile_text.h"
 #include "settings/setting_ratio.h"
+#include "settings/setting_rules.h"
+#include "tools/common/plugin_files.h"
+#include "tools/common/whole_file.h"
 #include "tools/common/wide_text.h"
 
 namespace {
@@ -234,6 +239,33 @@ float WeaponAreaOf(const std::string& path) {
     return ratio;
 }
 
+// The value the profile service gives for a key of the settings file at `path` (`missing`
+// when the key is absent), or `missing` when there is no file.
+std::string ProfileValue(const std::string& path, const char* section, const std::string& key,
+                         const char* missing) {
+    if (path.empty()) return missing;
+    char value[256];
+    ReadProfileText(section, key.c_str(), missing, value, sizeof(value), Wide(path).c_str());
+    return value;
+}
+
+// Which keys chose the stance icon's texture, the weapon icon's and the weapon's name: the
+// state's Context key when it names a texture, else the pose key of the movement; the
+// per-weapon entries of the scenario's weapon when they are written.
+void NameChoosingKeys(const PreviewScenario& s, const std::string& ini, StagedFrame& frame) {
+    if (s.contextState >= 0 && s.contextState < kContextStateCount) {
+        const std::string key = "State" + std::to_string(s.contextState);
+        const SettingKey* setting = FindSettingKey("Context", key.c_str());
+        if (setting != nullptr && !ProfileValue(ini, "Context", key, setting->textDefault).empty())
+            frame.stanceKey = "[Context] " + key;
+    }
+    if (frame.stanceKey.empty())
+        frame.stanceKey = s.moveMode == 3 ? "[Icon] RunPose" : s.walking ? "[Icon] WalkPose" : "[Icon] IdlePose";
+    if (!s.weapon) return;
+    if (!ProfileValue(ini, "Icons", s.internalName, "").empty()) frame.weaponIconKey = "[Icons] " + s.internalName;
+    if (!ProfileValue(ini, "Names", s.internalName, "").empty()) frame.weaponNameKey = "[Names] " + s.internalName;
+}
+
 }  // namespace
 
 StagedFrame PlayScenario(const PreviewScenario& scenario, int width, int height, const std::string& pluginPath,
@@ -285,10 +317,14 @@ StagedFrame PlayScenario(const PreviewScenario& scenario, int width, int height,
         sim::RunFrame();
         if (module != nullptr && !scenario.saveEdits.empty()) PlaySave(scenario, ini, hasIni ? iniText : "");
         KeepCalls(frame);
+        NameChoosingKeys(scenario, hasIni ? ini : std::string(), frame);
         frame.ok = true;
     }
     if (module != nullptr) FreeLibrary(module);
     if (!folder.empty()) {
+        const std::string log = Utf8(LogPathOf(Wide(copy)));
+        ReadWholeFile(log.c_str(), frame.log, 2 * kHudLogLimit);
+        DeleteFileW(Wide(log).c_str());
         DeleteFileW(Wide(copy).c_str());
         DeleteFileW(Wide(ini).c_str());
         RemoveDirectoryW(Wide(folder).c_str());

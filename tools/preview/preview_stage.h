@@ -20,6 +20,11 @@ struct StagedFrame {
     std::map<uint32_t, std::string> textureNames;  // texture pointer of a sprite: its name
     sim::Rect radar{}, weaponRect{};
     float weaponArea = 0;  // Weapon.Area as the plug-in reads it from the settings file; 0: none
+    std::string log;       // the load log the plug-in wrote while the frame was played
+    // The keys that chose what a piece shows, where a key did: "[Context] State10" or
+    // "[Icon] RunPose" for the stance icon's texture, "[Icons] PISTOL" for the weapon
+    // icon's, "[Names] PISTOL" for the name on the plate; empty: none did.
+    std::string stanceKey, weaponIconKey, weaponNameKey;
 };
 
 // Text width in screen-width fractions for the host's measuring function, given the

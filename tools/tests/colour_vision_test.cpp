@@ -151,7 +151,8 @@ TEST(VisionReportTest, WarnsOfCloseHealthColoursAndFillsThatVanishOnTheirTrack) 
         for (const VisionFinding& f : report.findings) findings.push_back(Key(f));
         EXPECT_EQ(findings, c.findings) << c.what << "\n" << report.text;
         EXPECT_EQ(report.text.find("suggestion: Palette=1") != std::string::npos, c.suggestion) << c.what;
-        EXPECT_EQ(report.text.find("No warnings") != std::string::npos, c.findings.empty()) << c.what;
+        EXPECT_EQ(report.text.find("The bar colours stay apart") != std::string::npos, c.findings.empty()) << c.what;
+        EXPECT_EQ(VisionVerdict(report).ExitStatus(), c.findings.empty() ? 0 : 1) << c.what;
     }
 }
 

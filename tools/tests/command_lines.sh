@@ -1,9 +1,14 @@
 #!/bin/sh
 # The command lines of both shipped tools, run as players and scripts run them: for each
-# case the exit status and a text that must stand in standard output or error.
-# Arguments: the wine-run wrapper, hud_check.exe, hud_preview.exe, the shipped settings file.
+# case the exit status and a text that must stand in standard output or error. Every
+# report of hud_check starts with its verdict, which agrees with the exit status.
+# A double-click is a run without arguments of a copy of the checker standing in a folder;
+# a drop is a run with the one path dropped.
+# Arguments: the wine-run wrapper, hud_check.exe, hud_preview.exe, the shipped settings
+# file (the shipped plug-in lies beside it).
 set -eu
 run=$1 check=$2 preview=$3 ini=$4
+asi=$(dirname "$ini")/hud.asi
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 printf '[Weapon]\r\nBoxWitdh=0.3\r\n' >"$out/typo.ini"
@@ -11,17 +16,38 @@ printf '[Weapon]\r\nBoxWitdh=0.3\r\n' >"$out/typo.ini"
 printf '[Weapon]\rBoxWidth=0.3\rBoxWitdh=0.3\r' >"$out/lone_cr.ini"
 printf '[Weapon]\nBoxWidth=0.3\n[Bars\nWidth=0.09\n' >"$out/unclosed.ini"
 mkdir "$out/hud.ini"
+# Folders for the double-click: nothing at all; a game folder holding the plug-in with the
+# checker in its tools folder (as the download puts it) or beside the plug-in.
+mkdir -p "$out/empty" "$out/game/tools"
+cp "$check" "$out/empty/hud_check.exe"
+cp "$check" "$out/game/tools/hud_check.exe"
+cp "$check" "$out/game/hud_check.exe"
+cp "$asi" "$out/game/hud.asi"
+printf '[Weapon]\r\nOpacity=0\r\n' >"$out/game/hud.ini"
+# A load log as the plug-in starts one.
+printf 'HUD plug-in 1.0.0: C:\\Games\\hud.asi, game C:\\Games\\game.exe\r\ngame build: accepted\r\n' >"$out/game/hud.log"
 
 failed=0
-# tool | arguments | exit status | stream | text
+# tool | arguments (or, for "double", the copy of hud_check to run) | exit status | stream | text
 while IFS='|' read -r tool args status stream text; do
-  case "$tool" in check) exe=$check ;; preview) exe=$preview ;; *) continue ;; esac
+  case "$tool" in check) exe=$check ;; preview) exe=$preview ;; double) exe=$out/$args; args=--no-pause ;; *) continue ;; esac
   args=$(printf '%s' "$args" | sed "s|@INI@|$ini|g; s|@OUT@|$out|g")
+  text=$(printf '%s' "$text" | sed "s|@OUT@|$out|g")
   got=0
   # shellcheck disable=SC2086
   "$run" "$exe" $args >"$out/stdout" 2>"$out/stderr" </dev/null || got=$?
+  first=$(head -n 1 "$out/stdout" | tr -d '\r')
+  verdict=ok
+  case "$first" in
+    "All well: "*) [ "$got" -eq 0 ] || verdict=bad ;;
+    [0-9]*" problem: "*|[0-9]*" problems: "*) [ "$got" -eq 1 ] || verdict=bad ;;
+    "Cannot check: "*) [ "$got" -eq 2 ] || verdict=bad ;;
+    *) [ "$tool" = preview ] || [ -z "$first" ] || case "$args" in *--help*|*--version*|*--keys*) ;; *) verdict=none ;; esac ;;
+  esac
   if [ "$got" -ne "$status" ]; then
     echo "FAIL $tool $args: exit status $got, expected $status"; cat "$out/stdout" "$out/stderr"; failed=1
+  elif [ "$verdict" != ok ]; then
+    echo "FAIL $tool $args: first line \"$first\" does not tell exit status $got"; failed=1
   elif ! grep -qF -- "$text" "$out/$stream"; then
     echo "FAIL $tool $args: \"$text\" not in $stream:"; cat "$out/$stream"; failed=1
   else
@@ -33,14 +59,26 @@ check|--no-pause --help|0|stdout|usage: hud_check
 check|--version|0|stdout|hud_check 
 check|--no-pause --frobnicate|2|stderr|unknown option --frobnicate
 check|--no-pause @INI@ --exe|2|stderr|--exe needs a game executable
-check|--no-pause|2|stderr|usage: hud_check
 check|--no-pause @INI@ @OUT@/typo.ini|2|stderr|one settings file at a time
-check|--no-pause @INI@|0|stdout|No warnings
-check|--no-pause @OUT@/typo.ini|1|stdout|line 2: [Weapon] BoxWitdh
+check|--no-pause @INI@|0|stdout|All well: every key of
+check|--no-pause @INI@|0|stdout|  Height            "0.24"         0.24
+check|--no-pause @OUT@/typo.ini|1|stdout|1 problem: @OUT@/typo.ini, line 2: [Weapon] BoxWitdh
 check|--no-pause @OUT@/lone_cr.ini|1|stdout|line 3: [Weapon] BoxWitdh
 check|--no-pause @OUT@/unclosed.ini|1|stdout|line 3: [Weapon]: no ']' on this line
-check|--no-pause @OUT@/hud.ini|1|stdout|is a folder
-check|--no-pause @OUT@/absent.ini|2|stdout|no settings file
+check|--no-pause @OUT@/hud.ini --vision|1|stdout|is a folder
+check|--no-pause @OUT@/absent.ini|2|stdout|Cannot check: there is no file or folder
+check|--no-pause @INI@ --exe @OUT@/typo.ini|1|stdout|1 problem: @OUT@/typo.ini is not the game's executable: not an executable
+check|--no-pause --vision|1|stdout|4 problems: with protanopia
+double|empty/hud_check.exe|2|stdout|Cannot check: no game and no copy of the plug-in in
+double|empty/hud_check.exe|2|stdout|usage: hud_check
+double|game/tools/hud_check.exe|1|stdout|Copies of the plug-in
+double|game/tools/hud_check.exe|1|stdout|nothing of the weapon box is drawn
+double|game/hud_check.exe|1|stdout|problem: no ASI loader
+check|--no-pause @OUT@/game|1|stdout|  hud.asi: version
+check|--no-pause @OUT@/game/hud.asi|1|stdout|  hud.asi: version
+check|--no-pause @OUT@/game/hud.log|0|stdout|last start: version 1.0.0, game C:\Games\game.exe
+check|--no-pause C:\\windows\\system32\\version.dll|2|stdout|is a DLL, not the game
+check|--no-pause @OUT@/game/tools/hud_check.exe|1|stdout|is not the game build the plug-in supports
 check|--keys|0|stdout|#### [Weapon]
 check|--help|0|stdout|--game FOLDER
 check|--no-pause --game|2|stderr|--game needs the game's folder

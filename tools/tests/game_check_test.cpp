@@ -167,6 +167,38 @@ TEST(GameFolderCheckTest, FindsTheProblemOfEachTree) {
          "",
          {"game build game.exe", "loader dinput8.dll", "copy scripts\\hud.asi", "log scripts\\hud.log"},
          0},
+        {"a correct install that has not run yet: a note, not a problem",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"scripts\\hud.asi", plugin}, {"scripts\\hud.ini", ini}},
+         "",
+         {"game build game.exe", "loader dinput8.dll", "copy scripts\\hud.asi", "no log scripts\\hud.log"},
+         0},
+        {"the plug-in saved with a hidden extension",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"scripts\\hud.asi.dll", plugin}, {"scripts\\hud.ini", ini}},
+         "",
+         {"game build game.exe", "loader dinput8.dll", "hidden extension scripts\\hud.asi.dll",
+          "copy scripts\\hud.asi.dll", "no log scripts\\hud.asi.log"},
+         1},
+        {"the plug-in as a text file, the settings file too",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"hud.asi.txt", plugin}, {"hud.ini.txt", ini}},
+         "",
+         {"game build game.exe", "loader dinput8.dll", "hidden extension hud.asi.txt", "hidden extension hud.ini.txt",
+          "copy hud.asi.txt", "copy without settings hud.asi.txt", "no log hud.asi.log"},
+         1},
+        {"the download's folder put into scripts",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"scripts\\hud-1.0.0\\hud.asi", plugin},
+          {"scripts\\hud-1.0.0\\hud.ini", ini}, {"scripts\\hud-1.0.0\\readme.txt", "text"}},
+         "",
+         {"game build game.exe", "loader dinput8.dll", "copy too deep scripts\\hud-1.0.0\\hud.asi", "no copy"},
+         1},
+        {"a texture the settings name is missing in the game",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"scripts\\hud.asi", plugin}, {"scripts\\hud.ini", ini},
+          {"scripts\\hud.log", log + "texture mygun: not found in the game's texture dictionaries\r\n"
+                                       "texture late: not found in the game's texture dictionaries\r\n"
+                                       "texture late: found on a later search\r\n"}},
+         "",
+         {"game build game.exe", "loader dinput8.dll", "copy scripts\\hud.asi", "log scripts\\hud.log",
+          "log: texture missing scripts\\hud.log"},
+         1},
         {"the release unzipped into the game folder, without a loader",
          {{"game.exe", game}, {"hud.asi", plugin}, {"hud.ini", ini}, {"hud_check.exe", checker},
           {"hud_preview.exe", preview}, {"readme.txt", "text"}},
@@ -255,8 +287,9 @@ TEST(GameFolderCheckTest, FindsTheProblemOfEachTree) {
          {{"game.exe", game}, {"dinput8.dll", loader}, {"scripts\\hud.asi", plugin},
           {"scripts\\hud.ini", editedIni}, {"scripts\\hud.log", editedLog}},
          "",
+         // The simulated host's dictionaries are empty: every texture drawn is missing.
          {"game build game.exe", "loader dinput8.dll", "copy scripts\\hud.asi", "log scripts\\hud.log",
-          "log: next start scripts\\hud.log", "log: settings scripts\\hud.log"},
+          "log: next start scripts\\hud.log", "log: texture missing scripts\\hud.log", "log: settings scripts\\hud.log"},
          1},
         {"settings edited after the last start",
          {{"game.exe", game}, {"dinput8.dll", loader}, {"scripts\\hud.asi", plugin}, {"scripts\\hud.log", log},
@@ -328,7 +361,10 @@ TEST(GameFolderCheckTest, TheReportNamesEachProblemUnderItsPart) {
                                          {"hud.ini", ""},
                                          {"scripts\\hud.asi", plugin},
                                          {"scripts\\hud.ini", ""}});
-    const std::string report = FormatGameReport(CheckGameFolder(folder, ""));
+    const GameCheck check = CheckGameFolder(folder, "");
+    const std::string report = FormatGameReport(check);
+    // The verdict: the problems counted, the first named with its file.
+    EXPECT_EQ(GameVerdict(check).Line().substr(0, 50), "3 problems: game.exe: patch 3 (weapon HUD slot) at");
     const std::string expected[] = {
         "Game folder " + folder + "\n",
         "The game's executable\n  game.exe: the game build the plug-in supports\n"
@@ -338,9 +374,9 @@ TEST(GameFolderCheckTest, TheReportNamesEachProblemUnderItsPart) {
         "\nCopies of the plug-in\n  hud.asi: version " HUD_VERSION ", settings file hud.ini\n"
         "  scripts\\hud.asi: version " HUD_VERSION ", settings file scripts\\hud.ini\n"
         "  problem: 2 copies of the plug-in (hud.asi, scripts\\hud.asi): ",
-        "\nLoad logs\n  problem: hud.log: no log beside hud.asi: ",
-        "\n  problem: scripts\\hud.log: no log beside scripts\\hud.asi: ",
-        "\n5 problems.\n",
+        "\nLoad logs\n  hud.log: no log beside hud.asi yet: ",
+        "\n  scripts\\hud.log: no log beside scripts\\hud.asi yet: ",
+        "if there is still none, no ASI loader loads it)\n",
     };
     size_t at = 0;
     for (const std::string& part : expected) {
@@ -354,7 +390,7 @@ TEST(GameFolderCheckTest, TheReportNamesEachProblemUnderItsPart) {
     const std::string others = MakeTree({{"launcher.exe", otherBuild.text()}, {"setup.exe", "not an executable"}});
     const std::string second = FormatGameReport(CheckGameFolder(others, ""));
     EXPECT_NE(second.find("  problem: no executable here is the game build the plug-in supports: in any other the "
-                          "plug-in does nothing\n"
+                          "plug-in does nothing; install the build the plug-in supports (the readme names it)\n"
                           "  launcher.exe: differs at 0x6648F0: found 0x556C00, expected 0x556BF0\n"
                           "  setup.exe: not an executable: no MZ header\n"),
               std::string::npos)
@@ -373,6 +409,51 @@ TEST(GameFolderCheckTest, TheReportNamesEachProblemUnderItsPart) {
     const std::string third = FormatGameReport(CheckGameFolder(tools, ""));
     EXPECT_NE(third.find("  problem: no .exe file in this folder but the plug-in's own tools: "), std::string::npos)
         << third;
+}
+
+// Under Wine a loader loads only with its DLL override, which the check names; elsewhere
+// it says nothing of Wine. The missing texture and the folder too deep name what to do.
+TEST(GameFolderCheckTest, TheMessagesNameTheOverrideTheRenameAndTheMove) {
+    const std::string plugin = ReadWhole(sim::ProgramFolder() + "\\hud.dll");
+    const std::string folder = MakeTree({{"game.exe", pe_fixture::GameExecutable().text()},
+                                         {"dinput8.dll", pe_fixture::OtherDll().text()},
+                                         {"hud.asi.dll", plugin},
+                                         {"hud.ini", ""},
+                                         {"plugins\\HUD v1\\hud.asi", plugin}});
+    for (const bool wine : {false, true}) {
+        const std::string report = FormatGameReport(CheckGameFolder(folder, "", wine));
+        const std::string override = "WINEDLLOVERRIDES=\"dinput8=n,b\" %command%";
+        EXPECT_EQ(report.find(override) != std::string::npos, wine) << report;
+        EXPECT_EQ(report.find("under Wine dinput8.dll needs its DLL override") != std::string::npos, wine) << report;
+        EXPECT_NE(report.find("hud.asi.dll: the file is named \"hud.asi.dll\": Windows hides its last extension "
+                              "(.dll), so it looks like hud.asi, but nothing looks for it under this name; rename "
+                              "it to hud.asi"),
+                  std::string::npos)
+            << report;
+        EXPECT_NE(report.find("plugins\\HUD v1\\hud.asi: a copy one folder too deep, where no ASI loader looks: "
+                              "move hud.asi and its settings file out of plugins\\HUD v1 into plugins itself"),
+                  std::string::npos)
+            << report;
+        // hud.ini is the renamed copy's settings file: no settings file without a copy.
+        EXPECT_EQ(report.find("no copy of the plug-in reads it"), std::string::npos) << report;
+    }
+}
+
+// A load log dropped on its own: summed up with the copy beside it, or alone.
+TEST(GameFolderCheckTest, ALoadLogAloneIsSummedUp) {
+    const std::string plugin = ReadWhole(sim::ProgramFolder() + "\\hud.dll");
+    const std::string log = RealLog("");
+    const std::string beside = MakeTree({{"MyHud.asi", plugin}, {"MyHud.log", log}});
+    const GameCheck withCopy = CheckLoadLog(beside + "\\MyHud.log");
+    EXPECT_TRUE(IsLoadLog(beside + "\\MyHud.log"));
+    EXPECT_EQ(Joined(Findings(withCopy)), Joined({"log MyHud.log"})) << FormatGameReport(withCopy);
+    EXPECT_EQ(GameVerdict(withCopy).ExitStatus(), 0);
+    const std::string alone = MakeTree({{"hud.log", FirstLines(log, 2)}, {"notes.txt", "text"}});
+    const GameCheck withoutCopy = CheckLoadLog(alone + "\\hud.log");
+    EXPECT_EQ(Joined(Findings(withoutCopy)), Joined({"log hud.log", "log: no build check hud.log"}))
+        << FormatGameReport(withoutCopy);
+    EXPECT_EQ(GameVerdict(withoutCopy).ExitStatus(), 1);
+    EXPECT_FALSE(IsLoadLog(alone + "\\notes.txt"));
 }
 
 TEST(GameFolderCheckTest, AFolderThatIsNotThereCannotBeRead) {

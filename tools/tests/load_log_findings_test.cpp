@@ -45,7 +45,9 @@ bool AboutTheWholeFile(SettingWarning kind) {
         case SettingWarning::NoKnownSection:
         case SettingWarning::KeyOutsideSection:
         case SettingWarning::NoEquals:
-        case SettingWarning::Folder: return true;
+        case SettingWarning::Folder:
+        // The checker's summary per piece drawn, which the log does not repeat.
+        case SettingWarning::NothingDrawn: return true;
         default: return false;
     }
 }
@@ -102,14 +104,15 @@ INSTANTIATE_TEST_SUITE_P(
         FindingsCase{"NumbersAndWeaponEntries",
                      "[Bars]\nWidth=0.05;thin\n[Icon]\nY=5\nHeight=0\nGap=0x10\n[Weapon]\nWideClass=1.5\n"
                      "[Names]\nglock=A name longer than the plate's forty characters\n",
-                     {"number", "off screen", "size not positive", "comment in value", "whole number", "text cut"}},
+                     {"number", "off screen", "size not positive", "comment in value", "whole number", "text cut",
+                      "nothing drawn"}},
         FindingsCase{"WholeFileFindingsAreTheCheckersAlone",
                      "[Icon]\nGap=0.01\nGap=0.02\n[Icon]\nY=0.5\nno equals sign here\n",
                      {"repeated key", "repeated section", "no equals"}},
         FindingsCase{"BarValuesReplacedOrClamped",
                      "[Bars]\nHealthHighColour=1,2,300\nHealthMid=0.3\nHealthLow=0.4\nOpacity=2\nPalette=5\n"
                      "[Weapon]\nOpacity=-1\n[Icon]\nOpacity=50%\n",
-                     {"colour", "threshold order", "range", "range", "range", "range", "number"}},
+                     {"colour", "threshold order", "range", "range", "range", "range", "number", "nothing drawn"}},
         FindingsCase{"AreaRatiosWrittenBadly", "[Weapon]\nArea=16/9 ; wide\nBoxWidth=0.3\nArea=0:9\n",
                      {"ratio", "comment in value", "repeated key"}},
         FindingsCase{"NothingToWarnAbout", "[Icon]\nGap=0.02\n[Plugin]\nLog=1\n", {}}),

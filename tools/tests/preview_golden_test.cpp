@@ -365,7 +365,12 @@ TEST_F(PreviewLayoutTest, EveryPieceHasALabelThatCoversNoPieceAndNoOtherLabel) {
     EXPECT_EQ(keys["weapon box"], "[Weapon] BoxWidth BoxHeight RightMargin");
     EXPECT_EQ(keys["health bar"], "[Bars] X Y Width Height BelowRadar");
     EXPECT_EQ(keys["second meter"], "[Bars] X Y Width Height Gap");
-    EXPECT_EQ(keys["stance icon"], "[Icon] Gap Y Height");
+    // The key that chose the texture comes first.
+    EXPECT_EQ(keys["stance icon"], "[Icon] IdlePose, [Icon] Gap Y Height");
+    EXPECT_EQ(keys["weapon icon"], "[Icons], [Weapon] IconHeight WideIconHeight IconStyle");
+    std::map<std::string, std::string> contextKeys;
+    for (const Piece& p : FramePieces(Play("context", 1280, 720), font, false)) contextKeys[p.name] = p.keys;
+    EXPECT_EQ(contextKeys["stance icon"].rfind("[Context] State", 0), 0u) << contextKeys["stance icon"];
     for (const Piece& p : FramePieces(frame, font, false))
         if (p.name == "health bar" || p.name == "second meter") EXPECT_FALSE(p.colours.empty()) << p.name;
         else EXPECT_EQ(p.colours, "") << p.name;

@@ -14,14 +14,14 @@ trap 'rm -rf "$out"' EXIT
 temp=$("$run" winepath -u "$("$run" cmd /c echo %TEMP% | tr -d '\r')")
 stale="$temp/hud_preview/0-$$"
 mkdir -p "$stale/1" && printf 'MZ' >"$stale/1/hud.asi"
-"$run" "$preview" --plugin "$plugin" --ini "$ini" --builtin armed --size 800x600 --out "$out/png" >"$out/log"
+"$run" "$preview" --no-pause --plugin "$plugin" --ini "$ini" --builtin armed --size 800x600 --out "$out/png" >"$out/log"
 [ ! -e "$stale" ] || { echo "the copies of an ended run are still in $stale"; exit 1; }
 # A run leaves nothing in the temporary folder once it exits: with a temporary folder of
 # its own (other tests load copies in the shared one at the same time), not even the
 # preview's folder is left.
 mkdir "$out/temp"
 wtemp=$("$run" winepath -w "$out/temp" | tr -d '\r')
-"$run" cmd /c "set TEMP=$wtemp&& set TMP=$wtemp&& $("$run" winepath -w "$preview" | tr -d '\r') --plugin $("$run" winepath -w "$plugin" | tr -d '\r') --ini $("$run" winepath -w "$ini" | tr -d '\r') --builtin armed --out $("$run" winepath -w "$out/own" | tr -d '\r')" >"$out/log"
+"$run" cmd /c "set TEMP=$wtemp&& set TMP=$wtemp&& $("$run" winepath -w "$preview" | tr -d '\r') --no-pause --plugin $("$run" winepath -w "$plugin" | tr -d '\r') --ini $("$run" winepath -w "$ini" | tr -d '\r') --builtin armed --out $("$run" winepath -w "$out/own" | tr -d '\r')" >"$out/log"
 [ -f "$out/own/armed-sheet.png" ] || { echo "nothing rendered with a temporary folder of its own:"; cat "$out/log"; exit 1; }
 [ -z "$(ls -A "$out/temp")" ] || { echo "left in the temporary folder:"; find "$out/temp"; exit 1; }
 width() { od -An -tu1 -j16 -N4 "$1" | awk '{print $1*16777216 + $2*65536 + $3*256 + $4}'; }
@@ -38,7 +38,7 @@ grep -q "armed-16x9.png: [1-9][0-9]* sprites" "$out/log" || { echo "no sprites r
 
 printf '[Player]\r\nHeath=10\r\n' >"$out/typo.ini"
 status=0
-"$run" "$preview" --plugin "$plugin" --scenario "$out/typo.ini" --out "$out/typo" 2>"$out/err" || status=$?
+"$run" "$preview" --no-pause --plugin "$plugin" --scenario "$out/typo.ini" --out "$out/typo" 2>"$out/err" || status=$?
 [ "$status" -eq 2 ] || { echo "a scenario with a typo gave status $status"; exit 1; }
 grep -q "unknown key Heath" "$out/err" || { echo "no error message:"; cat "$out/err"; exit 1; }
 [ ! -e "$out/typo" ] || { echo "files were written for a bad scenario"; exit 1; }
@@ -46,12 +46,12 @@ grep -q "unknown key Heath" "$out/err" || { echo "no error message:"; cat "$out/
 # and nothing written anywhere.
 printf '; from the net\r\n[Scenario]\r\nName=..\\..\\escaped\r\n' >"$out/escape.ini"
 status=0
-"$run" "$preview" --plugin "$plugin" --scenario "$out/escape.ini" --out "$out/a/b/c" 2>"$out/err" || status=$?
+"$run" "$preview" --no-pause --plugin "$plugin" --scenario "$out/escape.ini" --out "$out/a/b/c" 2>"$out/err" || status=$?
 [ "$status" -eq 2 ] || { echo "a scenario named ..\\..\\escaped gave status $status"; exit 1; }
 grep -qF 'escape.ini: line 3: bad name ..\..\escaped: it holds a path separator' "$out/err" || { echo "no refusal:"; cat "$out/err"; exit 1; }
 [ -z "$(find "$out" -name 'escaped*')" ] && [ ! -e "$out/a" ] || { echo "files written for a refused name:"; find "$out"; exit 1; }
 status=0
-"$run" "$preview" --plugin "$plugin" --ini "$out/absent.ini" --builtin armed --out "$out/noini" 2>"$out/err" || status=$?
+"$run" "$preview" --no-pause --plugin "$plugin" --ini "$out/absent.ini" --builtin armed --out "$out/noini" 2>"$out/err" || status=$?
 [ "$status" -eq 2 ] && grep -q "cannot read the settings file" "$out/err" || { echo "a missing --ini gave status $status"; exit 1; }
 # Each case: the status, a text the output must hold (the one line on stderr for a
 # refusal), and the options; the images of a refused run are not listed as written.
@@ -61,7 +61,7 @@ printf 'not a picture' >"$out/textures/wpnbox.png"
 while IFS='|' read -r expected text options; do
   eval "set -- $options"
   status=0
-  "$run" "$preview" --plugin "$plugin" --ini "$ini" --builtin armed "$@" >"$out/log" 2>"$out/err" || status=$?
+  "$run" "$preview" --no-pause --plugin "$plugin" --ini "$ini" --builtin armed "$@" >"$out/log" 2>"$out/err" || status=$?
   [ "$status" -eq "$expected" ] || { echo "$options: status $status, expected $expected"; cat "$out/err"; exit 1; }
   grep -qF -- "$text" "$out/log" "$out/err" || { echo "$options: no \"$text\""; cat "$out/log" "$out/err"; exit 1; }
   if [ "$expected" -ne 0 ]; then
@@ -86,7 +86,7 @@ CASES
 sizes=""
 for _ in 1 2 3 4 5 6 7; do sizes="$sizes --size 7680x4320"; done
 status=0
-"$run" "$preview" --plugin "$plugin" --ini "$ini" --builtin armed $sizes --out "$out/8k" >"$out/log" 2>"$out/err" || status=$?
+"$run" "$preview" --no-pause --plugin "$plugin" --ini "$ini" --builtin armed $sizes --out "$out/8k" >"$out/log" 2>"$out/err" || status=$?
 [ "$status" -eq 0 ] || { echo "seven 8K sizes gave status $status"; cat "$out/err"; exit 1; }
 [ "$(grep -c 'armed-7680x4320.png: ' "$out/log")" -eq 1 ] || { echo "the repeated size not rendered once:"; cat "$out/log"; exit 1; }
 [ "$(width "$out/8k/armed-7680x4320.png")" -eq 7680 ] || { echo "no 8K picture"; exit 1; }
@@ -96,22 +96,22 @@ status=0
 sizes=""
 for k in $(seq 80); do sizes="$sizes --size 7680x$((4320 - k))"; done
 status=0
-"$run" "$preview" --plugin "$plugin" --ini "$ini" --builtin armed $sizes --out "$out/many" >"$out/log" 2>"$out/err" || status=$?
+"$run" "$preview" --no-pause --plugin "$plugin" --ini "$ini" --builtin armed $sizes --out "$out/many" >"$out/log" 2>"$out/err" || status=$?
 [ "$status" -eq 2 ] && grep -q "armed: 83 pictures up to 7680x4319 and a contact sheet of .* need about .* MB at once, more than the .* MB" "$out/err" || { echo "eighty 8K sizes gave status $status:"; cat "$out/err"; exit 1; }
 ! grep -q '\.png: ' "$out/log" || { echo "pictures written for a refused request"; cat "$out/log"; exit 1; }
 # A background too large to read is named so, from its header alone.
 printf '\211PNG\r\n\032\n\000\000\000\015IHDR\000\000\040\001\000\000\000\001\010\006\000\000\000\000\000\000\000' >"$out/wide.png"
 status=0
-"$run" "$preview" --plugin "$plugin" --ini "$ini" --builtin armed --background "$out/wide.png" --out "$out/wide" 2>"$out/err" || status=$?
+"$run" "$preview" --no-pause --plugin "$plugin" --ini "$ini" --builtin armed --background "$out/wide.png" --out "$out/wide" 2>"$out/err" || status=$?
 [ "$status" -eq 2 ] && grep -q "cannot read the background .*wide.png: 8193x1 is larger than the preview reads (8192 pixels a side)" "$out/err" || { echo "a background 8193 wide gave status $status:"; cat "$out/err"; exit 1; }
-"$run" "$preview" --plugin "$plugin" --ini "$ini" --builtin lowhealth --vision deutan --out "$out/deutan" >"$out/log"
+"$run" "$preview" --no-pause --plugin "$plugin" --ini "$ini" --builtin lowhealth --vision deutan --out "$out/deutan" >"$out/log"
 for view in 16x9 4x3 21x9 sheet; do
   file="$out/deutan/lowhealth-$view-deutan.png"
   [ "$(head -c 8 "$file" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || { echo "$file is not a PNG"; exit 1; }
 done
 cmp -s "$out/deutan/lowhealth-16x9-deutan.png" "$out/png/armed-16x9.png" && { echo "the filter changed nothing"; exit 1; }
 status=0
-"$run" "$preview" --plugin "$plugin" --ini "$ini" --builtin armed --vision red --out "$out/red" 2>"$out/err" || status=$?
+"$run" "$preview" --no-pause --plugin "$plugin" --ini "$ini" --builtin armed --vision red --out "$out/red" 2>"$out/err" || status=$?
 [ "$status" -eq 2 ] && grep -q "bad vision red" "$out/err" || { echo "--vision red gave status $status"; exit 1; }
 # Without --ini the settings file is the plug-in's by the plug-in's own rule: "ini" in place
 # of what follows the path's last '.', and a path without any '.' names the plug-in's own
@@ -124,7 +124,24 @@ cp "$ini" "$nodot/hud.ini"
 for copy in hud:hud hud.asi:hud.ini; do
   wplugin=$("$run" winepath -w "$nodot/${copy%%:*}" | tr -d '\r')
   wsettings=$("$run" winepath -w "$nodot/${copy##*:}" | tr -d '\r')
-  "$run" "$preview" --plugin "$wplugin" --builtin armed --out "$out/$copy" >"$out/log"
+  "$run" "$preview" --no-pause --plugin "$wplugin" --builtin armed --out "$out/$copy" >"$out/log"
   tr -d '\r' <"$out/log" | grep -qxF "settings $wsettings" || { printf '%s: not "settings %s":\n' "$wplugin" "$wsettings"; cat "$out/log"; exit 1; }
 done
+# Started without --plugin from the download's tools folder of a game with the plug-in in
+# scripts\, with a settings file dropped onto it: it finds the plug-in one folder up and
+# reads the file dropped. Where no plug-in lies anywhere near, it says where it looked.
+mkdir -p "$out/game/tools" "$out/game/scripts" "$out/alone"
+cp "$preview" "$out/game/tools/hud_preview.exe"
+cp "$preview" "$out/alone/hud_preview.exe"
+cp "$plugin" "$out/game/scripts/hud.asi"
+printf '[Weapon]\r\nBoxWidth=0.3\r\n' >"$out/game/mine.ini"
+wgame=$("$run" winepath -w "$out/game" | tr -d '\r')
+"$run" "$out/game/tools/hud_preview.exe" --no-pause "$wgame\\mine.ini" --builtin armed --out "$out/dropped" >"$out/log" </dev/null
+for line in "plug-in $wgame\\scripts\\hud.asi" "settings $wgame\\mine.ini"; do
+  tr -d '\r' <"$out/log" | grep -qxF "$line" || { echo "not \"$line\":"; cat "$out/log"; exit 1; }
+done
+[ -f "$out/dropped/armed-sheet.png" ] || { echo "nothing rendered from the tools folder:"; cat "$out/log"; exit 1; }
+status=0
+"$run" "$out/alone/hud_preview.exe" --no-pause --builtin armed --out "$out/alone/png" 2>"$out/err" </dev/null || status=$?
+[ "$status" -eq 2 ] && grep -q "no plug-in at .*looked for hud.asi beside hud_preview" "$out/err" || { echo "no plug-in: status $status"; cat "$out/err"; exit 1; }
 echo "preview ok"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "hostsim/hostsim.h"
 #include "settings/hud_settings.h"
 #include "tools/check/settings_check.h"
+#include "tools/common/console_pause.h"
 
 namespace {
 
@@ -52,7 +54,7 @@ const IniCase kCases[] = {
     // Number texts that read differently from how they look.
     {"yes", "[Weapon]\r\nEnabled=yes\r\n", {"number Weapon.Enabled"}},
     {"true", "[Icon]\r\nEnabled=true\r\n", {"number Icon.Enabled"}},
-    {"plus sign", "[Weapon]\r\nBoxWidth=+5\r\n", {"number Weapon.BoxWidth"}},
+    {"plus sign", "[Weapon]\r\nBoxWidth=+5\r\n", {"number Weapon.BoxWidth", "nothing drawn Weapon."}},
     {"exponent", "[Weapon]\r\nBoxWidth=1e3\r\n", {"number Weapon.BoxWidth"}},
     {"decimal comma", "[Bars]\r\nGap=1,5\r\n", {"number Bars.Gap"}},
     {"hexadecimal", "[Weapon]\r\nWideClass=0x10\r\n", {"number Weapon.WideClass"}},
@@ -97,11 +99,11 @@ const IniCase kCases[] = {
      {"colour Bars.HealthHighColour", "colour Bars.HealthMidColour", "colour Bars.HealthLowColour",
       "colour Bars.SecondColour"}},
     {"thresholds and opacities at their limits",
-     "[Bars]\r\nHealthMid=1\r\nHealthLow=0\r\nOpacity=0\r\n[Weapon]\r\nOpacity=1\r\n", {}},
+     "[Bars]\r\nHealthMid=1\r\nHealthLow=0\r\nOpacity=0\r\n[Weapon]\r\nOpacity=1\r\n", {"nothing drawn Bars."}},
     {"thresholds out of range", "[Bars]\r\nHealthMid=1.5\r\nHealthLow=-0.1\r\n",
      {"range Bars.HealthMid", "range Bars.HealthLow"}},
     {"opacities out of range", "[Weapon]\r\nOpacity=2\r\n[Icon]\r\nOpacity=-1\r\n[Bars]\r\nOpacity=1.01\r\n",
-     {"range Weapon.Opacity", "range Icon.Opacity", "range Bars.Opacity"}},
+     {"range Weapon.Opacity", "range Icon.Opacity", "nothing drawn Icon.", "range Bars.Opacity"}},
     {"opacity as a percentage", "[Bars]\r\nOpacity=50%\r\n", {"number Bars.Opacity", "range Bars.Opacity"}},
     {"thresholds out of order", "[Bars]\r\nHealthMid=0.3\r\nHealthLow=0.4\r\n", {"threshold order Bars.HealthLow"}},
     {"mid below the default low", "[Bars]\r\nHealthMid=0.2\r\n", {"threshold order Bars.HealthLow"}},
@@ -163,10 +165,10 @@ const IniCase kLineCases[] = {
     // Values.
     {"';' after a text", "[Weapon]\r\nFont=font3 ; bigger\r\n", {"comment in value @2"}},
     {"'//' after a number", "[Weapon]\r\nEnabled=1\r\nBoxWidth=0.3 // wider\r\n", {"comment in value @3"}},
-    {"a size of zero", "[Weapon]\r\nBoxWidth=0\r\n", {"size not positive @2"}},
-    {"a height below zero", "[Icon]\r\nHeight=-0.1\r\n", {"size not positive @2"}},
+    {"a size of zero", "[Weapon]\r\nBoxWidth=0\r\n", {"size not positive @2", "nothing drawn @2"}},
+    {"a height below zero", "[Icon]\r\nHeight=-0.1\r\n", {"size not positive @2", "nothing drawn @2"}},
     {"a scale of minus zero", "[Weapon]\r\nZarnIconScale=-0\r\n", {"size not positive @2"}},
-    {"a bar width of zero", "[Bars]\r\nWidth=0.0\r\n", {"size not positive @2"}},
+    {"a bar width of zero", "[Bars]\r\nWidth=0.0\r\n", {"size not positive @2", "nothing drawn @2"}},
     {"a position below -1", "[Icon]\r\nY=-1.5\r\n", {"off screen @2"}},
     {"a position above 2", "[Bars]\r\nX=2.5\r\n", {"off screen @2"}},
     {"a margin above 2", "[Weapon]\r\nRightMargin=3\r\n", {"off screen @2"}},
@@ -184,6 +186,38 @@ TEST(SettingsCheckTest, EachFaultyFileGetsItsWarningOnItsLine) {
         const SettingsCheck check = CheckText(c.text);
         ASSERT_TRUE(check.readable) << c.what << ": " << check.error;
         EXPECT_EQ(FindingLines(check), c.findings) << c.what;
+    }
+}
+
+// Settings with which a piece shows nothing: a warning per piece, at the line that does it;
+// a piece switched off on purpose is a note, which keeps the verdict well.
+TEST(SettingsCheckTest, EachPieceThatShowsNothingIsNamed) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> findings;
+        std::vector<std::string> notes;
+        const char* verdict;  // the start of the verdict line
+    };
+    const Case cases[] = {
+        {"[Weapon]\r\nOpacity=0\r\n", {"nothing drawn @2"}, {},
+         "1 problem: hud.ini, line 2: [Weapon]: nothing of the weapon box is drawn: Opacity is 0"},
+        {"[Icon]\r\nHeight=0\r\n[Bars]\r\nHeight=-1\r\n", {"size not positive @2", "nothing drawn @2",
+         "size not positive @4", "nothing drawn @4"}, {}, "4 problems: hud.ini, line 2: [Icon] Height: \"0\" is zero"},
+        {"[Bars]\r\nOpacity=0.0001\r\nWidth=0.001\r\n", {}, {}, "All well: every key of hud.ini"},
+        {"[Icon]\r\nEnabled=0\r\n[Weapon]\r\nEnabled=0\r\nOpacity=0\r\n", {}, {"piece off @2", "piece off @4"},
+         "All well: every key of hud.ini is read as written; note: the stance icon is switched off, so it is not "
+         "drawn; write 1 to show it; note: the weapon box is switched off"},
+    };
+    for (const Case& c : cases) {
+        const SettingsCheck check = CheckText(c.text);
+        EXPECT_EQ(FindingLines(check), c.findings) << c.text;
+        std::vector<std::string> notes;
+        for (const SettingFinding& f : check.notes) notes.push_back(std::string(SettingWarningName(f.kind)) + " @" +
+                                                                    std::to_string(f.line));
+        EXPECT_EQ(notes, c.notes) << c.text;
+        const Verdict verdict = SettingsVerdict("hud.ini", check);
+        EXPECT_EQ(verdict.Line().substr(0, std::strlen(c.verdict)), c.verdict) << verdict.Line();
+        EXPECT_EQ(verdict.ExitStatus(), c.findings.empty() ? 0 : 1) << c.text;
     }
 }
 
@@ -314,7 +348,15 @@ TEST(SettingsCheckTest, TheShippedSettingsFileGivesNoWarnings) {
     EXPECT_EQ(Findings(check), std::vector<std::string>{});
     for (const SettingRow& r : check.rows) EXPECT_TRUE(r.present) << r.section << "." << r.key;
     const std::string report = FormatSettingsReport(HUD_DIST_INI, check);
-    EXPECT_NE(report.find("No warnings"), std::string::npos) << report;
+    EXPECT_NE(report.find("every key is read as written"), std::string::npos) << report;
+    // The numbers as the file holds them, without float noise or exponent.
+    for (const char* value : {" 0.24 ", " 0.005 ", " 0.01 ", " 0.0085 "})
+        EXPECT_NE(report.find(value), std::string::npos) << value << "\n" << report;
+    EXPECT_EQ(report.find("0000"), std::string::npos) << report;
+    EXPECT_EQ(report.find("e+"), std::string::npos) << report;
+    const Verdict verdict = SettingsVerdict("hud.ini", check);
+    EXPECT_EQ(verdict.Line(), "All well: every key of hud.ini is read as written");
+    EXPECT_EQ(verdict.ExitStatus(), 0);
 }
 
 // The shipped file ends with commented examples of the per-weapon sections: with their
