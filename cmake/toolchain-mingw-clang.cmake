@@ -10,7 +10,14 @@ set(CMAKE_CXX_COMPILER_TARGET i686-w64-mingw32)
 # clang's assembler does not know the "b" (uninitialised) section flag of the host image.
 set(CMAKE_ASM_COMPILER i686-w64-mingw32-gcc-posix)
 set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
-set(_gcc_dir /usr/lib/gcc/i686-w64-mingw32/12-posix)
+# The folder of the MinGW GCC's own libraries and C++ headers (.../12-posix), asked of
+# that compiler: the folder of its libgcc.a.
+execute_process(COMMAND i686-w64-mingw32-gcc-posix -print-libgcc-file-name
+    OUTPUT_VARIABLE _libgcc OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+get_filename_component(_gcc_dir ${_libgcc} DIRECTORY)
+if(NOT EXISTS ${_gcc_dir}/include/c++)
+    message(FATAL_ERROR "no C++ headers beside ${_libgcc}: run scripts/setup.sh (g++-mingw-w64-i686-posix)")
+endif()
 set(CMAKE_CXX_FLAGS_INIT "-isystem ${_gcc_dir}/include/c++ -isystem ${_gcc_dir}/include/c++/i686-w64-mingw32 -isystem ${_gcc_dir}/include/c++/backward")
 # GCC's -posix driver links winpthreads by itself; clang must be told.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-L${_gcc_dir} -fuse-ld=bfd")

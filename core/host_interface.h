@@ -136,9 +136,9 @@ inline int32_t& HostScreenHeight() { return HostGlobalAt<int32_t>(0x79BF40); }
 inline HostRect& HostWeaponRect() { return HostGlobalAt<HostRect>(0x75EF80); }
 inline HostRect& HostRadarRect() { return HostGlobalAt<HostRect>(0x75EF90); }
 // Size of the host's own health bar; wider than high selects the plug-in's health bar.
-inline HostSize& HostHealthRect() { return HostGlobalAt<HostSize>(0x75EFA8); }
+inline HostSize& HostHealthSize() { return HostGlobalAt<HostSize>(0x75EFA8); }
 // Size of the host's second meter; the plug-in draws its blue bar only when both are > 0.
-inline HostSize& HostMeterRect() { return HostGlobalAt<HostSize>(0x75EFB8); }
+inline HostSize& HostMeterSize() { return HostGlobalAt<HostSize>(0x75EFB8); }
 // Duration of the last frame, in the host's time units.
 inline uint32_t& HostFrameTime() { return HostGlobalAt<uint32_t>(0x6ECE5C); }
 inline HostInsaneStateRecord*& HostInsaneState() { return HostGlobalAt<HostInsaneStateRecord*>(0x7604B0); }
@@ -168,6 +168,9 @@ inline Fn HostFunctionAt(uintptr_t address) {
 }
 
 constexpr uintptr_t kHostDrawSpriteAddress = 0x60AE30;
+// HostDrawSprite takes x and heights as screen fractions, but widths in a unit of its own:
+// a width times AspectFactor times this is a fraction of the screen width.
+constexpr float kHostSpriteWidthUnit = 0.5625f;
 inline void HostDrawSprite(float x, float y, float w, float h, int32_t r, int32_t g, int32_t b,
                            int32_t a, HostTexture* texture, int32_t i1, int32_t i2, int32_t i3) {
     using Fn = void(HOST_CDECL*)(float, float, float, float, int32_t, int32_t, int32_t, int32_t,
@@ -232,6 +235,10 @@ constexpr uintptr_t kHostEndSpritesAddress = 0x6094F0;
 inline void HostEndSprites() { HostFunctionAt<void(HOST_CDECL*)()>(kHostEndSpritesAddress)(); }
 
 constexpr uintptr_t kHostSetBlendModeAddress = 0x609480;
+// The blend factors of HostSetBlendMode for sprites drawn over the scene by their alpha:
+// the source times its alpha, the destination times one less the source's alpha.
+constexpr int32_t kHostBlendSourceAlpha = 5;
+constexpr int32_t kHostBlendInverseSourceAlpha = 6;
 inline void HostSetBlendMode(int32_t source, int32_t destination) {
     using Fn = void(HOST_CDECL*)(int32_t, int32_t);
     HostFunctionAt<Fn>(kHostSetBlendModeAddress)(source, destination);

@@ -4,7 +4,7 @@
 
 #include "core/host_interface.h"
 
-uint32_t FrameCounter = 0;
+HudFrameRecord HudFrame = {};
 
 float AspectFactor() {
     const int32_t width = HostScreenWidth();

@@ -4,8 +4,12 @@
 
 #include <cstdint>
 
-// Number of FrameHook calls since load, wrapping; one value is one frame for the plug-in.
-extern uint32_t FrameCounter;
+// The frame as the whole plug-in counts it.
+struct HudFrameRecord {
+    // Number of FrameHook calls since load, wrapping; one value is one frame for the plug-in.
+    uint32_t counter = 0;
+};
+extern HudFrameRecord HudFrame;
 
 // (screen height x 16/9) / screen width, clamped to [0.3, 2]; 1 when either screen size
 // is not positive. Taken afresh from the host's screen size wherever it is used.

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "core/module_paths.h"
+#include "core/text_routines.h"
 
 namespace {
 
@@ -15,15 +16,6 @@ uint32_t LogBytesWritten = 0;
 // The user's profile folder, as the environment gives it (empty: none).
 wchar_t ProfileFolder[MAX_PATH];
 uint32_t ProfileFolderLength = 0;
-
-template <typename Unit>
-uint32_t TextLength(const Unit* text) {
-    uint32_t n = 0;
-    while (text[n] != 0) ++n;
-    return n;
-}
-
-wchar_t LowerAscii(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c; }
 
 void AppendCharacter(HudLogLine& line, char c) {
     if (line.length < kHudLogLineCapacity) line.text[line.length++] = c;
@@ -81,14 +73,9 @@ void AppendAnsi(HudLogLine& line, const char* text, uint32_t count) {
 
 // The number's digits in `base`, most significant first, without leading zeros.
 void AppendDigits(HudLogLine& line, uint32_t value, uint32_t base) {
-    char digits[10];
-    uint32_t count = 0;
-    do {
-        const uint32_t digit = value % base;
-        digits[count++] = static_cast<char>(digit < 10 ? '0' + digit : 'A' + digit - 10);
-        value /= base;
-    } while (value != 0);
-    while (count > 0) AppendCharacter(line, digits[--count]);
+    char digits[kDigitsCapacity];
+    const uint32_t count = WriteDigits(value, base, digits);
+    for (uint32_t i = 0; i < count; ++i) AppendCharacter(line, digits[i]);
 }
 
 bool WriteToLogFile(const char* bytes, uint32_t count, uint32_t* written) {

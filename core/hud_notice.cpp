@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "core/text_routines.h"
+
 HudNoticeRecord HudNotice = {};
 
 namespace {
@@ -10,12 +12,11 @@ uint32_t SystemTickCount() { return GetTickCount(); }
 
 }  // namespace
 
-uint32_t (*NoticeClock)() = SystemTickCount;
+NoticeClockRecord NoticeClock = {SystemTickCount};
 
 void PostNotice(const HudLogLine& line) {
-    uint32_t length = line.length < kNoticeCapacity - 1 ? line.length : kNoticeCapacity - 1;
-    for (uint32_t i = 0; i < length; ++i) HudNotice.text[i] = line.text[i];
-    HudNotice.text[length] = '\0';
+    // A log line holds no zero: its `length` characters, cut to the notice's capacity.
+    BoundedCopy(HudNotice.text, kNoticeCapacity, line.text, line.length);
     HudNotice.waiting = 1;
     HudNotice.drawn = 0;
 }
@@ -27,7 +28,7 @@ void ClearNotice() {
 
 const char* NoticeToDraw() {
     if (HudNotice.waiting == 0) return nullptr;
-    const uint32_t now = NoticeClock();
+    const uint32_t now = NoticeClock.now();
     if (HudNotice.drawn == 0) {
         HudNotice.drawn = 1;
         HudNotice.shownSince = now;

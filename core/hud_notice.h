@@ -32,7 +32,10 @@ struct HudNoticeRecord {
 extern HudNoticeRecord HudNotice;
 
 // The millisecond clock of the notice's duration (the system's tick count); replaced by tests.
-extern uint32_t (*NoticeClock)();
+struct NoticeClockRecord {
+    uint32_t (*now)();
+};
+extern NoticeClockRecord NoticeClock;
 
 // Puts `line` up as the notice (cut to kNoticeCapacity - 1 characters), in place of any
 // notice before it; its time starts when it is first drawn.

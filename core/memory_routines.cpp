@@ -5,8 +5,6 @@
 
 #include "core/platform.h"
 
-HUD_DEFINES_MEMORY_ROUTINES
-
 extern "C" {
 
 HUD_MEMORY_ROUTINE void* memcpy(void* destination, const void* source, size_t size) {

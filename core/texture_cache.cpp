@@ -57,7 +57,7 @@ HostTexture* FindHudTexture(const char* name) {
         // the entry's cut copy.
         if (!BoundedEqual(entry.name, name, kTextureCacheNameCapacity)) continue;
         if (entry.texture != nullptr) return entry.texture;
-        if ((FrameCounter & 0xFF) != 0) return nullptr;
+        if ((HudFrame.counter & 0xFF) != 0) return nullptr;
         entry.texture = SearchHostDictionaries(name);
         if (entry.texture != nullptr) LogTexture(name, HUD_LOG_TEXTURE_FOUND_LATER);
         return entry.texture;

@@ -242,6 +242,32 @@ const wchar_t* HostWideStringAtReadableEnd(const std::wstring& text, bool termin
     return p;
 }
 
+namespace {
+
+// Two readable pages followed by one that cannot be read; the place `bytesBefore` bytes
+// before the second readable page.
+void* BeforePageBoundary(uint32_t bytesBefore) {
+    uint8_t* block = static_cast<uint8_t*>(VirtualAlloc(nullptr, 3 * 4096, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    DWORD old = 0;
+    VirtualProtect(block + 2 * 4096, 4096, PAGE_NOACCESS, &old);
+    State().blocks.push_back(block);
+    return block + 4096 - bytesBefore;
+}
+
+}  // namespace
+
+const char* HostStringAcrossPages(const std::string& text, size_t unitsBefore) {
+    char* p = static_cast<char*>(BeforePageBoundary(static_cast<uint32_t>(unitsBefore)));
+    std::memcpy(p, text.c_str(), text.size() + 1);
+    return p;
+}
+
+const wchar_t* HostWideStringAcrossPages(const std::wstring& text, size_t unitsBefore) {
+    wchar_t* p = static_cast<wchar_t*>(BeforePageBoundary(static_cast<uint32_t>(unitsBefore * 2)));
+    std::memcpy(p, text.c_str(), (text.size() + 1) * 2);
+    return p;
+}
+
 const char* HostString(const std::string& text) {
     char* p = static_cast<char*>(Allocate(static_cast<uint32_t>(text.size() + 1)));
     std::memcpy(p, text.c_str(), text.size() + 1);

@@ -67,6 +67,11 @@ const wchar_t* HostWideString(const std::wstring& text);
 // cannot be read.
 const char* HostStringAtReadableEnd(const std::string& text, bool terminated);
 const wchar_t* HostWideStringAtReadableEnd(const std::wstring& text, bool terminated);
+// The same with their zero, placed so that their first `unitsBefore` units lie at the end
+// of one readable page and the rest, at most a page, at the start of the next readable one
+// (after which comes a page that cannot be read).
+const char* HostStringAcrossPages(const std::string& text, size_t unitsBefore);
+const wchar_t* HostWideStringAcrossPages(const std::wstring& text, size_t unitsBefore);
 
 // ---------------------------------------------------------------------------------------
 // Host objects with the game's field offsets.
@@ -265,9 +270,15 @@ struct LoadedPlugin {
 // The load log's path for a plug-in path: everything after the last '.' replaced by
 // "log", or ".log" appended when there is no '.'.
 std::string LogPathFor(const std::string& pluginPath);
-// Every load of this program whose log did not start with the plug-in's title and version
-// right after the load (by plug-in path), unless ExpectNoLog was called for it.
-const std::vector<std::string>& LoadsWithoutVersionedLog();
+// From now on, every copy of the plug-in mapped into this program is noted, however it is
+// loaded (the loader's own notification; a copy is a module whose version resource names
+// the product): through the functions below, LoadLibraryA of a test or the preview's stage.
+void WatchPluginLoads();
+// The paths of those copies, in the order of their loads.
+std::vector<std::string> PluginLoads();
+// Those of them whose log does not start with the plug-in's title and version now, unless
+// ExpectNoLog was called for them.
+std::vector<std::string> LoadsWithoutVersionedLog();
 // This load is meant to leave no log (Log=0, or a log that cannot be created).
 void ExpectNoLog(const LoadedPlugin& plugin);
 
@@ -325,6 +336,10 @@ bool MakeFolders(const std::string& path);
 void WriteFile(const std::string& path, const std::string& contents);
 // The whole file as bytes; empty when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
+// A text's lines without their "\r\n" line ends; a last line without one is kept.
+std::vector<std::string> SplitLines(const std::string& text);
+// Lines joined with "\n" after each, for a failure message.
+std::string Joined(const std::vector<std::string>& lines);
 // The folder of the running program.
 std::string ProgramFolder();
 

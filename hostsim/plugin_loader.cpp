@@ -2,7 +2,10 @@
 // that every copy is a new module: new statics, a real process attach and its own path.
 #include <windows.h>
 
+#include <winternl.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "hostsim/hostsim.h"
@@ -105,26 +108,90 @@ std::string ReadWholeFile(const std::string& path) {
 
 std::string LoadedPlugin::Log() const { return ReadWholeFile(logPath); }
 
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) end = text.size();  // an unfinished line: the test shows it
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& line : lines) all += line + "\n";
+    return all;
+}
+
 namespace {
 
-std::vector<std::string> gLoadsWithoutVersionedLog;
+// The loader's notification of a module mapped into the process (ntdll's
+// LdrRegisterDllNotification, which the SDK headers do not declare).
+constexpr ULONG kModuleLoaded = 1;
+struct LoadedModuleNotice {
+    ULONG flags;
+    const UNICODE_STRING* fullName;
+    const UNICODE_STRING* baseName;
+    void* base;
+    ULONG imageSize;
+};
+using ModuleNoticeFunction = VOID(CALLBACK*)(ULONG reason, const LoadedModuleNotice* notice, void* context);
+using RegisterModuleNotices = LONG(NTAPI*)(ULONG flags, ModuleNoticeFunction function, void* context, void** cookie);
 
-// Every load is followed by this: its log must exist and start with the title and version.
-void CheckLoadLog(LoadedPlugin& plugin) {
-    plugin.logPath = LogPathFor(plugin.path);
-    if (plugin.module == nullptr) return;
-    const std::string title = "HUD plug-in " HUD_VERSION ": ";
-    if (plugin.Log().compare(0, title.size(), title) != 0) gLoadsWithoutVersionedLog.push_back(plugin.path);
+// Every copy of the plug-in mapped into this program since WatchPluginLoads, by path, and
+// the loads a test meant to leave no log.
+std::vector<std::string> gPluginLoads;
+std::vector<std::string> gLoadsWithoutLog;
+
+// A module is a copy of the plug-in when its version resource names the product.
+bool IsPluginModule(HMODULE module) {
+    HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(VS_VERSION_INFO), MAKEINTRESOURCEW(16));  // RT_VERSION
+    if (resource == nullptr) return false;
+    HGLOBAL loaded = LoadResource(module, resource);
+    const DWORD size = SizeofResource(module, resource);
+    const wchar_t product[] = L"" HUD_PRODUCT_NAME;
+    const auto* bytes = static_cast<const char*>(LockResource(loaded));
+    if (bytes == nullptr) return false;
+    const std::string data(bytes, size);
+    return data.find(std::string(reinterpret_cast<const char*>(product), sizeof(product) - sizeof(wchar_t))) !=
+           std::string::npos;
+}
+
+VOID CALLBACK NoteLoadedModule(ULONG reason, const LoadedModuleNotice* notice, void*) {
+    if (reason != kModuleLoaded || !IsPluginModule(static_cast<HMODULE>(notice->base))) return;
+    const UNICODE_STRING& name = *notice->fullName;
+    gPluginLoads.push_back(Utf8(std::wstring(name.Buffer, name.Length / sizeof(wchar_t))));
 }
 
 }  // namespace
 
-const std::vector<std::string>& LoadsWithoutVersionedLog() { return gLoadsWithoutVersionedLog; }
-
-void ExpectNoLog(const LoadedPlugin& plugin) {
-    auto& loads = gLoadsWithoutVersionedLog;
-    for (auto i = loads.begin(); i != loads.end();) i = *i == plugin.path ? loads.erase(i) : i + 1;
+void WatchPluginLoads() {
+    static void* cookie = nullptr;
+    if (cookie != nullptr) return;
+    const auto registerNotices = reinterpret_cast<RegisterModuleNotices>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "LdrRegisterDllNotification")));
+    if (registerNotices == nullptr || registerNotices(0, NoteLoadedModule, nullptr, &cookie) != 0) {
+        std::fprintf(stderr, "sim::WatchPluginLoads: the loader's notifications are not available\n");
+        std::abort();
+    }
 }
+
+std::vector<std::string> PluginLoads() { return gPluginLoads; }
+
+std::vector<std::string> LoadsWithoutVersionedLog() {
+    const std::string title = "HUD plug-in " HUD_VERSION ": ";
+    std::vector<std::string> failed;
+    for (const std::string& path : gPluginLoads) {
+        bool meant = false;
+        for (const std::string& without : gLoadsWithoutLog) meant = meant || _stricmp(without.c_str(), path.c_str()) == 0;
+        if (!meant && ReadWholeFile(LogPathFor(path)).compare(0, title.size(), title) != 0) failed.push_back(path);
+    }
+    return failed;
+}
+
+void ExpectNoLog(const LoadedPlugin& plugin) { gLoadsWithoutLog.push_back(plugin.path); }
 
 LoadedPlugin LoadPlugin(const char* iniText, const std::string& fileName, const std::string& iniName) {
     return LoadPluginCopy("hud.dll", iniText, fileName, iniName);
@@ -156,7 +223,7 @@ LoadedPlugin LoadPluginIn(const std::string& folder, const std::string& sourceDl
     const std::string leaf = lastSeparator == std::string::npos ? fileName : fileName.substr(lastSeparator + 1);
     const std::string loadPath = leaf.find('.') == std::string::npos ? plugin.path + "." : plugin.path;
     plugin.module = LoadLibraryW(Wide(loadPath).c_str());
-    CheckLoadLog(plugin);
+    plugin.logPath = LogPathFor(plugin.path);
     return plugin;
 }
 
@@ -255,7 +322,7 @@ LoadedPlugin LoadPluginWithImports(const char* iniText, std::initializer_list<Im
     using Entry = BOOL(WINAPI*)(HINSTANCE, DWORD, LPVOID);
     reinterpret_cast<Entry>(base + nt->OptionalHeader.AddressOfEntryPoint)(module, DLL_PROCESS_ATTACH, nullptr);
     plugin.module = module;
-    CheckLoadLog(plugin);
+    plugin.logPath = LogPathFor(plugin.path);
     return plugin;
 }
 

@@ -10,7 +10,14 @@ cd "$root"
 seconds=${1:-60}
 [ "$#" -gt 0 ] && shift
 build="$root/build/fuzz"
-cmake -S fuzz -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The number parser's seeds are the values of the shipped settings file, dist/hud.ini,
+# which the plug-in's own build writes (its target hud_ini, up to date in a moment when
+# nothing has changed).
+ini="$root/dist/hud.ini"
+cmake --preset mingw -DHUD_DIST_DIR="$root/dist" >/dev/null
+cmake --build --preset mingw --target hud_ini >/dev/null
+cmake -S fuzz -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DHUD_SETTINGS_INI="$ini" >/dev/null
 cmake --build "$build" >/dev/null
 
 targets=("$@")

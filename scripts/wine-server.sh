@@ -4,7 +4,7 @@
 set -u
 action=$1
 build=$2
-export WINEPREFIX="$build/wineprefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d"
+. "$(dirname "$0")/wine-env.sh"
 case "$action" in
   start)
     wineserver -p </dev/null >/dev/null 2>&1

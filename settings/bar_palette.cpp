@@ -20,8 +20,8 @@ SettingColour Pick(const SettingColour& fromFile, const SettingColour& fromPalet
 
 BarLook ResolveBarLook(const HudSettingsRecord::BarsSection& bars) {
     BarLook look;
-    look.palettePlain = bars.Palette >= 0 && bars.Palette < kBarPaletteCount;
-    const BarPalette& palette = kBarPalettes[look.palettePlain ? bars.Palette : 0];
+    look.paletteKnown = bars.Palette >= 0 && bars.Palette < kBarPaletteCount;
+    const BarPalette& palette = kBarPalettes[look.paletteKnown ? bars.Palette : 0];
     look.high = Pick(bars.HealthHighColour, palette.high);
     look.mid = Pick(bars.HealthMidColour, palette.mid);
     look.low = Pick(bars.HealthLowColour, palette.low);

@@ -15,10 +15,18 @@ struct BarPalette {
 constexpr int32_t kBarPaletteCount = 2;
 extern const BarPalette kBarPalettes[kBarPaletteCount];
 
+// What every bar shows besides its fill, whatever the settings, as the bars draw it and the
+// colour-vision report weighs it: a black shadow at alpha 208 around a dark grey track
+// (red, green and blue 32); the track and the fill at alpha 255 (each scaled by
+// Bars.Opacity).
+constexpr int32_t kBarTrackGrey = 32;
+constexpr int32_t kBarShadowAlpha = 208;
+constexpr int32_t kBarSolidAlpha = 255;
+
 struct BarLook {
     SettingColour high, mid, low, second;  // `written` says whether the file gave it
     float healthMid, healthLow;
-    bool palettePlain;    // false: Bars.Palette names no palette, the classic one is used
+    bool paletteKnown;    // false: Bars.Palette names no palette, the classic one is used
     bool thresholdsKept;  // false: HealthLow was above HealthMid, both are the initial ones
 };
 

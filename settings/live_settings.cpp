@@ -11,10 +11,7 @@
 #include "settings/settings_findings.h"
 #include "settings/settings_notice.h"
 
-SettingsFollowRecord SettingsFollow = {};
-HudSettingsRecord SettingsReloadRecord = {};
-PatchKeyValues PatchKeysInFile = {};
-SettingsReloadReport LastSettingsReload = {};
+LiveSettingsRecord LiveSettings = {};
 
 namespace {
 
@@ -34,10 +31,9 @@ double PerformanceCounterMicroseconds() {
 
 }  // namespace
 
-uint32_t (*SettingsLookClock)() = SystemTickCount;
-double (*SettingsReadClock)() = PerformanceCounterMicroseconds;
+SettingsClockRecord SettingsClocks = {SystemTickCount, PerformanceCounterMicroseconds};
 
-SettingsFileIdentity ReadSettingsFileIdentity() { return FileIdentityAt(SettingsPath); }
+SettingsFileIdentity ReadSettingsFileIdentity() { return FileIdentityAt(SettingsFile.path); }
 
 SettingsFileIdentity FileIdentityAt(const wchar_t* path) {
     SettingsFileIdentity identity = {};
@@ -66,12 +62,12 @@ void LogReload();
 
 void StartReading(const SettingsFileIdentity& identity) {
     // A reading completed so recently that its line is not written yet keeps its line.
-    if (SettingsFollow.reloadToLog != 0) LogReload();
-    SettingsReloadRecord = kHudSettingsInitial;
-    SettingsFollow.reading = 1;
-    SettingsFollow.findings = 0;  // those of an earlier version are of no use now
-    SettingsFollow.nextStep = 0;
-    SettingsFollow.readingIdentity = identity;
+    if (LiveSettings.follow.reloadToLog != 0) LogReload();
+    LiveSettings.reload = kHudSettingsInitial;
+    LiveSettings.follow.reading = 1;
+    LiveSettings.follow.findings = 0;  // those of an earlier version are of no use now
+    LiveSettings.follow.nextStep = 0;
+    LiveSettings.follow.readingIdentity = identity;
 }
 
 // One step of a reading: the next key, or, after the last key, a look that confirms that
@@ -79,23 +75,23 @@ void StartReading(const SettingsFileIdentity& identity) {
 // A key the profile service refused (another program holds the file) ends the reading
 // with HudSettings kept, so that no record of defaults mixed with the file is swapped in.
 bool ReadStep() {
-    if (SettingsFollow.nextStep < kSettingKeyCount) {
+    if (LiveSettings.follow.nextStep < kSettingKeyCount) {
         SetLastError(0);
-        ReadSettingKey(kSettingKeys[SettingsFollow.nextStep], SettingsReloadRecord);
+        ReadSettingKey(kSettingKeys[LiveSettings.follow.nextStep], LiveSettings.reload);
         if (SettingsFileRefused()) {
-            SettingsFollow.reading = 0;
-            SettingsFollow.retry = 1;
+            LiveSettings.follow.reading = 0;
+            LiveSettings.follow.retry = 1;
             return true;
         }
-        ++SettingsFollow.nextStep;
+        ++LiveSettings.follow.nextStep;
         return false;
     }
     const SettingsFileIdentity identity = ReadSettingsFileIdentity();
-    if (SameSettingsFileIdentity(identity, SettingsFollow.readingIdentity)) {
-        ++SettingsFollow.nextStep;
+    if (SameSettingsFileIdentity(identity, LiveSettings.follow.readingIdentity)) {
+        ++LiveSettings.follow.nextStep;
         return true;
     }
-    SettingsFollow.seen = identity;
+    LiveSettings.follow.seen = identity;
     StartReading(identity);
     return false;
 }
@@ -104,23 +100,23 @@ bool ReadStep() {
 // one step at a time; only new findings reach the log. Each is a timed step, so that no
 // write of the log falls outside the frame's budget.
 bool FindingsStep() {
-    if (SettingsFollow.reloadToLog != 0) {
+    if (LiveSettings.follow.reloadToLog != 0) {
         LogReload();
         return false;
     }
-    if (SettingsFollow.findings == 2) {
-        SettingsFollow.findings = 0;
-        PostReloadNotice(LastSettingsReload.changedValues, SettingsFollow.readingIdentity.present != 0);
+    if (LiveSettings.follow.findings == 2) {
+        LiveSettings.follow.findings = 0;
+        PostReloadNotice(LiveSettings.lastReload.changedValues, LiveSettings.follow.readingIdentity.present != 0);
         return true;
     }
     if (!StepSettingsFindings()) return false;
     if (SettingsFindingsRefused()) {
-        SettingsFollow.findings = 0;
-        SettingsFollow.findingsAgain = 1;  // the notice follows the run that completes
+        LiveSettings.follow.findings = 0;
+        LiveSettings.follow.findingsAgain = 1;  // the notice follows the run that completes
         return true;
     }
     // The notice is a step of its own: it may read the file for the first warning's line.
-    SettingsFollow.findings = 2;
+    LiveSettings.follow.findings = 2;
     return false;
 }
 
@@ -129,7 +125,7 @@ bool TooLargeToFollow(const SettingsFileIdentity& identity) {
 }
 
 void LogTooLarge(const SettingsFileIdentity& identity, const char* when) {
-    SettingsFollow.tooLargeLogged = 1;
+    LiveSettings.follow.tooLargeLogged = 1;
     HudLogLine line;
     LogBegin(line, "settings: the file ");
     LogText(line, when);
@@ -148,7 +144,7 @@ void LogTooLarge(const SettingsFileIdentity& identity, const char* when) {
 // busy machine gives now and then) does not make the next frames read one key each.
 double ForeseenStep() {
     double slowest = 0.0, second = 0.0;
-    for (double step : SettingsFollow.recentSteps) {
+    for (double step : LiveSettings.follow.recentSteps) {
         if (step > slowest) {
             second = slowest;
             slowest = step;
@@ -165,20 +161,20 @@ double ForeseenStep() {
 // `step` answers whether the work is complete.
 void ReadWithinBudget(double start, bool (*step)()) {
     constexpr double kMargin = 100.0;
-    SettingsFollow.frameSteps = 0;
-    SettingsFollow.frameOverrunByOneStep = 0;
+    LiveSettings.follow.frameSteps = 0;
+    LiveSettings.follow.frameOverrunByOneStep = 0;
     for (;;) {
         const double foreseen = ForeseenStep();
-        const double before = SettingsReadClock();
+        const double before = SettingsClocks.read();
         const bool complete = step();
-        const double after = SettingsReadClock();
-        SettingsFollow.recentSteps[SettingsFollow.recentNext] = after - before;
-        SettingsFollow.recentNext = (SettingsFollow.recentNext + 1) % kRecentReadSteps;
-        ++SettingsFollow.frameSteps;
-        SettingsFollow.frameReading = after - start;
+        const double after = SettingsClocks.read();
+        LiveSettings.follow.recentSteps[LiveSettings.follow.recentNext] = after - before;
+        LiveSettings.follow.recentNext = (LiveSettings.follow.recentNext + 1) % kRecentReadSteps;
+        ++LiveSettings.follow.frameSteps;
+        LiveSettings.follow.frameReading = after - start;
         if (after - start > kSettingsReadBudget - kMargin &&
-            (SettingsFollow.frameSteps == 1 || after - before > foreseen))
-            SettingsFollow.frameOverrunByOneStep = 1;
+            (LiveSettings.follow.frameSteps == 1 || after - before > foreseen))
+            LiveSettings.follow.frameOverrunByOneStep = 1;
         if (complete) return;
         if (after - start + ForeseenStep() > kSettingsReadBudget - kMargin) return;
     }
@@ -209,101 +205,101 @@ void LogPatchKeyChange(const char* section, const char* key, int32_t value) {
 // One line for the reading, one for each patch key changed; the file's findings follow in
 // the next frames, those not in the log yet, and the notice once they are all counted.
 void LogReload() {
-    SettingsFollow.reloadToLog = 0;
+    LiveSettings.follow.reloadToLog = 0;
     HudLogLine line;
     LogBegin(line, "settings: read again after an edit, ");
-    LogUnsigned(line, LastSettingsReload.changedValues);
-    LogText(line, LastSettingsReload.changedValues == 1 ? " value changed" : " values changed");
+    LogUnsigned(line, LiveSettings.lastReload.changedValues);
+    LogText(line, LiveSettings.lastReload.changedValues == 1 ? " value changed" : " values changed");
     WriteLogLine(line);
-    const uint32_t changes = LastSettingsReload.patchKeyChanges;
-    if ((changes & 1u) != 0) LogPatchKeyChange("Icon", "HideGameHand", PatchKeysInFile.hideGameHand);
-    if ((changes & 2u) != 0) LogPatchKeyChange("Weapon", "Enabled", PatchKeysInFile.weaponEnabled);
-    if ((changes & 4u) != 0) LogPatchKeyChange("Weapon", "HideSwapper", PatchKeysInFile.hideSwapper);
+    const uint32_t changes = LiveSettings.lastReload.patchKeyChanges;
+    if ((changes & 1u) != 0) LogPatchKeyChange("Icon", "HideGameHand", LiveSettings.patchKeysInFile.hideGameHand);
+    if ((changes & 2u) != 0) LogPatchKeyChange("Weapon", "Enabled", LiveSettings.patchKeysInFile.weaponEnabled);
+    if ((changes & 4u) != 0) LogPatchKeyChange("Weapon", "HideSwapper", LiveSettings.patchKeysInFile.hideSwapper);
 }
 
 // The completed record in HudSettings' place, with the patch keys' start values kept.
 void ReplaceLiveRecord() {
-    HudSettingsRecord& next = SettingsReloadRecord;
+    HudSettingsRecord& next = LiveSettings.reload;
     const PatchKeyValues inFile = PatchKeysOf(next);
-    LastSettingsReload.patchKeyChanges = (inFile.hideGameHand != PatchKeysInFile.hideGameHand ? 1u : 0u) |
-                                         (inFile.weaponEnabled != PatchKeysInFile.weaponEnabled ? 2u : 0u) |
-                                         (inFile.hideSwapper != PatchKeysInFile.hideSwapper ? 4u : 0u);
-    PatchKeysInFile = inFile;
+    LiveSettings.lastReload.patchKeyChanges = (inFile.hideGameHand != LiveSettings.patchKeysInFile.hideGameHand ? 1u : 0u) |
+                                         (inFile.weaponEnabled != LiveSettings.patchKeysInFile.weaponEnabled ? 2u : 0u) |
+                                         (inFile.hideSwapper != LiveSettings.patchKeysInFile.hideSwapper ? 4u : 0u);
+    LiveSettings.patchKeysInFile = inFile;
     next.Icon.HideGameHand = HudSettings.Icon.HideGameHand;
     next.Weapon.Enabled = HudSettings.Weapon.Enabled;
     next.Weapon.HideSwapper = HudSettings.Weapon.HideSwapper;
     uint32_t changed = 0;
     for (uint32_t i = 0; i < kSettingKeyCount; ++i) changed += SameValue(kSettingKeys[i], next, HudSettings) ? 0 : 1;
-    LastSettingsReload.changedValues = changed;
-    ++LastSettingsReload.completed;
+    LiveSettings.lastReload.changedValues = changed;
+    ++LiveSettings.lastReload.completed;
     HudSettings = next;
-    SettingsFollow.reading = 0;
+    LiveSettings.follow.reading = 0;
     // The log's lines, the findings and the notice follow in the next frames' steps.
     if (!SettingsFindingsWanted()) {
         ClearNotice();  // Notices=0 now: a notice still up from before goes
         return;
     }
-    SettingsFollow.reloadToLog = HudLogOpen() ? 1 : 0;
+    LiveSettings.follow.reloadToLog = HudLogOpen() ? 1 : 0;
     BeginSettingsFindings();
-    SettingsFollow.findings = 1;
+    LiveSettings.follow.findings = 1;
 }
 
 }  // namespace
 
 void LoadHudSettingsAtStart() {
     // The identity before the reads: an edit made while they run is seen at the next look.
-    SettingsFollow.seen = ReadSettingsFileIdentity();
-    SettingsFollow.looked = 1;
-    SettingsFollow.lookTick = SettingsLookClock();
-    if (TooLargeToFollow(SettingsFollow.seen)) LogTooLarge(SettingsFollow.seen, "holds");
+    LiveSettings.follow.seen = ReadSettingsFileIdentity();
+    LiveSettings.follow.looked = 1;
+    LiveSettings.follow.lookTick = SettingsClocks.look();
+    if (TooLargeToFollow(LiveSettings.follow.seen)) LogTooLarge(LiveSettings.follow.seen, "holds");
     if (!LoadHudSettings()) {
-        SettingsFollow.retry = 1;
+        LiveSettings.follow.retry = 1;
         HudLogLine line;
         LogBegin(line, "settings: another program holds the settings file: every key has its default, "
                        "[Icon] HideGameHand, [Weapon] Enabled and [Weapon] HideSwapper until the next start; "
                        "the file is read once it can be opened");
         WriteLogLine(line);
     }
-    PatchKeysInFile = PatchKeysOf(HudSettings);
+    LiveSettings.patchKeysInFile = PatchKeysOf(HudSettings);
 }
 
 SettingsFileChange FollowSettingsFile() {
-    const uint32_t now = SettingsLookClock();
-    const bool look = SettingsFollow.looked == 0 || now - SettingsFollow.lookTick >= kSettingsCheckInterval;
-    if (!look && SettingsFollow.reading == 0 && SettingsFollow.findings == 0) return SettingsFileChange::None;
+    const uint32_t now = SettingsClocks.look();
+    const bool look = LiveSettings.follow.looked == 0 || now - LiveSettings.follow.lookTick >= kSettingsCheckInterval;
+    if (!look && LiveSettings.follow.reading == 0 && LiveSettings.follow.findings == 0) return SettingsFileChange::None;
     // The look is part of the frame's reading time.
-    const double start = SettingsReadClock();
+    const double start = SettingsClocks.read();
     if (look) {
-        SettingsFollow.looked = 1;
-        SettingsFollow.lookTick = now;
+        LiveSettings.follow.looked = 1;
+        LiveSettings.follow.lookTick = now;
         const SettingsFileIdentity identity = ReadSettingsFileIdentity();
-        const bool changed = !SameSettingsFileIdentity(identity, SettingsFollow.seen);
-        SettingsFollow.seen = identity;
+        const bool changed = !SameSettingsFileIdentity(identity, LiveSettings.follow.seen);
+        LiveSettings.follow.seen = identity;
         if (changed && TooLargeToFollow(identity)) {
-            SettingsFollow.reading = 0;
-            SettingsFollow.findings = 0;
-            SettingsFollow.retry = 0;
-            SettingsFollow.findingsAgain = 0;
-            if (SettingsFollow.tooLargeLogged == 0) LogTooLarge(identity, "now holds");
+            LiveSettings.follow.reading = 0;
+            LiveSettings.follow.findings = 0;
+            LiveSettings.follow.retry = 0;
+            LiveSettings.follow.findingsAgain = 0;
+            if (LiveSettings.follow.tooLargeLogged == 0) LogTooLarge(identity, "now holds");
             return SettingsFileChange::None;
         }
         if (changed && HudSettings.Plugin.LiveReload == 0) return SettingsFileChange::WeaponSections;
-        if (changed || SettingsFollow.retry != 0) {
-            SettingsFollow.retry = 0;
-            SettingsFollow.findingsAgain = 0;
+        if (changed || LiveSettings.follow.retry != 0) {
+            LiveSettings.follow.retry = 0;
+            LiveSettings.follow.findingsAgain = 0;
             StartReading(identity);  // also over a reading under way: it starts over
-        } else if (SettingsFollow.findingsAgain != 0 && SettingsFollow.reading == 0) {
-            SettingsFollow.findingsAgain = 0;
+        } else if (LiveSettings.follow.findingsAgain != 0 && LiveSettings.follow.reading == 0) {
+            LiveSettings.follow.findingsAgain = 0;
             BeginSettingsFindings();
-            SettingsFollow.findings = 1;
+            LiveSettings.follow.findings = 1;
         }
     }
-    if (SettingsFollow.reading == 0) {
-        if (SettingsFollow.findings != 0) ReadWithinBudget(start, FindingsStep);
+    if (LiveSettings.follow.reading == 0) {
+        if (LiveSettings.follow.findings != 0) ReadWithinBudget(start, FindingsStep);
         return SettingsFileChange::None;
     }
     ReadWithinBudget(start, ReadStep);
-    if (SettingsFollow.reading == 0 || SettingsFollow.nextStep <= kSettingKeyCount) return SettingsFileChange::None;
+    if (LiveSettings.follow.reading == 0 || LiveSettings.follow.nextStep <= kSettingKeyCount) return SettingsFileChange::None;
     ReplaceLiveRecord();
     return SettingsFileChange::Reloaded;
 }

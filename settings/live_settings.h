@@ -32,9 +32,9 @@ constexpr uint32_t kRecentReadSteps = 8;
 
 struct SettingsFollowRecord {
     SettingsFileIdentity seen;             // at the last look
-    uint32_t lookTick;                     // SettingsLookClock at the last look
+    uint32_t lookTick;                     // SettingsClocks.look at the last look
     int32_t looked;                        // 0 until the first look
-    int32_t reading;                       // 1 while the file is read again into SettingsReloadRecord
+    int32_t reading;                       // 1 while the file is read again into LiveSettings.reload
     // 1 while the findings of the file just read go to the log; 2 once they are all counted,
     // until the notice is posted
     int32_t findings;
@@ -57,16 +57,12 @@ struct SettingsFollowRecord {
     uint32_t frameSteps;
     int32_t frameOverrunByOneStep;
 };
-extern SettingsFollowRecord SettingsFollow;
-// The record being read; it becomes HudSettings once complete.
-extern HudSettingsRecord SettingsReloadRecord;
 
 // The keys that choose patches keep their start values in HudSettings; what the file
 // last said of them, to tell a change of one.
 struct PatchKeyValues {
     int32_t hideGameHand, weaponEnabled, hideSwapper;
 };
-extern PatchKeyValues PatchKeysInFile;
 
 // What the last completed reload found.
 struct SettingsReloadReport {
@@ -74,13 +70,24 @@ struct SettingsReloadReport {
     uint32_t changedValues;   // keys whose value differs from the record it replaced
     uint32_t patchKeyChanges; // bit 0 Icon.HideGameHand, bit 1 Weapon.Enabled, bit 2 Weapon.HideSwapper
 };
-extern SettingsReloadReport LastSettingsReload;
+
+// What following the file keeps between frames.
+struct LiveSettingsRecord {
+    SettingsFollowRecord follow;
+    HudSettingsRecord reload;        // the record being read; it becomes HudSettings once complete
+    PatchKeyValues patchKeysInFile;  // what the file last said of the patch keys
+    SettingsReloadReport lastReload;
+};
+extern LiveSettingsRecord LiveSettings;
 
 // The millisecond clock of the looks (the system's tick count) and the microsecond clock
-// of the reading budget (the performance counter, as a double: no 64-bit division, which
-// the plug-in's link without a C runtime does not have); both replaced by tests.
-extern uint32_t (*SettingsLookClock)();
-extern double (*SettingsReadClock)();
+// of the reading budget (the performance counter, as a double of microseconds); both
+// replaced by tests.
+struct SettingsClockRecord {
+    uint32_t (*look)();
+    double (*read)();
+};
+extern SettingsClockRecord SettingsClocks;
 
 SettingsFileIdentity ReadSettingsFileIdentity();
 // The identity of any file; the preview's --watch follows its files with it.

@@ -10,17 +10,17 @@
 #include "settings/setting_number.h"
 #include "settings/setting_ratio.h"
 
-wchar_t SettingsPath[kSettingsPathLimit + 4];
+SettingsFileRecord SettingsFile = {};
 
 void ReadSettingKey(const SettingKey& key, HudSettingsRecord& record) {
     char* field = reinterpret_cast<char*>(&record) + key.offset;
     if (key.kind == SettingKind::Text) {
         // A key present with an empty value gives the empty text, not the default.
-        ReadProfileText(key.section, key.key, key.textDefault, field, key.textCapacity, SettingsPath);
+        ReadProfileText(key.section, key.key, key.textDefault, field, key.textCapacity, SettingsFile.path);
         return;
     }
     char value[32];
-    ReadProfileText(key.section, key.key, "", value, sizeof(value), SettingsPath);
+    ReadProfileText(key.section, key.key, "", value, sizeof(value), SettingsFile.path);
     if (key.kind == SettingKind::Colour) {
         // Absent, empty or not three numbers 0..255: the initial colour, not written, so
         // that the palette gives it.

@@ -9,9 +9,12 @@
 // answer with its zero), and room for "ini" behind a '.' in the last place. Empty when the
 // plug-in's path was not known or did not fit: every lookup then finds no file.
 constexpr uint32_t kSettingsPathLimit = 260;
-extern wchar_t SettingsPath[kSettingsPathLimit + 4];
+struct SettingsFileRecord {
+    wchar_t path[kSettingsPathLimit + 4];
+};
+extern SettingsFileRecord SettingsFile;
 
-// Reads one key of the settings table from SettingsPath into its field of `record`: a
+// Reads one key of the settings table from SettingsFile.path into its field of `record`: a
 // missing or empty number keeps the field's value (floats) or takes the key's default
 // (integers); a missing text takes the key's default.
 void ReadSettingKey(const SettingKey& key, HudSettingsRecord& record);
@@ -25,7 +28,7 @@ bool SettingsFileRefused();
 // What a missing settings file gives: every key's default.
 void LoadSettingDefaults(HudSettingsRecord& record);
 
-// Reads every key of the settings table from SettingsPath into HudSettings. When the file
+// Reads every key of the settings table from SettingsFile.path into HudSettings. When the file
 // is refused at any key, HudSettings holds every key's default instead, never a mix, and
 // the answer is false.
 bool LoadHudSettings();

@@ -8,12 +8,6 @@
 
 namespace {
 
-// ---- Small text routines of our own: the plug-in links no C runtime.
-
-uint32_t TextLength(const char* text) { return static_cast<uint32_t>(BoundedLength(text, 0xFFFFFFu)); }
-
-char LowerLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Appends to a caller's fixed buffer, always zero-terminated, cutting what does not fit.
@@ -42,13 +36,9 @@ struct MessageWriter {
         Char('"');
     }
     void Unsigned(uint32_t value) {
-        char digits[10];
-        int n = 0;
-        do {
-            digits[n++] = static_cast<char>('0' + value % 10);
-            value /= 10;
-        } while (value != 0);
-        while (n > 0) Char(digits[--n]);
+        char digits[kDigitsCapacity];
+        const uint32_t n = WriteDigits(value, 10, digits);
+        Text(digits, n);
     }
     // A fraction of 0..1 as players write it: up to four decimals, no trailing zeros.
     void Fraction(float value) {
@@ -100,9 +90,7 @@ struct NumberText {
 NumberText ReadNumberText(const char* raw) {
     NumberText n;
     n.rawLength = TextLength(raw);
-    uint32_t i = 0;
-    for (; i < kSettingNumberTextLimit && raw[i] != '\0'; ++i) n.text[i] = raw[i];
-    n.text[i] = '\0';
+    BoundedCopy(n.text, sizeof(n.text), raw, kSettingNumberTextLimit);
     const char* end = n.text;
     n.value = ParseSettingNumber(n.text, &end);
     n.taken = static_cast<uint32_t>(end - n.text);
@@ -251,7 +239,7 @@ bool NearEnough(const char* name, uint32_t distance) {
 bool IsContextStateKey(const char* key, int32_t* state) {
     const char prefix[] = "state";
     for (int i = 0; i < 5; ++i)
-        if (LowerLetter(key[i]) != prefix[i]) return false;
+        if (LowerAscii(key[i]) != prefix[i]) return false;
     const char* digits = key + 5;
     if (*digits == '\0') return false;
     uint32_t number = 0;
@@ -290,12 +278,7 @@ const char* SettingRuleName(SettingRule rule) {
     return "";
 }
 
-bool SettingNamesEqual(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        if (LowerLetter(*a) != LowerLetter(*b)) return false;
-        if (*a == '\0') return true;
-    }
-}
+bool SettingNamesEqual(const char* a, const char* b) { return SameTextIgnoringAsciiCase(a, b); }
 
 namespace {
 
@@ -778,7 +761,7 @@ uint32_t SettingNameDistance(const char* a, const char* b) {
         row[0] = i;
         for (uint32_t j = 1; j <= n; ++j) {
             const uint32_t above = row[j];
-            uint32_t best = diagonal + (LowerLetter(a[i - 1]) == LowerLetter(b[j - 1]) ? 0 : 1);
+            uint32_t best = diagonal + (LowerAscii(a[i - 1]) == LowerAscii(b[j - 1]) ? 0 : 1);
             if (row[j] + 1 < best) best = row[j] + 1;
             if (row[j - 1] + 1 < best) best = row[j - 1] + 1;
             row[j] = best;

@@ -41,14 +41,15 @@ enum class SettingRule : uint8_t {
 // The bit of a rule in the sets that the Check functions return.
 constexpr uint32_t SettingRuleBit(SettingRule rule) { return 1u << static_cast<uint32_t>(rule); }
 
-// A short name of the rule for lists ("number", "text cut", "unknown key").
-const char* SettingRuleName(SettingRule rule);
-
 // The longest number text the loader reads (its buffer holds 32 bytes).
 constexpr uint32_t kSettingNumberTextLimit = 31;
 // The lookups of the per-weapon sections remember the last weapon name in 48 bytes: a
 // longer key is looked up again in every frame.
 constexpr uint32_t kWeaponKeyLimit = 47;
+
+// A short name of the rule for the settings rules' fuzz target's reports ("number", "text
+// cut", "unknown key").
+const char* SettingRuleName(SettingRule rule);
 
 // Letter case does not matter in section and key names (ASCII letters).
 bool SettingNamesEqual(const char* a, const char* b);

@@ -119,7 +119,7 @@ bool Refused() {
 // fit; false when the file was refused.
 bool ListKeys(const char* section) {
     SetLastError(0);
-    const DWORD length = ReadProfileText(section, nullptr, "", KeyNames, sizeof(KeyNames), SettingsPath);
+    const DWORD length = ReadProfileText(section, nullptr, "", KeyNames, sizeof(KeyNames), SettingsFile.path);
     if (Refused()) return false;
     if (!ListWasCut(length, sizeof(KeyNames))) return true;
     DropLastName(KeyNames);
@@ -136,7 +136,7 @@ bool SeenBefore(const char* section) {
 
 void LogValueRules(const SettingKey& key) {
     SetLastError(0);
-    ReadProfileText(key.section, key.key, kAbsent, RawValue, sizeof(RawValue), SettingsPath);
+    ReadProfileText(key.section, key.key, kAbsent, RawValue, sizeof(RawValue), SettingsFile.path);
     if (Refused() || IsAbsent(RawValue)) return;
     const uint32_t found = CheckSettingValue(key, RawValue);
     for (uint32_t r = 0; r < 32; ++r) {
@@ -149,7 +149,7 @@ void LogValueRules(const SettingKey& key) {
 // One entry of a per-weapon section: its value is read, one profile call.
 void LogWeaponEntry(const char* section, const char* key) {
     SetLastError(0);
-    ReadProfileText(section, key, "", RawValue, sizeof(RawValue), SettingsPath);
+    ReadProfileText(section, key, "", RawValue, sizeof(RawValue), SettingsFile.path);
     if (Refused()) return;
     const uint32_t found = CheckWeaponEntry(section, key, RawValue);
     // In the checker's order: the key, then the value.
@@ -207,7 +207,7 @@ bool SettingsFindingsRefused() { return FindingsRefused; }
 bool StepSettingsFindings() {
     if (!SettingsFindingsWanted() || FindingsRefused) return true;
     if (FindingStep == 0) {
-        const DWORD attributes = GetFileAttributesW(SettingsPath);
+        const DWORD attributes = GetFileAttributesW(SettingsFile.path);
         if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return true;
     }
     // The keys read at start-up, in the loader's order.
@@ -221,7 +221,7 @@ bool StepSettingsFindings() {
         // The one rule about two keys together, on the values as loaded.
         if (DescribeBarThresholds(HudSettings.Bars, Message, sizeof(Message))) LogFinding("Bars", "HealthLow", Message);
         SetLastError(0);
-        const DWORD length = ReadProfileSectionNames(SectionNames, sizeof(SectionNames), SettingsPath);
+        const DWORD length = ReadProfileSectionNames(SectionNames, sizeof(SectionNames), SettingsFile.path);
         if (Refused()) return true;
         SectionListCut = ListWasCut(length, sizeof(SectionNames));
         if (SectionListCut) DropLastName(SectionNames);
@@ -258,7 +258,7 @@ bool StepSettingsFindings() {
 void LogSettingsFindings() {
     BeginSettingsFindings();
     if (!SettingsFindingsWanted()) return;
-    const DWORD attributes = GetFileAttributesW(SettingsPath);
+    const DWORD attributes = GetFileAttributesW(SettingsFile.path);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return;
     while (!StepSettingsFindings()) {
     }

@@ -17,7 +17,7 @@ extern SettingsFindingsTallyRecord FindingsTally;
 // Whether the findings are looked for at all: for the log, or for the notice's count.
 bool SettingsFindingsWanted();
 
-// Reads the settings file at SettingsPath once more, key by key, and writes one log line
+// Reads the settings file at SettingsFile.path once more, key by key, and writes one log line
 // for each finding (into FindingsTally alone while the log is closed). Does nothing when
 // neither the log nor the notice wants them, or when the file is absent.
 void LogSettingsFindings();

@@ -38,7 +38,7 @@ void AppendFileName(HudLogLine& line, const Char* path) {
     AppendShown(line, name, kNoticeNameLimit);
 }
 
-void AppendSettingsFileName(HudLogLine& line) { AppendFileName(line, SettingsPath); }
+void AppendSettingsFileName(HudLogLine& line) { AppendFileName(line, SettingsFile.path); }
 
 // A name of a line against a zero-terminated name; letter case does not matter (ASCII).
 bool SameName(const SettingsText& name, const char* wanted) {
@@ -63,7 +63,7 @@ char LineBuffer[4096];
 uint32_t FirstFindingLine() {
     const char* section = FindingsTally.firstSection;
     const char* key = FindingsTally.firstKey;
-    HANDLE file = CreateFileW(SettingsPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    HANDLE file = CreateFileW(SettingsFile.path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return 0;
     uint32_t filled = 0, linesBefore = 0, found = 0;
@@ -127,7 +127,7 @@ void AppendWhereToLook(HudLogLine& line) {
         // The settings path follows the module path's rule, so the log's rule applied to
         // it gives the log's path.
         wchar_t logPath[kHudLogPathCapacity];
-        LogPathOfModule(SettingsPath, logPath, kHudLogPathCapacity);
+        LogPathOfModule(SettingsFile.path, logPath, kHudLogPathCapacity);
         LogText(line, ", see ");
         AppendFileName(line, logPath);
     } else {

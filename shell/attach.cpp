@@ -104,7 +104,7 @@ DWORD ModulePath(HMODULE module, wchar_t* path) {
 }
 
 void BuildSettingsPath(HMODULE module) {
-    SettingsPathInPlace(SettingsPath, ModulePath(module, SettingsPath));
+    SettingsPathInPlace(SettingsFile.path, ModulePath(module, SettingsFile.path));
 }
 
 // The first lines of the log: who is loaded into what, and which settings file counts.
@@ -123,8 +123,8 @@ void LogStart(HMODULE module) {
     else LogText(line, "(its path is not known, or longer than the plug-in's 259 characters)");
     WriteLogLine(line);
     LogBegin(line, "settings file: ");
-    LogPath(line, SettingsPath);
-    const DWORD attributes = GetFileAttributesW(SettingsPath);
+    LogPath(line, SettingsFile.path);
+    const DWORD attributes = GetFileAttributesW(SettingsFile.path);
     const bool found = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
     LogText(line, found ? ", found" : ", not found: defaults used");
     WriteLogLine(line);

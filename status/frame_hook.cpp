@@ -27,17 +27,19 @@ void FollowSettingsFileAtFrameStart() {
 // Stands in for HostHudDraw: the host's routine, or the plug-in's health bar in its place,
 // then the second bar, the stance icon and the weapon box's per-frame chance.
 void HOST_FASTCALL FrameHook(HostHud* hud, void*) {
-    // Read once: every step of this frame uses this player, also after HostHudDraw has run.
+    // Read once: every step this hook runs (the bars, the icon, the fallback's walk) takes
+    // this player, also after HostHudDraw has run. DrawWeaponBox, which has the form of the
+    // host's sprite call and is reached without a player, reads the host's player itself.
     HostPlayer* const player = HostPlayerGlobal();
-    ++FrameCounter;
+    ++HudFrame.counter;
     // Before anything is drawn, so that the whole frame draws from one version of the file.
     FollowSettingsFileAtFrameStart();
     // Built before HostHudDraw can change the radar's rectangle.
     const MeterBarRects rects = ComputeBarRects();
 
-    const HostSize healthRect = HostHealthRect();
+    const HostSize healthSize = HostHealthSize();
     // A NaN on either side is not wider: the host's routine draws.
-    if (healthRect.width > healthRect.height) {
+    if (healthSize.width > healthSize.height) {
         if (player == nullptr) return;
         if (HostHudActive(hud) != 0 && player->healthInfo != nullptr) DrawHealthBar(player, rects.first);
     } else {

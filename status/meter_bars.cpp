@@ -45,7 +45,7 @@ void DrawHealthBar(HostPlayer* player, const MeterRect& rect) {
 }
 
 void DrawSecondBar(HostPlayer* player, const MeterRect& rect) {
-    const HostSize meter = HostMeterRect();
+    const HostSize meter = HostMeterSize();
     // Written so that a NaN size also leaves the bar out.
     if (!(meter.width > 0.0f) || !(meter.height > 0.0f)) return;
     DrawColouredBar(rect, player->secondMeter, ResolveBarLook(HudSettings.Bars).second);
@@ -60,10 +60,10 @@ void DrawMeterBar(const MeterRect& rect, float fraction, int32_t r, int32_t g, i
     if (f > 1.0f) f = 1.0f;
     const float x = rect.x, y = rect.y, w = rect.width, h = rect.height;
     const float opacity = HudSettings.Bars.Opacity;
-    const int32_t shadowAlpha = ScaleAlpha(208, opacity), solidAlpha = ScaleAlpha(255, opacity);
+    const int32_t shadowAlpha = ScaleAlpha(kBarShadowAlpha, opacity), solidAlpha = ScaleAlpha(kBarSolidAlpha, opacity);
     // The shadow rims the track by 0.0015 (aspect-corrected) left and right, 0.002 above and below.
     HostDrawSprite(x - 0.0015f * a, y - 0.002f, (w + 0.003f) * a, h + 0.004f, 0, 0, 0, shadowAlpha, nullptr, 0, 0, 0);
-    HostDrawSprite(x, y, w * a, h, 32, 32, 32, solidAlpha, nullptr, 0, 0, 0);
+    HostDrawSprite(x, y, w * a, h, kBarTrackGrey, kBarTrackGrey, kBarTrackGrey, solidAlpha, nullptr, 0, 0, 0);
     if (f <= 0.002f) return;
     if (w >= h) {
         // Horizontal, growing from the left.

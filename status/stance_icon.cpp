@@ -6,12 +6,10 @@
 #include "core/hud_core.h"
 #include "core/texture_cache.h"
 
-StanceTintRecord StanceTint = {255.0f, 255.0f, 255.0f};
+StanceTintRecord StanceTint = {};
 
 namespace {
 
-// HostDrawSprite's width unit times this and the aspect factor is a fraction of the screen width.
-constexpr float kSpriteWidthUnit = 0.5625f;
 constexpr int32_t kRunMoveMode = 3;
 constexpr uint8_t kContextIconSuppressed = 0x04;
 constexpr uint32_t kInsaneStateReadable = sizeof(HostInsaneStateRecord);
@@ -68,10 +66,10 @@ void DrawStanceIcon(HostPlayer* player) {
     const float h = icon.Height;
     float x = 0.205f;
     float y = icon.Y;
-    if (RadarWidthUsable(radar)) x = radar.x + radar.width * AspectFactor() * kSpriteWidthUnit + icon.Gap;
+    if (RadarWidthUsable(radar)) x = radar.x + radar.width * AspectFactor() * kHostSpriteWidthUnit + icon.Gap;
     if (IconGoesOnRadar(radar)) {
         // Centred on the radar.
-        x = radar.x + (radar.width - h * 0.5f) * 0.5f * AspectFactor() * kSpriteWidthUnit;
+        x = radar.x + (radar.width - h * 0.5f) * 0.5f * AspectFactor() * kHostSpriteWidthUnit;
         y = radar.y + (radar.height - h) * 0.5f;
     }
 

@@ -4,11 +4,10 @@
 
 #include "core/host_interface.h"
 
-struct StanceTintRecord {
-    float red, green, blue;  // 0..255
-};
-
 // The icon's current tint: white at load, moved toward its target once per icon frame.
+struct StanceTintRecord {
+    float red = 255.0f, green = 255.0f, blue = 255.0f;  // 0..255
+};
 extern StanceTintRecord StanceTint;
 
 // Moves the tint, then draws the icon; the player is non-null.

@@ -61,30 +61,8 @@ const IMAGE_NT_HEADERS32* Headers(void* module) {
     return reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
 }
 
-// The log's lines, without their line ends.
-std::vector<std::string> LogLines(const sim::LoadedPlugin& plugin) {
-    std::vector<std::string> lines;
-    const std::string text = plugin.Log();
-    for (size_t start = 0; start < text.size();) {
-        const size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start));  // an unfinished line: the test shows it
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
-
 bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string all;
-    for (const std::string& line : lines) all += line + "\n";
-    return all;
 }
 
 using AttachTest = HostTest;
@@ -169,8 +147,8 @@ TEST_P(RefusedBuildTest, LeavesEveryByteOfTheHostAndStaysLoadedButInert) {
     EXPECT_TRUE(sim::SnapshotImage() == before);
     // The log is the only trace: its version line, the settings file, the value that
     // differs and what the player can do, with nothing after it.
-    const std::vector<std::string> lines = LogLines(plugin);
-    ASSERT_EQ(lines.size(), 4u) << Joined(lines);
+    const std::vector<std::string> lines = sim::SplitLines(plugin.Log());
+    ASSERT_EQ(lines.size(), 4u) << sim::Joined(lines);
     EXPECT_EQ(lines[1], "settings file: " + plugin.folder + "\\hud.ini, found");
     EXPECT_EQ(lines[2], std::string("game build: refused, the plug-in does nothing in this game: ") + c.logLine);
     EXPECT_EQ(lines[3], "next step: " HUD_REFUSED_BUILD_NEXT_STEP);
@@ -227,19 +205,19 @@ TEST_P(GateTest, MakesExactlyThePatchesItsGatesAndTheHostAllow) {
     const PatchWords before = ReadPatchWords();
     const sim::LoadedPlugin plugin = Load(c.ini);
     EXPECT_EQ(PatchesMade(before), c.made);
-    const std::vector<std::string> lines = LogLines(plugin);
+    const std::vector<std::string> lines = sim::SplitLines(plugin.Log());
     // One line for each of the eight patches, each saying installed where one was made.
     for (int step = 0; step < 8; ++step) {
         const std::string prefix = "patch " + std::to_string(step + 1) + " (";
         const auto line = std::find_if(lines.begin(), lines.end(),
                                        [&](const std::string& l) { return l.compare(0, prefix.size(), prefix) == 0; });
-        ASSERT_NE(line, lines.end()) << Joined(lines);
+        ASSERT_NE(line, lines.end()) << sim::Joined(lines);
         EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                                 [&](const std::string& l) { return l.compare(0, prefix.size(), prefix) == 0; }),
                   1);
         EXPECT_EQ(line->find("): installed") != std::string::npos, c.made[step] != '-') << *line;
     }
-    for (const std::string& expected : c.logLines) EXPECT_TRUE(HasLine(lines, expected)) << expected << "\n" << Joined(lines);
+    for (const std::string& expected : c.logLines) EXPECT_TRUE(HasLine(lines, expected)) << expected << "\n" << sim::Joined(lines);
     if (c.hostBefore) return;  // the changed host code is not meant to run
     // A frame runs through whatever mix of the plug-in's and the host's routines this left.
     sim::NewPlayer();
@@ -337,8 +315,8 @@ TEST_P(FailingProtectTest, LeavesThatPatchOutAndGoesOnAsFarAsItMay) {
     const sim::LoadedPlugin plugin = sim::LoadPluginWithFailingProtect("", c.failingStarts);
     ASSERT_NE(plugin.module, nullptr);
     EXPECT_EQ(PatchesMade(), c.made);
-    const std::vector<std::string> lines = LogLines(plugin);
-    for (const std::string& expected : c.logLines) EXPECT_TRUE(HasLine(lines, expected)) << expected << "\n" << Joined(lines);
+    const std::vector<std::string> lines = sim::SplitLines(plugin.Log());
+    for (const std::string& expected : c.logLines) EXPECT_TRUE(HasLine(lines, expected)) << expected << "\n" << sim::Joined(lines);
     if (std::string(c.made) == "--------") {
         EXPECT_TRUE(sim::SnapshotImage() == before);
     }
@@ -522,12 +500,12 @@ TEST_P(ScriptFolderTest, ReadsItsSettingsAndWritesAUtf8LogThere) {
     // The log: every path as it is, in UTF-8; the profile folder shown by its name.
     const std::string shown = profile.empty() ? plugin.path : "%USERPROFILE%" + plugin.path.substr(profile.size());
     const std::string shownIni = shown.substr(0, shown.size() - 3) + "ini";
-    const std::vector<std::string> lines = LogLines(plugin);
-    ASSERT_GE(lines.size(), 3u) << Joined(lines);
+    const std::vector<std::string> lines = sim::SplitLines(plugin.Log());
+    ASSERT_GE(lines.size(), 3u) << sim::Joined(lines);
     EXPECT_EQ(lines[0], "HUD plug-in " HUD_VERSION ": " + shown + ", game " + GamePath());
     EXPECT_EQ(lines[1], "settings file: " + shownIni + ", found");
     EXPECT_EQ(lines[2], "game build: accepted");
-    EXPECT_TRUE(HasLine(LogLines(plugin), "weapon glock: shown as \"Caf\u00E9 Glock\", from [Names]")) << Joined(LogLines(plugin));
+    EXPECT_TRUE(HasLine(sim::SplitLines(plugin.Log()), "weapon glock: shown as \"Caf\u00E9 Glock\", from [Names]")) << sim::Joined(sim::SplitLines(plugin.Log()));
 
     // An edit is seen by the look at the file every 250 ms and drawn.
     sim::WriteFile(plugin.folder + "\\" + file.substr(0, file.size() - 3) + "ini", "[Names]\r\nglock=Edited\r\n");
@@ -576,7 +554,7 @@ TEST_F(AttachTest, GamePathLongerThanItsBufferIsSaidSoNotCut) {
     const sim::LoadedPlugin plugin = sim::LoadPluginReplacingImports(
         "[Icon]\r\nHideGameHand=0\r\n", {{"GetModuleFileNameW", reinterpret_cast<const void*>(&GamePathTooLong)}});
     ASSERT_NE(plugin.module, nullptr);
-    const std::vector<std::string> lines = LogLines(plugin);
+    const std::vector<std::string> lines = sim::SplitLines(plugin.Log());
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "HUD plug-in " HUD_VERSION ": " + plugin.path +
                             ", game (its path is not known, or longer than the plug-in's 259 characters)");

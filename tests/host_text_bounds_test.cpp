@@ -1,7 +1,7 @@
 // Host texts and internal names read only as far as memory was found readable: texts that
-// end exactly where readable memory ends, with and without their zero, drawn through the
-// host's call and through the fallback; and the number of readability tests an ordinary
-// frame costs.
+// end exactly where readable memory ends, with and without their zero, and texts that run
+// across a page boundary, drawn through the host's call and through the fallback; and the
+// number of readability tests an ordinary frame costs.
 #include <functional>
 #include <string>
 #include <vector>
@@ -168,7 +168,23 @@ INSTANTIATE_TEST_SUITE_P(
                    [](sim::Weapon& w) { w.internalName() = sim::HostStringAtReadableEnd(k255 + "n", false); },
                    "HANDGUN"},
         BoundsCase{"InternalNameOf300CharactersInOrdinaryMemory", kNamesOfFirst47.c_str(),
-                   [](sim::Weapon& w) { w.internalName() = sim::HostString(std::string(300, 'n')); }, "HANDGUN"}),
+                   [](sim::Weapon& w) { w.internalName() = sim::HostString(std::string(300, 'n')); }, "HANDGUN"},
+        // Texts that run on from one readable page into the next are read whole: the first
+        // test of each (4 bytes of a text, 2 of a name) lies in the first page, the rest of
+        // it only in the next. Read only as far as the first page, each would count as
+        // missing and the next source would be shown.
+        BoundsCase{"TypeNameAcrossAPageBoundary", "",
+                   [](sim::Weapon&) { sim::SetTypeNamePointer(3, sim::HostWideStringAcrossPages(L"LONG HANDGUN", 3)); },
+                   "LONG HANDGUN"},
+        BoundsCase{"InternalNameAcrossAPageBoundary", "[Names]\nsilenced_colt=Quiet One\n",
+                   [](sim::Weapon& w) { w.internalName() = sim::HostStringAcrossPages("silenced_colt", 3); },
+                   "Quiet One"},
+        BoundsCase{"KeyAnswerAcrossAPageBoundary", "",
+                   [](sim::Weapon& w) {
+                       w.internalName() = sim::HostString("glock_silenced");
+                       sim::SetLookupTextPointer("GLCKSI", sim::HostWideStringAcrossPages(L"Very Quiet", 2));
+                   },
+                   "VERY QUIET"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------

@@ -47,11 +47,9 @@ class LiveSettingsTest : public WeaponStateTest {
 protected:
     void SetUp() override {
         WeaponStateTest::SetUp();
-        StanceTint = {255.0f, 255.0f, 255.0f};
-        SettingsReloadRecord = {};
-        LastSettingsReload = {};
+        StanceTint = {};
         ReadingClock() = 0;
-        SettingsReadClock = [] { return static_cast<double>(ReadingClock() += kReadingClockStep); };
+        SettingsClocks.read = [] { return static_cast<double>(ReadingClock() += kReadingClockStep); };
         ini_ = sim::NewTempFolder() + "\\hud.ini";
         UseSettingsFile(ini_);
         for (const char* name : {"wpnbox", "wpnname", "wpnammo", "fists", "mansneak", "manrun", "manpickup"})
@@ -76,10 +74,10 @@ protected:
     }
     // Frames until a reading has replaced the record, at most `limit`; their count, or -1.
     static int FramesUntilReloaded(int limit = 200) {
-        const uint32_t before = LastSettingsReload.completed;
+        const uint32_t before = LiveSettings.lastReload.completed;
         for (int frame = 1; frame <= limit; ++frame) {
             Frame();
-            if (LastSettingsReload.completed != before) return frame;
+            if (LiveSettings.lastReload.completed != before) return frame;
         }
         return -1;
     }
@@ -195,7 +193,7 @@ TEST_P(MainSectionEditTest, IsDrawnOnceTheFileHasBeenReadAgain) {
     }
     EXPECT_TRUE(c.isNew(WhatWasDrawn()));
     EXPECT_GT(frames, 1) << "the reading is spread over frames";
-    EXPECT_EQ(LastSettingsReload.changedValues, 1u);
+    EXPECT_EQ(LiveSettings.lastReload.changedValues, 1u);
     for (int i = 0; i < 5; ++i) {
         Frame();
         EXPECT_TRUE(c.isNew(WhatWasDrawn()));
@@ -320,6 +318,16 @@ TEST_F(LiveSettingsTest, SoakOfRewritesEveryFewFramesDrawsOneVersionPerFrame) {
 // empty values, values longer than their buffers; sections and keys left out, written in
 // other cases or twice; comments and spaces; sometimes cut off anywhere, as a save in
 // progress leaves it.
+// The name with the case of every ASCII letter turned ("Weapon" gives "wEAPON").
+std::string OtherCase(const char* name) {
+    std::string turned = name;
+    for (char& c : turned) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return turned;
+}
+
 std::string RandomFile(uint32_t& seed) {
     auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
     static const char* const values[] = {"0",    "1",   "-1",     "0.5",   "2abc", "yes", " -0.25", ".5",
@@ -332,12 +340,13 @@ std::string RandomFile(uint32_t& seed) {
         if (std::strcmp(key.key, "LiveReload") == 0) continue;  // the readings go on
         if (std::strcmp(section, key.section) != 0 || next() % 8 == 0) {
             section = key.section;
-            text += std::string(next() % 6 == 0 ? "[" + std::string(key.section) + "]" : std::string("[") + key.section + "]") + "\r\n";
+            text += "[" + (next() % 6 == 0 ? OtherCase(key.section) : std::string(key.section)) + "]\r\n";
         }
         if (next() % 10 == 0) text += "; a comment\r\n";
         std::string value = values[next() % (sizeof(values) / sizeof(values[0]))];
         if (next() % 10 == 0) value = std::string(20 + next() % 30, static_cast<char>('a' + next() % 26));
-        text += std::string(key.key) + (next() % 4 == 0 ? " = " : "=") + value + "\r\n";
+        text += (next() % 7 == 0 ? OtherCase(key.key) : std::string(key.key)) + (next() % 4 == 0 ? " = " : "=") + value +
+                "\r\n";
     }
     if (next() % 4 == 0) text.resize(next() % (text.size() + 1));
     return text;
@@ -404,7 +413,7 @@ TEST_F(LiveSettingsTest, EditWhileReadingStartsTheReadingOver) {
     Save(Version(1).c_str());
     Clock() += kSettingsCheckInterval;
     Frame();
-    ASSERT_NE(SettingsFollow.reading, 0);
+    ASSERT_NE(LiveSettings.follow.reading, 0);
     Save(Version(2).c_str());
     Clock() += kSettingsCheckInterval;
     ASSERT_GT(FramesUntilReloaded(), 0);
@@ -415,11 +424,11 @@ TEST_F(LiveSettingsTest, EditWhileReadingStartsTheReadingOver) {
     Save(Version(3).c_str());
     Clock() += kSettingsCheckInterval;
     // One step per frame: a clock on which each step takes most of the budget.
-    SettingsReadClock = [] { return static_cast<double>(ReadingClock() += 1000); };
+    SettingsClocks.read = [] { return static_cast<double>(ReadingClock() += 1000); };
     Frame();
-    ASSERT_NE(SettingsFollow.reading, 0);
-    while (SettingsFollow.nextStep < kSettingKeyCount) Frame();
-    ASSERT_NE(SettingsFollow.reading, 0);
+    ASSERT_NE(LiveSettings.follow.reading, 0);
+    while (LiveSettings.follow.nextStep < kSettingKeyCount) Frame();
+    ASSERT_NE(LiveSettings.follow.reading, 0);
     Save(Version(4).c_str());
     ASSERT_GT(FramesUntilReloaded(), 0);
     Frame();
@@ -456,17 +465,17 @@ TEST_F(LiveSettingsTest, FileHeldDuringAReadingKeepsTheRecordAndIsReadWithinASec
     ASSERT_FALSE(SameRecord(before, after));
     PassCheckInterval();
     Frame();
-    ASSERT_NE(SettingsFollow.reading, 0);
-    ASSERT_GT(SettingsFollow.nextStep, 0u);
-    ASSERT_LT(SettingsFollow.nextStep, kSettingKeyCount) << "the lock comes in the middle of the reading";
+    ASSERT_NE(LiveSettings.follow.reading, 0);
+    ASSERT_GT(LiveSettings.follow.nextStep, 0u);
+    ASSERT_LT(LiveSettings.follow.nextStep, kSettingKeyCount) << "the lock comes in the middle of the reading";
     HANDLE held = Hold(ini_);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     int mixed = 0;
     EXPECT_EQ(FramesUntil(after, before, 120, &mixed), -1) << "nothing is read while the file is held";
     EXPECT_EQ(mixed, 0);
     EXPECT_TRUE(SameRecord(HudSettings, before));
-    EXPECT_EQ(SettingsFollow.reading, 0) << "the reading ended at the refused key";
-    EXPECT_EQ(SettingsFollow.retry, 1);
+    EXPECT_EQ(LiveSettings.follow.reading, 0) << "the reading ended at the refused key";
+    EXPECT_EQ(LiveSettings.follow.retry, 1);
     CloseHandle(held);
     const int frames = FramesUntil(after, before, 200, &mixed);
     EXPECT_EQ(mixed, 0);
@@ -486,7 +495,7 @@ TEST_F(LiveSettingsTest, FileHeldAtStartGivesEveryDefaultAndIsReadOnceReleasedWi
     HudSettingsRecord defaults;
     LoadSettingDefaults(defaults);
     ExpectRecord(defaults, DefaultSettings());
-    EXPECT_EQ(SettingsFollow.retry, 1);
+    EXPECT_EQ(LiveSettings.follow.retry, 1);
     const HudSettingsRecord before = HudSettings;
     HudSettingsRecord after = FreshStart();
     ExpectRecord(after, DefaultSettings());  // still held: the service answers defaults
@@ -500,7 +509,7 @@ TEST_F(LiveSettingsTest, FileHeldAtStartGivesEveryDefaultAndIsReadOnceReleasedWi
     ASSERT_GT(frames, 0);
     EXPECT_LE(frames * 16, 1000);
     EXPECT_EQ(HudSettings.Weapon.BoxWidth, SettingValue("0.2"));
-    EXPECT_EQ(LastSettingsReload.patchKeyChanges, 3u) << "the file's patch keys differ from the defaults used";
+    EXPECT_EQ(LiveSettings.lastReload.patchKeyChanges, 3u) << "the file's patch keys differ from the defaults used";
 }
 
 // A file over the size bound is read at start only: a look at an edit starts no reading.
@@ -514,7 +523,7 @@ TEST_F(LiveSettingsTest, FileOverTheSizeBoundIsReadAtStartOnly) {
     PassCheckInterval();
     for (int frame = 0; frame < 60; ++frame) {
         Frame();
-        EXPECT_EQ(SettingsFollow.reading, 0);
+        EXPECT_EQ(LiveSettings.follow.reading, 0);
         Clock() += 16;
     }
     EXPECT_EQ(HudSettings.Weapon.BoxWidth, SettingValue("0.3"));
@@ -543,12 +552,12 @@ TEST_F(LiveSettingsTest, FindingsReadOneEntryOfAPerWeaponSectionPerStep) {
         Save(file(run == 0 ? "0.2" : "0.25", entries[run]).c_str());
         PassCheckInterval();
         ASSERT_GT(FramesUntilReloaded(), 0);
-        for (int frame = 0; frame < 500 && SettingsFollow.findings != 0; ++frame) {
+        for (int frame = 0; frame < 500 && LiveSettings.follow.findings != 0; ++frame) {
             Frame();
-            steps[run] += SettingsFollow.frameSteps;
-            EXPECT_LE(SettingsFollow.frameSteps, 7u) << "a frame's steps stay within the budget";
+            steps[run] += LiveSettings.follow.frameSteps;
+            EXPECT_LE(LiveSettings.follow.frameSteps, 7u) << "a frame's steps stay within the budget";
         }
-        EXPECT_EQ(SettingsFollow.findings, 0) << "the findings end";
+        EXPECT_EQ(LiveSettings.follow.findings, 0) << "the findings end";
     }
     EXPECT_EQ(steps[1] - steps[0], 100u) << "one step for each further entry";
 }
@@ -607,8 +616,8 @@ TEST_P(PatchKeyTest, KeepsItsStartValueAndTellsTheChangeOnce) {
     ASSERT_GT(FramesUntilReloaded(), 0);
     EXPECT_EQ(HudSettings.Weapon.BoxWidth, SettingValue("0.2")) << "the rest of the file is read";
     EXPECT_EQ(c.live(), 1);
-    EXPECT_EQ(LastSettingsReload.patchKeyChanges, c.bit);
-    EXPECT_EQ(LastSettingsReload.changedValues, 1u) << "the kept key is no changed value";
+    EXPECT_EQ(LiveSettings.lastReload.patchKeyChanges, c.bit);
+    EXPECT_EQ(LiveSettings.lastReload.changedValues, 1u) << "the kept key is no changed value";
     // The box is still drawn by the frame's fallback, whatever the file says.
     Frame();
     EXPECT_EQ(WhatWasDrawn().boxWidth, SettingValue("0.2"));
@@ -616,7 +625,7 @@ TEST_P(PatchKeyTest, KeepsItsStartValueAndTellsTheChangeOnce) {
     Save(edited("0.25").c_str());
     Clock() += kSettingsCheckInterval;
     ASSERT_GT(FramesUntilReloaded(), 0);
-    EXPECT_EQ(LastSettingsReload.patchKeyChanges, 0u);
+    EXPECT_EQ(LiveSettings.lastReload.patchKeyChanges, 0u);
     EXPECT_EQ(c.live(), 1);
 }
 
@@ -656,15 +665,15 @@ TEST_F(LiveSettingsTest, ReloadEmptiesTheTextureCacheSoThatNamesTriedWhileTuning
 
 TEST_F(LiveSettingsTest, ReloadForgetsTheFontNumberAndVariants) {
     Start("");
-    WeaponFontNumber = 2;
-    FontVariantCache[1] = {static_cast<HostTexture*>(sim::NewTexture("font1")), nullptr};
-    NamesCacheKey[0] = 'x';
+    WeaponFont.number = 2;
+    WeaponFont.variants[1] = {static_cast<HostTexture*>(sim::NewTexture("font1")), nullptr};
+    WeaponNames.namesCacheKey[0] = 'x';
     Save("[Weapon]\nFont=font3\n");
     Clock() += kSettingsCheckInterval;
     ASSERT_GT(FramesUntilReloaded(), 0);
-    EXPECT_EQ(WeaponFontNumber, kFontNumberUnresolved);
-    EXPECT_EQ(FontVariantCache[1].lastFont, nullptr);
-    EXPECT_EQ(NamesCacheKey[0], '\0');
+    EXPECT_EQ(WeaponFont.number, kFontNumberUnresolved);
+    EXPECT_EQ(WeaponFont.variants[1].lastFont, nullptr);
+    EXPECT_EQ(WeaponNames.namesCacheKey[0], '\0');
 }
 
 // ---------------------------------------------------------------------------------------
@@ -673,15 +682,15 @@ TEST_F(LiveSettingsTest, ReloadForgetsTheFontNumberAndVariants) {
 
 TEST_F(LiveSettingsTest, LiveReloadZeroReadsTheMainSectionsOnceAtStart) {
     Start("[Plugin]\nLiveReload=0\n[Weapon]\nBoxWidth=0.3\n");
-    NamesCacheKey[0] = 'x';
+    WeaponNames.namesCacheKey[0] = 'x';
     Save("[Plugin]\nLiveReload=1\n[Weapon]\nBoxWidth=0.2\n");
     Clock() += kSettingsCheckInterval;
     for (int frame = 0; frame < 100; ++frame) Frame();
-    EXPECT_EQ(SettingsFollow.reading, 0);
+    EXPECT_EQ(LiveSettings.follow.reading, 0);
     EXPECT_EQ(HudSettings.Weapon.BoxWidth, SettingValue("0.3"));
     EXPECT_EQ(HudSettings.Plugin.LiveReload, 0);
     EXPECT_EQ(WhatWasDrawn().boxWidth, SettingValue("0.3"));
-    EXPECT_EQ(NamesCacheKey[0], '\0') << "the per-weapon values are read again";
+    EXPECT_EQ(WeaponNames.namesCacheKey[0], '\0') << "the per-weapon values are read again";
 }
 
 
@@ -690,7 +699,7 @@ TEST_F(LiveSettingsTest, LiveReloadZeroReadsTheMainSectionsOnceAtStart) {
 // time of each frame measured around the frame's settings step, for a few edits of the
 // shipped settings file.
 
-const auto kRealReadClock = SettingsReadClock;
+const auto kRealReadClock = SettingsClocks.read;
 
 int64_t Microseconds() {
     LARGE_INTEGER frequency, now;
@@ -704,7 +713,7 @@ std::string ShippedFile() { return sim::ReadWholeFile(HUD_DIST_INI); }
 class ReadingBudgetTiming : public LiveSettingsTest {};
 
 TEST_F(ReadingBudgetTiming, NoFrameSpendsMoreThanTheBudgetReadingBarringASingleStall) {
-    SettingsReadClock = kRealReadClock;
+    SettingsClocks.read = kRealReadClock;
     std::string text = ShippedFile();
     ASSERT_FALSE(text.empty()) << HUD_DIST_INI;
     Start(text.c_str());
@@ -715,25 +724,25 @@ TEST_F(ReadingBudgetTiming, NoFrameSpendsMoreThanTheBudgetReadingBarringASingleS
     for (int edit = 0; edit < 8; ++edit) {
         text[at + 12] = static_cast<char>('0' + edit);  // BoxWidth=0.2N
         Save(text.c_str());
-        const uint32_t before = LastSettingsReload.completed;
+        const uint32_t before = LiveSettings.lastReload.completed;
         const int64_t saved = Microseconds();
-        while (LastSettingsReload.completed == before && Microseconds() - saved < 2000000) {
+        while (LiveSettings.lastReload.completed == before && Microseconds() - saved < 2000000) {
             Sleep(16);
             Clock() = GetTickCount();
             const int64_t start = Microseconds();
             FollowSettingsFileAtFrameStart();
             const int64_t spent = Microseconds() - start;
-            if (SettingsFollow.reading == 0 && LastSettingsReload.completed == before) continue;  // not reading yet
+            if (LiveSettings.follow.reading == 0 && LiveSettings.lastReload.completed == before) continue;  // not reading yet
             ++readingFrames;
             worst = std::max(worst, spent);
             if (spent <= kSettingsReadBudget) continue;
             ++overBudget;
-            if (SettingsFollow.frameOverrunByOneStep == 0) {
+            if (LiveSettings.follow.frameOverrunByOneStep == 0) {
                 ++unexcused;
                 worstUnexcused = std::max(worstUnexcused, spent);
             }
         }
-        ASSERT_NE(LastSettingsReload.completed, before) << "edit " << edit << " not read within 2 s";
+        ASSERT_NE(LiveSettings.lastReload.completed, before) << "edit " << edit << " not read within 2 s";
         worstLatency = std::max(worstLatency, Microseconds() - saved);
         EXPECT_EQ(HudSettings.Weapon.BoxWidth, SettingValue(("0.2" + std::to_string(edit)).c_str()));
     }
@@ -754,7 +763,7 @@ class NamesReadingTiming : public LiveSettingsTest, public ::testing::WithParamI
 
 TEST_P(NamesReadingTiming, NoFrameAfterASaveSpendsMoreThanTheBudgetBarringASingleStep) {
     const int entries = GetParam();
-    SettingsReadClock = kRealReadClock;
+    SettingsClocks.read = kRealReadClock;
     const std::string folder = ini_.substr(0, ini_.find_last_of('\\'));
     ASSERT_TRUE(OpenHudLog(sim::Wide(folder + "\\hud.asi").c_str()));
     std::string text = ShippedFile() + "\n[Names]\n";
@@ -768,7 +777,7 @@ TEST_P(NamesReadingTiming, NoFrameAfterASaveSpendsMoreThanTheBudgetBarringASingl
     for (int edit = 0; edit < 3; ++edit) {
         text[at + 12] = static_cast<char>('1' + edit);  // BoxWidth=0.2N
         Save(text.c_str());
-        const uint32_t before = LastSettingsReload.completed;
+        const uint32_t before = LiveSettings.lastReload.completed;
         const int64_t saved = Microseconds();
         bool done = false;
         while (!done && Microseconds() - saved < 30000000) {
@@ -777,16 +786,16 @@ TEST_P(NamesReadingTiming, NoFrameAfterASaveSpendsMoreThanTheBudgetBarringASingl
             const int64_t start = Microseconds();
             FollowSettingsFileAtFrameStart();
             const int64_t spent = Microseconds() - start;
-            const bool read = LastSettingsReload.completed != before;
-            done = read && SettingsFollow.findings == 0;
-            if (SettingsFollow.reading == 0 && !read) continue;  // not reading yet
+            const bool read = LiveSettings.lastReload.completed != before;
+            done = read && LiveSettings.follow.findings == 0;
+            if (LiveSettings.follow.reading == 0 && !read) continue;  // not reading yet
             ++frames;
             worst = std::max(worst, spent);
             if (spent <= kSettingsReadBudget) continue;
             ++overBudget;
-            if (SettingsFollow.frameOverrunByOneStep != 0) {
+            if (LiveSettings.follow.frameOverrunByOneStep != 0) {
                 ++byOneStep;
-            } else if (SettingsFollow.frameReading <= kSettingsReadBudget) {
+            } else if (LiveSettings.follow.frameReading <= kSettingsReadBudget) {
                 ++outside;
             } else {
                 ++unexcused;
@@ -948,18 +957,6 @@ namespace {
 
 // The load log after a reading: one line saying how many values changed, one for each
 // patch key changed in the file, and the file's findings that the log did not hold yet.
-std::vector<std::string> LogLines(const std::string& path) {
-    std::vector<std::string> lines;
-    const std::string text = sim::ReadWholeFile(path);
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
-
 size_t LinesWith(const std::vector<std::string>& lines, const std::string& part) {
     size_t n = 0;
     for (const std::string& line : lines) n += line.find(part) != std::string::npos;
@@ -971,7 +968,7 @@ using ReloadLogTest = HostTest;
 TEST_F(ReloadLogTest, ReadingWritesItsLineThePatchKeyChangeAndOnlyNewFindings) {
     const char kStart[] = "[Weapon]\nUpperCaseNames=yes\nBoxWidth=0.3\n";
     const sim::LoadedPlugin plugin = Load(kStart);
-    std::vector<std::string> lines = LogLines(plugin.logPath);
+    std::vector<std::string> lines = sim::SplitLines(plugin.Log());
     ASSERT_EQ(LinesWith(lines, "[Weapon] UpperCaseNames"), 1u) << "the start's finding";
     sim::NewPlayer();
     // Three values changed (BoxWidth, Icon.Gap, Bars.Width), Weapon.Enabled changed in
@@ -980,9 +977,8 @@ TEST_F(ReloadLogTest, ReadingWritesItsLineThePatchKeyChangeAndOnlyNewFindings) {
                    "[Weapon]\nUpperCaseNames=yes\nBoxWidth=0.2\nEnabled=0\nBoxWitdh=0.1\n[Icon]\nGap=0.5\n[Bars]\nWidth=0.07\n");
     Sleep(300);
     for (int frame = 0; frame < 300; ++frame) sim::RunFrame();
-    lines = LogLines(plugin.logPath);
-    std::string all;
-    for (const std::string& line : lines) all += line + "\n";
+    lines = sim::SplitLines(plugin.Log());
+    const std::string all = sim::Joined(lines);
     EXPECT_EQ(LinesWith(lines, "settings: read again after an edit, 3 values changed"), 1u) << all;
     EXPECT_EQ(LinesWith(lines, "settings: [Weapon] Enabled=0 takes effect at the next start"), 1u) << all;
     EXPECT_EQ(LinesWith(lines, "[Weapon] UpperCaseNames"), 1u) << "a finding already in the log is not repeated\n" << all;

@@ -15,26 +15,6 @@
 
 namespace {
 
-std::vector<std::string> LinesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    for (size_t start = 0; start < text.size();) {
-        const size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string all;
-    for (const std::string& line : lines) all += line + "\n";
-    return all;
-}
-
 size_t CountOf(const std::vector<std::string>& lines, const std::string& line) {
     return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
 }
@@ -71,12 +51,12 @@ TEST_F(LoadLogTest, AcceptedBuildWithDefaultsSaysWhoWhereAndEveryPatch) {
         "patch 8 (second slot colour push): installed",
         "settings: nothing to warn about",
     };
-    EXPECT_EQ(Joined(LinesOf(plugin.Log())), Joined(expected));
+    EXPECT_EQ(sim::Joined(sim::SplitLines(plugin.Log())), sim::Joined(expected));
 }
 
 TEST_F(LoadLogTest, MissingSettingsFileSaysDefaultsUsed) {
     const sim::LoadedPlugin plugin = sim::LoadPlugin(nullptr);
-    const std::vector<std::string> lines = LinesOf(plugin.Log());
+    const std::vector<std::string> lines = sim::SplitLines(plugin.Log());
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[1], "settings file: " + plugin.folder + "\\hud.ini, not found: defaults used");
 }
@@ -96,6 +76,28 @@ TEST_F(LoadLogTest, IsRewrittenAtEveryStart) {
     EXPECT_LT(log.size(), 4096u);
 }
 
+// The program's check of every load's log sees a copy loaded by a plain LoadLibraryA, not
+// only those of the simulated host's loader: a copy told to write no log is reported until
+// the test says that it meant so.
+TEST_F(LoadLogTest, EveryLoadIsCheckedHoweverItIsMade) {
+    const std::string folder = sim::NewTempFolder();
+    sim::WriteFile(folder + "\\hud.ini", "[Plugin]\nLog=0\n");
+    sim::LoadedPlugin plugin;
+    plugin.path = folder + "\\hud.asi";
+    ASSERT_TRUE(CopyFileA((sim::ProgramFolder() + "\\hud.dll").c_str(), plugin.path.c_str(), FALSE));
+    plugin.module = LoadLibraryA(plugin.path.c_str());
+    ASSERT_NE(plugin.module, nullptr);
+    auto named = [&plugin](const std::vector<std::string>& paths) {
+        for (const std::string& path : paths)
+            if (_stricmp(path.c_str(), plugin.path.c_str()) == 0) return true;
+        return false;
+    };
+    EXPECT_TRUE(named(sim::PluginLoads())) << sim::Joined(sim::PluginLoads());
+    EXPECT_TRUE(named(sim::LoadsWithoutVersionedLog())) << "a copy without a log is reported";
+    sim::ExpectNoLog(plugin);
+    EXPECT_FALSE(named(sim::LoadsWithoutVersionedLog()));
+}
+
 TEST_F(LoadLogTest, SettingsFileWithThousandsOfUnknownKeysFillsTheLogToItsLimitOnly) {
     std::string ini;
     for (const char* section : {"[Icon]", "[Bars]", "[Weapon]"}) {
@@ -106,7 +108,7 @@ TEST_F(LoadLogTest, SettingsFileWithThousandsOfUnknownKeysFillsTheLogToItsLimitO
     const std::string log = plugin.Log();
     EXPECT_LE(log.size(), kHudLogLimit);
     EXPECT_GT(log.size(), kHudLogLimit - kHudLogLineCapacity);
-    const std::vector<std::string> lines = LinesOf(log);
+    const std::vector<std::string> lines = sim::SplitLines(log);
     ASSERT_GT(lines.size(), 500u);
     EXPECT_EQ(lines.back(), "(the log stops here: it has reached its limit of 64 KiB)");
     EXPECT_EQ(lines[2], "game build: accepted");
@@ -175,7 +177,7 @@ protected:
         plugin_ = Load(ini);
         player_ = sim::NewPlayer();
         sim::CurrentSlot() = 2;
-        startLines_ = LinesOf(plugin_.Log()).size();
+        startLines_ = sim::SplitLines(plugin_.Log()).size();
         return plugin_;
     }
     void Hold(const std::string& internalName, int32_t type, int frames = 1) {
@@ -184,7 +186,7 @@ protected:
     }
     // The lines written after the start.
     std::vector<std::string> Later() const {
-        const std::vector<std::string> lines = LinesOf(plugin_.Log());
+        const std::vector<std::string> lines = sim::SplitLines(plugin_.Log());
         return std::vector<std::string>(lines.begin() + static_cast<long>(std::min(startLines_, lines.size())),
                                         lines.end());
     }
@@ -218,8 +220,8 @@ TEST_F(RunningLogTest, EachWeaponNameOnceWithWhatIsShownAndWhereItCameFrom) {
     for (int round = 0; round < 3; ++round)
         for (const WeaponNameCase& c : cases) Hold(c.internalName, c.type, 5);
     const std::vector<std::string> later = Later();
-    for (const WeaponNameCase& c : cases) EXPECT_EQ(CountOf(later, c.line), 1u) << c.line << "\n" << Joined(later);
-    EXPECT_EQ(StartingWith(later, "weapon ").size(), 6u) << Joined(later);
+    for (const WeaponNameCase& c : cases) EXPECT_EQ(CountOf(later, c.line), 1u) << c.line << "\n" << sim::Joined(later);
+    EXPECT_EQ(StartingWith(later, "weapon ").size(), 6u) << sim::Joined(later);
 }
 
 TEST_F(RunningLogTest, WeaponNamesStopAfterSixtyFourWithOneLineSayingSo) {
@@ -229,10 +231,10 @@ TEST_F(RunningLogTest, WeaponNamesStopAfterSixtyFourWithOneLineSayingSo) {
         for (int i = 0; i < 70; ++i) Hold("weapon_" + std::to_string(i), 99);
     const std::vector<std::string> later = Later();
     const std::vector<std::string> weapons = StartingWith(later, "weapon ");
-    ASSERT_EQ(weapons.size(), 64u) << Joined(later);
+    ASSERT_EQ(weapons.size(), 64u) << sim::Joined(later);
     EXPECT_EQ(weapons.front(), "weapon weapon_0: shown as \"WEAPON 0\", from the cleaned internal name");
     EXPECT_EQ(weapons.back(), "weapon weapon_63: shown as \"WEAPON 63\", from the cleaned internal name");
-    EXPECT_EQ(CountOf(later, "no more weapon names are logged: 64 written"), 1u) << Joined(later);
+    EXPECT_EQ(CountOf(later, "no more weapon names are logged: 64 written"), 1u) << sim::Joined(later);
 }
 
 TEST_F(RunningLogTest, MissingTextureOnceAndOnceMoreWhenFoundLater) {
@@ -241,16 +243,16 @@ TEST_F(RunningLogTest, MissingTextureOnceAndOnceMoreWhenFoundLater) {
     Start("[Icon]\nIdlePose=manrun\n");
     Hold("glock", 3, 300);  // frame 256 searches again, and still finds nothing
     std::vector<std::string> later = Later();
-    EXPECT_EQ(CountOf(later, "texture wpnammo: not found in the game's texture dictionaries"), 1u) << Joined(later);
-    EXPECT_EQ(CountOf(later, "texture manrun: not found in the game's texture dictionaries"), 1u) << Joined(later);
+    EXPECT_EQ(CountOf(later, "texture wpnammo: not found in the game's texture dictionaries"), 1u) << sim::Joined(later);
+    EXPECT_EQ(CountOf(later, "texture manrun: not found in the game's texture dictionaries"), 1u) << sim::Joined(later);
     EXPECT_TRUE(StartingWith(later, "texture wpn_").empty()) << "the font variants are optional";
-    EXPECT_EQ(StartingWith(later, "texture ").size(), 2u) << Joined(later);
+    EXPECT_EQ(StartingWith(later, "texture ").size(), 2u) << sim::Joined(later);
 
     sim::AddTexture(1, "wpnammo");
     sim::RunFrames(300);
     later = Later();
-    EXPECT_EQ(CountOf(later, "texture wpnammo: found on a later search"), 1u) << Joined(later);
-    EXPECT_EQ(StartingWith(later, "texture ").size(), 3u) << Joined(later);
+    EXPECT_EQ(CountOf(later, "texture wpnammo: found on a later search"), 1u) << sim::Joined(later);
+    EXPECT_EQ(StartingWith(later, "texture ").size(), 3u) << sim::Joined(later);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -359,7 +361,7 @@ TEST(LogWriterTest, StopsWithinSixtyFourKiBWithALineSayingSo) {
     const std::string text = log.Log();
     EXPECT_LE(text.size(), kHudLogLimit);
     EXPECT_GT(text.size(), kHudLogLimit - 200);
-    const std::vector<std::string> lines = LinesOf(text);
+    const std::vector<std::string> lines = sim::SplitLines(text);
     ASSERT_GT(lines.size(), 600u);
     EXPECT_EQ(lines.back(), "(the log stops here: it has reached its limit of 64 KiB)");
     EXPECT_EQ(text.compare(text.size() - 2, 2, "\r\n"), 0);

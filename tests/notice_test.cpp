@@ -386,7 +386,7 @@ TEST_F(NoticeTest, WaitsThroughFramesWithoutAFlush) {
         Frame(FrameTick(frame));
         ASSERT_TRUE(sim::Prints().empty()) << frame;
     }
-    ASSERT_EQ(LastSettingsReload.completed, 1u) << "the save was read meanwhile";
+    ASSERT_EQ(LiveSettings.lastReload.completed, 1u) << "the save was read meanwhile";
     sim::Scene().hudActive = 1;
     Frame(FrameTick(601));
     EXPECT_EQ(Shown(), "hud.ini read: 1 change");
@@ -402,8 +402,8 @@ TEST_F(NoticeTest, IsNotDrawnWhileTheHudIsHidden) {
     HudLogLine line;
     LogBegin(line, "hud.ini read: 3 changes");
     PostNotice(line);
-    PendingTextFlags = kPendingAmmo;
-    std::strcpy(PendingAmmoText.text, "12/48");
+    PendingTexts.flags = kPendingAmmo;
+    std::strcpy(PendingTexts.ammo.text, "12/48");
     sim::HudHidden() = 1;
     for (uint32_t tick = 1000; tick <= 9000; tick += 1000) {
         Clock() = tick;
@@ -434,7 +434,7 @@ TEST_F(NoticeTest, NoticesOffInTheSavedFileShowsNone) {
     };
     const std::vector<std::string> before = fns();
     EXPECT_EQ(SaveAndWaitForNotice("[Plugin]\nNotices=0\n[Weapon]\nBoxWidth=0.3\nBoxWitdh=1\n"), "");
-    EXPECT_EQ(LastSettingsReload.completed, 1u);
+    EXPECT_EQ(LiveSettings.lastReload.completed, 1u);
     EXPECT_EQ(fns(), before);
 }
 
@@ -443,10 +443,10 @@ TEST_F(NoticeTest, SaveWithNoticesOffTakesAShownNoticeDown) {
     Start("[Weapon]\nBoxWidth=0.3\n");
     ASSERT_EQ(SaveAndWaitForNotice("[Weapon]\nBoxWidth=0.25\n"), "hud.ini read: 1 change");
     sim::WriteFile(ini_, "[Plugin]\nNotices=0\n");
-    const uint32_t before = LastSettingsReload.completed;
+    const uint32_t before = LiveSettings.lastReload.completed;
     int frame = 200;
-    while (LastSettingsReload.completed == before && frame < 260) Frame(FrameTick(++frame));
-    ASSERT_NE(LastSettingsReload.completed, before);
+    while (LiveSettings.lastReload.completed == before && frame < 260) Frame(FrameTick(++frame));
+    ASSERT_NE(LiveSettings.lastReload.completed, before);
     Frame(FrameTick(++frame));
     EXPECT_EQ(Shown(), "");
 }

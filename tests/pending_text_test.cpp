@@ -12,16 +12,16 @@ namespace {
 using PendingTextTest = WeaponStateTest;
 
 void Queue(uint32_t flags) {
-    std::strcpy(PendingNameText.text, "KNIFE");
-    PendingNameText.x = 0.8f;
-    PendingNameText.y = 0.7f;
-    PendingNameText.maxWidth = 0.0f;
-    std::strcpy(PendingAmmoText.text, "30/120");
-    PendingAmmoText.x = 0.9f;
-    PendingAmmoText.y = 0.9f;
-    PendingAmmoText.maxWidth = 0.0f;
-    PendingTextAlpha = 77;
-    PendingTextFlags = flags;
+    std::strcpy(PendingTexts.name.text, "KNIFE");
+    PendingTexts.name.x = 0.8f;
+    PendingTexts.name.y = 0.7f;
+    PendingTexts.name.maxWidth = 0.0f;
+    std::strcpy(PendingTexts.ammo.text, "30/120");
+    PendingTexts.ammo.x = 0.9f;
+    PendingTexts.ammo.y = 0.9f;
+    PendingTexts.ammo.maxWidth = 0.0f;
+    PendingTexts.alpha = 77;
+    PendingTexts.flags = flags;
 }
 
 struct FlushCase {
@@ -53,7 +53,7 @@ TEST_P(FlushTest, ClosesTheSpritesThenPrintsWhatIsQueuedNameFirst) {
         EXPECT_EQ(colours[i].I(2), 255);
         EXPECT_EQ(colours[i].I(3), 77);
     }
-    EXPECT_EQ(PendingTextFlags, 0u);
+    EXPECT_EQ(PendingTexts.flags, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, FlushTest,
@@ -105,7 +105,7 @@ struct FontCase {
     const char* font;
     std::function<void()> host;
     int32_t printedFont;
-    int32_t settled;  // WeaponFontNumber afterwards
+    int32_t settled;  // WeaponFont.number afterwards
 };
 void PrintTo(const FontCase& c, std::ostream* os) { *os << c.name; }
 
@@ -119,7 +119,7 @@ TEST_P(FontNumberTest, IsTheFirstFontNumberWhoseTextureIsNamedByTheSetting) {
     ASSERT_EQ(sim::Prints().size(), 1u);
     EXPECT_EQ(sim::Prints()[0].font, c.printedFont);
     for (const sim::Call& m : sim::CallsOf(sim::Fn::MeasureText)) EXPECT_EQ(m.I(2), c.printedFont);
-    EXPECT_EQ(WeaponFontNumber, c.settled);
+    EXPECT_EQ(WeaponFont.number, c.settled);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -11,7 +11,7 @@
 // `path` is UTF-8, as every path of the simulated host.
 inline void UseSettingsFile(const std::string& path) {
     const std::wstring wide = sim::Wide(path);
-    const size_t capacity = sizeof(SettingsPath) / sizeof(SettingsPath[0]);
-    std::wcsncpy(SettingsPath, wide.c_str(), capacity - 1);
-    SettingsPath[capacity - 1] = 0;
+    const size_t capacity = sizeof(SettingsFile.path) / sizeof(SettingsFile.path[0]);
+    std::wcsncpy(SettingsFile.path, wide.c_str(), capacity - 1);
+    SettingsFile.path[capacity - 1] = 0;
 }

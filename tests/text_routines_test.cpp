@@ -1,8 +1,10 @@
-// The plug-in's own bounded text routines, which stand in for the C runtime's, on plain
-// buffers: each row beside what the C runtime's routine gives for it.
+// The plug-in's own text routines, which stand in for the C runtime's, on plain buffers:
+// each row beside what the C runtime's routine gives for it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -58,6 +60,39 @@ TEST(TextRoutinesTest, CopyCutsAtItsCapacityAndTerminates) {
         EXPECT_STREQ(buffer, c.copied) << c.source << " " << c.capacity;
         EXPECT_EQ(buffer[c.capacity], 'x') << "written past the capacity: " << c.source << " " << c.capacity;
     }
+}
+
+TEST(TextRoutinesTest, CaseFoldingTurnsTheAsciiLettersAloneAsTheCRuntimeDoesInItsCLocale) {
+    for (int byte = 0; byte < 256; ++byte) {
+        const char c = static_cast<char>(byte);
+        const bool letter = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+        EXPECT_EQ(LowerAscii(c), letter ? static_cast<char>(std::tolower(byte)) : c) << byte;
+        EXPECT_EQ(UpperAscii(c), letter ? static_cast<char>(std::toupper(byte)) : c) << byte;
+    }
+    const struct {
+        const char* a;
+        const char* b;
+        bool same;
+    } names[] = {
+        {"Weapon", "wEAPON", true}, {"Weapon", "Weapons", false}, {"", "", true},        {"State01", "state01", true},
+        {"\xC9", "\xE9", false},    {"[Bars]", "[bars]", true},   {"Bars", "Bar", false},
+    };
+    for (const auto& n : names) EXPECT_EQ(SameTextIgnoringAsciiCase(n.a, n.b), n.same) << n.a << " " << n.b;
+}
+
+TEST(TextRoutinesTest, DigitsAreThoseOfTheCRuntimesFormatting) {
+    for (uint32_t value : {0u, 7u, 10u, 255u, 0x55BC80u, 1000000000u, 4294967295u}) {
+        char expected[16];
+        char digits[kDigitsCapacity + 1] = {};
+        std::snprintf(expected, sizeof(expected), "%u", value);
+        EXPECT_EQ(WriteDigits(value, 10, digits), std::strlen(expected));
+        EXPECT_STREQ(digits, expected);
+        std::memset(digits, 0, sizeof(digits));
+        std::snprintf(expected, sizeof(expected), "%X", value);
+        EXPECT_EQ(WriteDigits(value, 16, digits), std::strlen(expected));
+        EXPECT_STREQ(digits, expected);
+    }
+    for (const char* text : {"", "a", "hud.asi", "State13"}) EXPECT_EQ(TextLength(text), std::strlen(text)) << text;
 }
 
 }  // namespace

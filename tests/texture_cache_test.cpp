@@ -113,19 +113,19 @@ protected:
     void SetUp() override {
         HostTest::SetUp();
         TextureCache = {};
-        FrameCounter = 1;
+        HudFrame.counter = 1;
     }
 };
 
 TEST_F(TextureCacheTest, EmptyNameIsNeitherSearchedNorCached) {
-    FrameCounter = 0;
+    HudFrame.counter = 0;
     EXPECT_EQ(FindHudTexture(""), nullptr);
     EXPECT_EQ(TextureCache.count, 0);
     EXPECT_EQ(sim::CountOf(sim::Fn::FindTexture), 0u);
 }
 
 TEST_F(TextureCacheTest, MissIsSearchedByEveryLookupInFramesWhoseLowByteIsZero) {
-    FrameCounter = 0;  // before the first frame: every lookup of a miss searches
+    HudFrame.counter = 0;  // before the first frame: every lookup of a miss searches
     EXPECT_EQ(FindHudTexture("missing"), nullptr);
     EXPECT_EQ(FindHudTexture("missing"), nullptr);
     EXPECT_EQ(sim::CountOf(sim::Fn::FindTexture), 6u);
@@ -135,17 +135,17 @@ TEST_F(TextureCacheTest, MissIsSearchedByEveryLookupInFramesWhoseLowByteIsZero) 
         size_t searches;  // of one lookup
     } frames[] = {{1, 0}, {255, 0}, {256, 3}, {257, 0}, {0x1FF, 0}, {0x200, 3}, {0xFFFFFF00u, 3}, {0xFFFFFFFFu, 0}};
     for (const auto& f : frames) {
-        FrameCounter = f.frame;
+        HudFrame.counter = f.frame;
         sim::ClearCalls();
         EXPECT_EQ(FindHudTexture("missing"), nullptr);
         EXPECT_EQ(sim::CountOf(sim::Fn::FindTexture), f.searches) << std::hex << f.frame;
     }
     // Found in a retry frame: kept from then on, in the same entry.
     void* texture = sim::AddTexture(1, "missing");
-    FrameCounter = 0x300;
+    HudFrame.counter = 0x300;
     EXPECT_EQ(FindHudTexture("missing"), texture);
     sim::ClearCalls();
-    FrameCounter = 0x400;
+    HudFrame.counter = 0x400;
     EXPECT_EQ(FindHudTexture("missing"), texture);
     EXPECT_EQ(sim::CountOf(sim::Fn::FindTexture), 0u);
     EXPECT_EQ(TextureCache.count, 1);

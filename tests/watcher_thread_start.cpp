@@ -34,11 +34,5 @@ public:
 
 // The executable's TLS callbacks, which the loader calls for every thread's start and end.
 extern "C" {
-#if defined(_MSC_VER)
-#pragma section(".CRT$XLB", read)
-__declspec(allocate(".CRT$XLB")) const PIMAGE_TLS_CALLBACK kHudCountThreadAttach = CountThreadAttach;
-#pragma comment(linker, "/INCLUDE:_tls_used")
-#else
 __attribute__((section(".CRT$XLB"), used)) const PIMAGE_TLS_CALLBACK kHudCountThreadAttach = CountThreadAttach;
-#endif
 }

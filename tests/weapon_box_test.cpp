@@ -25,7 +25,7 @@ class WeaponBoxTest : public WeaponStateTest {
 protected:
     void SetUp() override {
         WeaponStateTest::SetUp();
-        FrameCounter = 7;
+        HudFrame.counter = 7;
         textures_ = {sim::AddTexture(0, "wpnbox"), sim::AddTexture(0, "wpnname"), sim::AddTexture(1, "wpnammo"),
                      sim::AddTexture(2, "fists")};
         icon_ = sim::NewTexture("hosticon");
@@ -69,17 +69,17 @@ TEST_P(PassThroughTest, DisabledBoxDrawsTheHostsSpriteUnchangedButForAnUnusableT
     const TextureArgumentCase& c = GetParam();
     HudSettings.Weapon.Enabled = 0;
     HoldWeapon();
-    PendingTextFlags = 3;
-    PendingTextAlpha = 9;
+    PendingTexts.flags = 3;
+    PendingTexts.alpha = 9;
     void* texture = c.texture();
     DrawWeaponBox(0.82f, 0.84f, 0.12f, 0.1f, 10, 20, 30, 200, static_cast<HostTexture*>(texture), 4, 5, 6);
     const sim::Sprite expected{0.82f, 0.84f, 0.12f, 0.1f, 10, 20, 30, 200,
                                c.passedOn ? sim::Address(texture) : 0u, 4, 5, 6};
     EXPECT_EQ(sim::Sprites(), std::vector<sim::Sprite>{expected});
     EXPECT_EQ(sim::Calls().size(), 1u) << "no texture lookup, no host text";
-    EXPECT_EQ(PendingTextFlags, 0u);
-    EXPECT_EQ(PendingTextAlpha, 9);
-    EXPECT_EQ(BoxHostFrame, 7u);
+    EXPECT_EQ(PendingTexts.flags, 0u);
+    EXPECT_EQ(PendingTexts.alpha, 9);
+    EXPECT_EQ(BoxFrame.hostFrame, 7u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,39 +95,39 @@ TEST_F(WeaponBoxTest, HostCallAfterTheFallbackDrewThisFrameDrawsNothing) {
     for (uint32_t frame : {0u, 7u}) {  // frame 0: before FrameHook has counted a frame
         SCOPED_TRACE(frame);
         sim::ClearCalls();
-        FrameCounter = frame;
-        BoxFallbackFrame = frame;
-        BoxHostFrame = 3;
-        BoxWeaponType = 5;
-        BoxDrawnDuringHostHud = 0;
-        PendingTextFlags = 3;
+        HudFrame.counter = frame;
+        BoxFrame.fallbackFrame = frame;
+        BoxFrame.hostFrame = 3;
+        BoxFrame.weaponType = 5;
+        BoxFrame.drawnDuringHostHud = 0;
+        PendingTexts.flags = 3;
         Draw(icon_);
         EXPECT_TRUE(sim::Calls().empty());
-        EXPECT_EQ(PendingTextFlags, 0u);
-        EXPECT_EQ(BoxDrawnDuringHostHud, 1);
-        EXPECT_EQ(BoxHostFrame, 3u);
-        EXPECT_EQ(BoxWeaponType, 5);
+        EXPECT_EQ(PendingTexts.flags, 0u);
+        EXPECT_EQ(BoxFrame.drawnDuringHostHud, 1);
+        EXPECT_EQ(BoxFrame.hostFrame, 3u);
+        EXPECT_EQ(BoxFrame.weaponType, 5);
     }
 }
 
 TEST_F(WeaponBoxTest, HostCallMarksItsFrameAndFallbackCallLeavesTheMarkers) {
-    BoxFallbackFrame = 6;
-    BoxWeaponType = 16;
+    BoxFrame.fallbackFrame = 6;
+    BoxFrame.weaponType = 16;
     Draw(icon_);
-    EXPECT_EQ(BoxHostFrame, 7u);
-    EXPECT_EQ(BoxWeaponType, 0);
+    EXPECT_EQ(BoxFrame.hostFrame, 7u);
+    EXPECT_EQ(BoxFrame.weaponType, 0);
     EXPECT_FALSE(sim::Sprites().empty());
 
-    FrameCounter = 8;
-    BoxFallbackFrame = 8;  // the fallback sets its marker before it draws
-    BoxWeaponType = 3;
-    InFallbackDraw = 1;
-    BoxDrawnDuringHostHud = 0;
+    HudFrame.counter = 8;
+    BoxFrame.fallbackFrame = 8;  // the fallback sets its marker before it draws
+    BoxFrame.weaponType = 3;
+    BoxFrame.inFallbackDraw = 1;
+    BoxFrame.drawnDuringHostHud = 0;
     sim::ClearCalls();
     Draw(icon_);
-    EXPECT_EQ(BoxHostFrame, 7u);
-    EXPECT_EQ(BoxWeaponType, 3);
-    EXPECT_EQ(BoxDrawnDuringHostHud, 1);
+    EXPECT_EQ(BoxFrame.hostFrame, 7u);
+    EXPECT_EQ(BoxFrame.weaponType, 3);
+    EXPECT_EQ(BoxFrame.drawnDuringHostHud, 1);
     EXPECT_FALSE(sim::Sprites().empty());
 }
 
@@ -182,12 +182,12 @@ TEST_P(LayoutTest, StacksAmmoPlateBoxFromTheBottomEdgeRightAligned) {
     EXPECT_EQ((std::vector<int32_t>{icon->r, icon->g, icon->b, icon->a, icon->i1, icon->i2, icon->i3}),
               (std::vector<int32_t>{255, 255, 255, 200, 4, 5, 6}));
     // The ammunition text, centred on its plate within 92 % of its width on screen.
-    EXPECT_EQ(PendingTextFlags, 2u);
-    EXPECT_STREQ(PendingAmmoText.text, "30/120");
-    EXPECT_NEAR(PendingAmmoText.x, ammo->x + s * ammo->w * 0.5f, kEdge);
-    EXPECT_NEAR(PendingAmmoText.y, ammo->y + ammo->h * 0.5f, kEdge);
-    EXPECT_NEAR(PendingAmmoText.maxWidth, s * ammo->w * 0.92f, kEdge);
-    EXPECT_EQ(PendingTextAlpha, 200);
+    EXPECT_EQ(PendingTexts.flags, 2u);
+    EXPECT_STREQ(PendingTexts.ammo.text, "30/120");
+    EXPECT_NEAR(PendingTexts.ammo.x, ammo->x + s * ammo->w * 0.5f, kEdge);
+    EXPECT_NEAR(PendingTexts.ammo.y, ammo->y + ammo->h * 0.5f, kEdge);
+    EXPECT_NEAR(PendingTexts.ammo.maxWidth, s * ammo->w * 0.92f, kEdge);
+    EXPECT_EQ(PendingTexts.alpha, 200);
 }
 
 TEST_P(LayoutTest, WithoutAmmoPlateTheBoxEndsAtTheBottomEdge) {
@@ -205,7 +205,7 @@ TEST_P(LayoutTest, WithoutAmmoPlateTheBoxEndsAtTheBottomEdge) {
     EXPECT_NEAR(box->y + box->h, 0.84f + 0.1f, kEdge);
     EXPECT_NEAR(box->x + c.scale * box->w, 1.0f - 0.03f, kEdge);
     EXPECT_NEAR(icon->y + icon->h * 0.5f, box->y + box->h * 0.5f, kEdge);
-    EXPECT_EQ(PendingTextFlags & 2u, 0u);
+    EXPECT_EQ(PendingTexts.flags & 2u, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -280,7 +280,7 @@ protected:
         HudSettings.Weapon.RightMargin = margin;
         ParseSettingRatio(area, &HudSettings.Weapon.Area);
         Draw(icon_);
-        return {sim::Sprites(), PendingNameText, PendingAmmoText};
+        return {sim::Sprites(), PendingTexts.name, PendingTexts.ammo};
     }
 };
 
@@ -360,7 +360,7 @@ TEST_F(WeaponBoxTest, SuperUltrawideAreaPutsTheRightEdgeAtSevenTenths) {
     ASSERT_TRUE(box.has_value());
     const float s = 0.28125f;  // 1080 x 16/9 / 3840 x 0.5625
     EXPECT_EQ(box->x, 0.7f - s * 0.24f);
-    EXPECT_EQ(PendingAmmoText.x, 0.7f - (s * 0.13f) * 0.5f);
+    EXPECT_EQ(PendingTexts.ammo.x, 0.7f - (s * 0.13f) * 0.5f);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -422,7 +422,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct IconCase {
     const char* name;
     bool fallback;
-    int32_t weaponType;   // BoxWeaponType of a fallback drawing
+    int32_t weaponType;   // BoxFrame.weaponType of a fallback drawing
     bool hostTexture;     // a usable texture argument
     bool fistsExists;
     const char* expected; // "host", "fists" or "" (no icon)
@@ -436,9 +436,9 @@ TEST_P(IconTextureTest, IsTheTextureArgumentElseFistsWhereAllowed) {
     if (!c.fistsExists) sim::AddTexturePointer(2, "fists", nullptr);
     HoldWeapon();
     if (c.fallback) {
-        BoxFallbackFrame = FrameCounter;
-        BoxWeaponType = c.weaponType;
-        InFallbackDraw = 1;
+        BoxFrame.fallbackFrame = HudFrame.counter;
+        BoxFrame.weaponType = c.weaponType;
+        BoxFrame.inFallbackDraw = 1;
     }
     Draw(c.hostTexture ? icon_ : nullptr);
     const std::vector<sim::Sprite> sprites = sim::Sprites();
@@ -484,7 +484,7 @@ TEST_P(AmmoWalkTest, AmmoPlateNeedsAReadableWeaponWithAnAmmoRecordOfKindThree) {
     c.change(*this, player_, weapon);
     Draw(icon_);
     EXPECT_EQ(SpriteOf(textures_.ammo).has_value(), c.ammoPlate);
-    EXPECT_EQ((PendingTextFlags & 2u) != 0, c.ammoPlate);
+    EXPECT_EQ((PendingTexts.flags & 2u) != 0, c.ammoPlate);
     ASSERT_TRUE(SpriteOf(textures_.box).has_value()) << "the box is always drawn";
     ASSERT_TRUE(SpriteOf(icon_).has_value());
 }
@@ -527,8 +527,8 @@ TEST_F(WeaponBoxTest, MissingBoxTextureLeavesOnlyTheBoxOut) {
     ASSERT_EQ(sprites.size(), 2u);
     EXPECT_EQ(sprites[0].texture, sim::Address(textures_.ammo));
     EXPECT_EQ(sprites[1].texture, sim::Address(icon_));
-    EXPECT_STREQ(PendingAmmoText.text, "0/5");
-    EXPECT_EQ(PendingTextAlpha, 99);
+    EXPECT_STREQ(PendingTexts.ammo.text, "0/5");
+    EXPECT_EQ(PendingTexts.alpha, 99);
 }
 
 TEST_F(WeaponBoxTest, MissingAmmoPlateTextureStillQueuesTheText) {
@@ -536,8 +536,8 @@ TEST_F(WeaponBoxTest, MissingAmmoPlateTextureStillQueuesTheText) {
     HoldWeapon(-4, 7);
     Draw(icon_);
     EXPECT_FALSE(SpriteOf(textures_.ammo).has_value());
-    EXPECT_EQ(PendingTextFlags, 2u);
-    EXPECT_STREQ(PendingAmmoText.text, "0/7");
+    EXPECT_EQ(PendingTexts.flags, 2u);
+    EXPECT_STREQ(PendingTexts.ammo.text, "0/7");
     // The box still leaves the ammo plate's room.
     const std::optional<sim::Sprite> box = SpriteOf(textures_.box);
     ASSERT_TRUE(box.has_value());
@@ -566,7 +566,7 @@ TEST_P(WeaponOpacityTest, ScalesTheAlphaOfEveryPieceAndOfTheTexts) {
     const std::vector<sim::Sprite> sprites = sim::Sprites();
     ASSERT_GE(sprites.size(), 3u) << "box, ammunition plate and icon at least";
     for (const sim::Sprite& sprite : sprites) EXPECT_EQ(sprite.a, c.alpha) << sprite;
-    EXPECT_EQ(PendingTextAlpha, c.alpha);
+    EXPECT_EQ(PendingTexts.alpha, c.alpha);
 
     sim::ClearCalls();
     HudSettings.Weapon.Enabled = 0;

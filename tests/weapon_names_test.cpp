@@ -18,7 +18,7 @@ class WeaponNamesTest : public WeaponStateTest {
 protected:
     void SetUp() override {
         WeaponStateTest::SetUp();
-        FrameCounter = 7;
+        HudFrame.counter = 7;
         sim::AddTexture(0, "wpnbox");
         nameplate_ = sim::AddTexture(0, "wpnname");
         sim::AddTexture(0, "wpnammo");
@@ -35,9 +35,9 @@ protected:
     }
     // The host's own call; the name queued, or null when none was.
     const char* Draw(void* texture = nullptr) {
-        PendingNameText.text[0] = '\0';
+        PendingTexts.name.text[0] = '\0';
         DrawWeaponBox(0.82f, 0.84f, 0.12f, 0.1f, 10, 20, 30, 255, static_cast<HostTexture*>(texture), 1, 0, 0);
-        return (PendingTextFlags & 1u) != 0 ? PendingNameText.text : nullptr;
+        return (PendingTexts.flags & 1u) != 0 ? PendingTexts.name.text : nullptr;
     }
     // A frame's start, where the settings file is looked at, then the host's own call.
     const char* FrameDraw(void* texture = nullptr) {
@@ -182,9 +182,9 @@ TEST_F(WeaponNamesTest, WithoutAWeaponOnlyTheFallbackShowsTheTypeNameOfNoWeapon)
         Hold("pistol");
         sim::CurrentSlot() = 2;
         c.slot();
-        InFallbackDraw = c.fallback ? 1 : 0;
-        BoxWeaponType = 16;
-        BoxFallbackFrame = c.fallback ? FrameCounter : 0;
+        BoxFrame.inFallbackDraw = c.fallback ? 1 : 0;
+        BoxFrame.weaponType = 16;
+        BoxFrame.fallbackFrame = c.fallback ? HudFrame.counter : 0;
         const char* shown = Draw();
         if (c.shown == nullptr) {
             EXPECT_EQ(shown, nullptr);
@@ -214,10 +214,10 @@ TEST_F(WeaponNamesTest, NamePlateSitsNameGapAboveTheBoxWithItsTextCentred) {
         EXPECT_NEAR(name.x + s * name.w, box.x + s * box.w, 1e-6f);
         EXPECT_NEAR(name.y + name.h, box.y - HudSettings.Weapon.NameGap, 1e-6f);
         EXPECT_NEAR(box.y + box.h, ammo ? 0.94f - 0.048f - 0.005f : 0.94f, 1e-6f);
-        EXPECT_NEAR(PendingNameText.x, name.x + s * name.w * 0.5f, 1e-6f);
-        EXPECT_NEAR(PendingNameText.y, name.y + name.h * 0.5f, 1e-6f);
-        EXPECT_NEAR(PendingNameText.maxWidth, s * name.w * 0.92f, 1e-6f);
-        EXPECT_EQ(PendingTextFlags, ammo ? 3u : 1u);
+        EXPECT_NEAR(PendingTexts.name.x, name.x + s * name.w * 0.5f, 1e-6f);
+        EXPECT_NEAR(PendingTexts.name.y, name.y + name.h * 0.5f, 1e-6f);
+        EXPECT_NEAR(PendingTexts.name.maxWidth, s * name.w * 0.92f, 1e-6f);
+        EXPECT_EQ(PendingTexts.flags, ammo ? 3u : 1u);
     }
 }
 

@@ -3,10 +3,10 @@
 #include "settings/hud_settings.h"
 #include "core/hud_core.h"
 #include "weapon/box_handover.h"
-#include "weapon/box_layout.h"
 #include "weapon/frame_markers.h"
 #include "weapon/pending_text.h"
 #include "weapon/weapon_box.h"
+#include "weapon/weapon_walk.h"
 
 const int32_t SlotColourTable[kSlotColourWords] = {
     0,
@@ -21,8 +21,6 @@ namespace {
 // The colour of a box without a weapon: the triple of slot 3, fixed.
 constexpr int32_t kNoWeaponColour[3] = {38, 122, 31};
 constexpr uint32_t kSlotIconReadable = 32;
-constexpr int32_t kBlendSource = 5;
-constexpr int32_t kBlendDestination = 6;
 
 bool IsSlotWithColour(int32_t slot) { return slot >= 1 && slot <= 4; }
 
@@ -31,9 +29,9 @@ bool IsSlotWithColour(int32_t slot) { return slot >= 1 && slot <= 4; }
 void HOST_FASTCALL WeaponHudHook(HostHud* hud, void*) {
     // Taken before the host's routine runs, and used after it.
     HostPlayer* player = HostPlayerGlobal();
-    BoxDrawnDuringHostHud = 0;
+    BoxFrame.drawnDuringHostHud = 0;
     HostWeaponHudDraw(hud);
-    if (BoxDrawnDuringHostHud != 0) return;
+    if (BoxFrame.drawnDuringHostHud != 0) return;
     if (HudSettings.Weapon.Enabled == 0 || player == nullptr || HostHudHidden() != 0) return;
     WeaponBoxFallback(player, kFallbackFromWeaponHud);
 }
@@ -48,39 +46,31 @@ void HOST_FASTCALL SwapperHook(HostHud*, void*) {
 
 void WeaponBoxFallback(HostPlayer* player, WeaponBoxFallbackMode mode) {
     // At most one box per frame, and none once the host's own call has drawn it.
-    if (BoxFallbackFrame == FrameCounter || BoxHostFrame == FrameCounter) return;
-    HostInventory* inventory = player->inventory;
-    if (!IsUsableHostPointer(inventory, kInventoryReadable)) return;
+    if (BoxFrame.fallbackFrame == HudFrame.counter || BoxFrame.hostFrame == HudFrame.counter) return;
     const int32_t slot = HostCurrentSlot();
-    HostWeapon** slots = inventory->slots;
-    if (!IsUsableHostPointer(slots, kSlotArrayReadable)) return;
-
-    int32_t type = kHostNoWeaponType;
-    if (slot >= 0 && slot < kHostInventorySlots && slots[slot] != nullptr) {
-        HostWeapon* weapon = slots[slot];
-        if (!IsUsableHostPointer(weapon, kWeaponReadable)) return;
-        type = HostWeaponType(weapon);
-    }
+    const WeaponWalk walk = WalkToWeapon(player, slot);
+    if (walk.outcome == WeaponWalkOutcome::NoInventory || walk.outcome == WeaponWalkOutcome::UnusableEntry) return;
+    const int32_t type = walk.outcome == WeaponWalkOutcome::Weapon ? HostWeaponType(walk.weapon) : kHostNoWeaponType;
     const bool hasWeapon = type != kHostNoWeaponType;
     if (mode == kFallbackFromWeaponHud && !hasWeapon) return;
     if (mode == kFallbackFromFrame && hasWeapon) return;
 
     const int32_t* colour = kNoWeaponColour;
     if (hasWeapon) colour = &SlotColourTable[1 + 3 * ((IsSlotWithColour(slot) ? slot : 1) - 1)];
-    BoxWeaponType = type;
+    BoxFrame.weaponType = type;
 
     HostBeginSprites();
-    HostSetBlendMode(kBlendSource, kBlendDestination);
+    HostSetBlendMode(kHostBlendSourceAlpha, kHostBlendInverseSourceAlpha);
     HostTexture* icon = nullptr;
     if (IsSlotWithColour(slot)) {
         HostTexture* slotIcon = HostSlotIcons()[slot];
         if (IsUsableHostPointer(slotIcon, kSlotIconReadable)) icon = slotIcon;
     }
 
-    BoxFallbackFrame = FrameCounter;
-    InFallbackDraw = 1;
+    BoxFrame.fallbackFrame = HudFrame.counter;
+    BoxFrame.inFallbackDraw = 1;
     const HostRect rect = HostWeaponRect();
     DrawWeaponBox(rect.x, rect.y, rect.width, rect.height, colour[0], colour[1], colour[2], 255, icon, 1, 0, 0);
-    InFallbackDraw = 0;
+    BoxFrame.inFallbackDraw = 0;
     FlushPendingTexts();
 }

@@ -7,12 +7,8 @@
 #include "core/texture_cache.h"
 #include "weapon/box_handover.h"
 
-PendingText<kPendingNameCapacity> PendingNameText = {};
-PendingText<kPendingAmmoCapacity> PendingAmmoText = {};
-int32_t PendingTextAlpha = 0;
-uint32_t PendingTextFlags = 0;
-int32_t WeaponFontNumber = kFontNumberUnresolved;
-FontVariantEntry FontVariantCache[kHostFontCount] = {};
+PendingTextRecord PendingTexts = {};
+WeaponFontRecord WeaponFont = {};
 
 namespace {
 
@@ -28,8 +24,8 @@ bool IsUsableFontTexture(const HostTexture* texture) {
 // The host font number whose texture is named Weapon.Font. A match or an empty name
 // settles it for good; a name that matches nothing is tried again at the next print.
 int32_t ResolveWeaponFont() {
-    if (WeaponFontNumber != kFontNumberUnresolved) return WeaponFontNumber;
-    WeaponFontNumber = kDefaultFontNumber;
+    if (WeaponFont.number != kFontNumberUnresolved) return WeaponFont.number;
+    WeaponFont.number = kDefaultFontNumber;
     const char* wanted = HudSettings.Weapon.Font;
     if (wanted[0] == '\0') return kDefaultFontNumber;
     for (int32_t k = 0; k < kHostFontCount; ++k) {
@@ -39,16 +35,16 @@ int32_t ResolveWeaponFont() {
         if (!IsUsableFontTexture(font)) continue;
         // The name lies within the tested bytes; a name that fills them is compared no further.
         if (BoundedEqual(font->name, wanted, sizeof(font->name))) {
-            WeaponFontNumber = k;
+            WeaponFont.number = k;
             return k;
         }
     }
-    WeaponFontNumber = kFontNumberUnresolved;
+    WeaponFont.number = kFontNumberUnresolved;
     return kDefaultFontNumber;
 }
 
 HostTexture* FontVariantFor(int entry, HostTexture* font) {
-    FontVariantEntry& cached = FontVariantCache[entry];
+    FontVariantEntry& cached = WeaponFont.variants[entry];
     if (font == cached.lastFont) return cached.variant;
     cached.lastFont = font;
     cached.variant = nullptr;
@@ -61,8 +57,7 @@ HostTexture* FontVariantFor(int entry, HostTexture* font) {
 }  // namespace
 
 void ForgetWeaponFonts() {
-    WeaponFontNumber = kFontNumberUnresolved;
-    for (FontVariantEntry& entry : FontVariantCache) entry = {};
+    WeaponFont = {};
 }
 
 void WeaponFontOverride(HostTexture* saved[kHostFontCount], FontOverrideMode mode) {
@@ -126,13 +121,13 @@ void DrawPendingText(const char* text, int32_t alpha, float x, float y, float sc
 void HOST_CDECL FlushPendingTexts() {
     HostEndSprites();
     const HudSettingsRecord::WeaponSection& weapon = HudSettings.Weapon;
-    if ((PendingTextFlags & kPendingName) != 0)
-        DrawPendingText(PendingNameText.text, PendingTextAlpha, PendingNameText.x, PendingNameText.y,
-                        weapon.NameTextScale, PendingNameText.maxWidth);
-    if ((PendingTextFlags & kPendingAmmo) != 0)
-        DrawPendingText(PendingAmmoText.text, PendingTextAlpha, PendingAmmoText.x, PendingAmmoText.y,
-                        weapon.AmmoTextScale, PendingAmmoText.maxWidth);
-    PendingTextFlags = 0;
+    if ((PendingTexts.flags & kPendingName) != 0)
+        DrawPendingText(PendingTexts.name.text, PendingTexts.alpha, PendingTexts.name.x, PendingTexts.name.y,
+                        weapon.NameTextScale, PendingTexts.name.maxWidth);
+    if ((PendingTexts.flags & kPendingAmmo) != 0)
+        DrawPendingText(PendingTexts.ammo.text, PendingTexts.alpha, PendingTexts.ammo.x, PendingTexts.ammo.y,
+                        weapon.AmmoTextScale, PendingTexts.ammo.maxWidth);
+    PendingTexts.flags = 0;
     // One comparison while there is no notice.
     if (HudNotice.waiting != 0) DrawNotice();
 }

@@ -19,24 +19,33 @@ struct PendingText {
 
 constexpr uint32_t kPendingNameCapacity = kWeaponTextCapacity;
 constexpr uint32_t kPendingAmmoCapacity = kAmmoTextCapacity;
-constexpr uint32_t kPendingName = 1;  // PendingTextFlags: PendingNameText is queued
-constexpr uint32_t kPendingAmmo = 2;  // PendingTextFlags: PendingAmmoText is queued
+constexpr uint32_t kPendingName = 1;  // PendingTexts.flags: the name is queued
+constexpr uint32_t kPendingAmmo = 2;  // PendingTexts.flags: the ammunition is queued
 
-extern PendingText<kPendingNameCapacity> PendingNameText;
-extern PendingText<kPendingAmmoCapacity> PendingAmmoText;
-extern int32_t PendingTextAlpha;
-extern uint32_t PendingTextFlags;
+// What DrawWeaponBox queued for FlushPendingTexts.
+struct PendingTextRecord {
+    PendingText<kPendingNameCapacity> name;
+    PendingText<kPendingAmmoCapacity> ammo;
+    int32_t alpha;   // of both texts
+    uint32_t flags;  // kPendingName, kPendingAmmo
+};
+extern PendingTextRecord PendingTexts;
 
 // The host font number of both texts: -2 until resolved, then 0 to 3.
 constexpr int32_t kFontNumberUnresolved = -2;
-extern int32_t WeaponFontNumber;
 
 // Per entry of HostFontTable: the font texture last seen there and its "wpn_" variant.
 struct FontVariantEntry {
     HostTexture* lastFont;
     HostTexture* variant;  // null: the font has no usable variant
 };
-extern FontVariantEntry FontVariantCache[kHostFontCount];
+
+// The weapon font: its number and the variants, looked up again after ForgetWeaponFonts.
+struct WeaponFontRecord {
+    int32_t number = kFontNumberUnresolved;
+    FontVariantEntry variants[kHostFontCount] = {};
+};
+extern WeaponFontRecord WeaponFont;
 
 enum class FontOverrideMode { Apply, Restore };
 

@@ -5,27 +5,47 @@
 #include "settings/hud_settings.h"
 #include "core/hud_core.h"
 #include "weapon/box_area.h"
-#include "weapon/box_layout.h"
 #include "weapon/frame_markers.h"
 #include "weapon/pending_text.h"
+#include "core/text_routines.h"
 #include "core/texture_cache.h"
 #include "weapon/weapon_names.h"
 #include "weapon/weapon_text.h"
+#include "weapon/weapon_walk.h"
 
 namespace {
 
 constexpr int32_t kAmmoKindWithPlate = 3;
 // Texts may use this much of their plate's width on screen.
 constexpr float kPlateTextWidth = 0.92f;
+// Readable sizes of the host objects the box reads beyond the weapon walk.
+constexpr uint32_t kAmmoReadable = sizeof(HostAmmo);
+constexpr uint32_t kSpriteTextureReadable = sizeof(HostTexture);
+
+// The geometry of one drawing. Widths are in HostDrawSprite's width unit; `scale` turns
+// them into screen-width fractions for placing the pieces.
+struct WeaponBoxLayout {
+    float scale;
+    float right;  // right edge of box and plates, screen-width fraction (weapon/box_area)
+    float bottom;
+    float ammoTop;
+    float boxTop;
+    float nameTop;
+};
+
+struct IconSize {
+    float width;
+    float height;
+};
 
 HostTexture* UsableOrNull(HostTexture* texture) {
     return IsUsableHostPointer(texture, kSpriteTextureReadable) ? texture : nullptr;
 }
 
-WeaponBoxLayout ComputeLayout(float y, float w, float h) {
+WeaponBoxLayout ComputeLayout(float y, float h) {
     const HudSettingsRecord::WeaponSection& weapon = HudSettings.Weapon;
     WeaponBoxLayout layout;
-    layout.scale = AspectFactor() * 0.5625f;
+    layout.scale = AspectFactor() * kHostSpriteWidthUnit;
     const float margin = weapon.RightMargin >= 0.0f ? weapon.RightMargin : HostRadarRect().x;
     // Within the area the margin, the radar's x included, counts in the area's width.
     WeaponBoxArea area;
@@ -37,35 +57,30 @@ WeaponBoxLayout ComputeLayout(float y, float w, float h) {
     layout.ammoTop = layout.bottom - weapon.AmmoHeight;
     layout.boxTop = layout.ammoTop - weapon.AmmoGap - weapon.BoxHeight;
     layout.nameTop = layout.boxTop - weapon.NameGap - weapon.NameHeight;
-    if (weapon.IconStyle != 0) {
-        layout.iconHeight = weapon.BoxHeight * weapon.IconHeight;
-        layout.iconWidth = layout.iconHeight;
-    } else {
-        layout.iconHeight = weapon.BoxHeight * weapon.IconHeight * weapon.ZarnIconScale;
-        // The icon keeps the shape of the host's rectangle. A rectangle without height has
-        // no shape (0/0 or w/0): the icon is then square rather than handing the host an
-        // infinite or undefined width.
-        const float shape = w / h;
-        layout.iconWidth = std::isfinite(shape) ? shape * layout.iconHeight : layout.iconHeight;
-    }
     return layout;
 }
 
-struct WeaponWalk {
-    WeaponWalkOutcome outcome;
-    HostWeapon* weapon;
-};
-
-WeaponWalk WalkToWeapon(HostPlayer* player, int32_t slot) {
-    HostInventory* inventory = player->inventory;
-    if (!IsUsableHostPointer(inventory, kInventoryReadable)) return {WeaponWalkOutcome::NoWeapon, nullptr};
-    HostWeapon** slots = inventory->slots;
-    if (!IsUsableHostPointer(slots, kSlotArrayReadable)) return {WeaponWalkOutcome::NoWeapon, nullptr};
-    if (slot < 0 || slot >= kHostInventorySlots || slots[slot] == nullptr)
-        return {WeaponWalkOutcome::NoWeapon, nullptr};
-    HostWeapon* weapon = slots[slot];
-    if (!IsUsableHostPointer(weapon, kWeaponReadable)) return {WeaponWalkOutcome::UnusableEntry, nullptr};
-    return {WeaponWalkOutcome::Weapon, weapon};
+// The icon's size, decided here alone. An icon of section Icons is BoxHeight x IconHeight
+// high and twice as wide; with IconStyle not 0, the icon in the wide class's slot is
+// BoxHeight x WideIconHeight high and twice as wide, any other square, BoxHeight x
+// IconHeight; with IconStyle 0 it is ZarnIconScale times that high and keeps the shape of
+// the host's rectangle (w by h).
+IconSize DecideIconSize(float w, float h, bool inWideSlot, bool fromIconsSection) {
+    const HudSettingsRecord::WeaponSection& weapon = HudSettings.Weapon;
+    const float plain = weapon.BoxHeight * weapon.IconHeight;
+    if (fromIconsSection) return {2.0f * plain, plain};
+    if (weapon.IconStyle != 0) {
+        if (inWideSlot) {
+            const float wide = weapon.BoxHeight * weapon.WideIconHeight;
+            return {2.0f * wide, wide};
+        }
+        return {plain, plain};
+    }
+    const float height = plain * weapon.ZarnIconScale;
+    // A rectangle without height has no shape (0/0 or w/0): the icon is then square rather
+    // than handing the host an infinite or undefined width.
+    const float shape = w / h;
+    return {std::isfinite(shape) ? shape * height : height, height};
 }
 
 HostAmmo* AmmoWithPlate(HostWeapon* weapon) {
@@ -76,9 +91,7 @@ HostAmmo* AmmoWithPlate(HostWeapon* weapon) {
 
 template <uint32_t Capacity>
 void QueueText(PendingText<Capacity>& pending, const char* text, float x, float y, float maxWidth) {
-    uint32_t n = 0;
-    for (; n < Capacity - 1 && text[n] != '\0'; ++n) pending.text[n] = text[n];
-    pending.text[n] = '\0';
+    BoundedCopy(pending.text, Capacity, text, Capacity);
     pending.x = x;
     pending.y = y;
     pending.maxWidth = maxWidth;
@@ -89,13 +102,13 @@ void QueueText(PendingText<Capacity>& pending, const char* text, float x, float 
 void HOST_CDECL DrawWeaponBox(float x, float y, float w, float h, int32_t r, int32_t g, int32_t b,
                               int32_t a, HostTexture* texture, int32_t extra1, int32_t extra2,
                               int32_t extra3) {
-    PendingTextFlags = 0;
-    BoxDrawnDuringHostHud = 1;
-    if (InFallbackDraw == 0) {
+    PendingTexts.flags = 0;
+    BoxFrame.drawnDuringHostHud = 1;
+    if (BoxFrame.inFallbackDraw == 0) {
         // The host's own call: once the fallback has drawn this frame, the box is done.
-        if (BoxFallbackFrame == FrameCounter) return;
-        BoxHostFrame = FrameCounter;
-        BoxWeaponType = 0;
+        if (BoxFrame.fallbackFrame == HudFrame.counter) return;
+        BoxFrame.hostFrame = HudFrame.counter;
+        BoxFrame.weaponType = 0;
     }
     texture = UsableOrNull(texture);
 
@@ -108,28 +121,30 @@ void HOST_CDECL DrawWeaponBox(float x, float y, float w, float h, int32_t r, int
     // Every piece the plug-in draws, and its texts, take the host's alpha times the opacity.
     a = ScaleAlpha(a, settings.Opacity);
 
-    WeaponBoxLayout layout = ComputeLayout(y, w, h);
+    WeaponBoxLayout layout = ComputeLayout(y, h);
     const float s = layout.scale;
     HostTexture* boxTexture = FindHudTexture("wpnbox");
     HostTexture* nameTexture = FindHudTexture("wpnname");
     HostTexture* ammoTexture = FindHudTexture("wpnammo");
 
-    const char* name = nullptr;
-    HostTexture* iconOverride = nullptr;
+    // The box reads the host's player itself: it has the form of the host's sprite call,
+    // and the host's routine calls it with no player.
+    WeaponNameAndIcon shown = {nullptr, nullptr};
     HostAmmo* ammo = nullptr;
+    bool inWideSlot = false;
     if (HostPlayer* player = HostPlayerGlobal()) {
         const int32_t slot = HostCurrentSlot();
-        if (settings.WideClass != 0 && settings.IconStyle != 0 && slot == settings.WideClass) {
-            layout.iconHeight = settings.BoxHeight * settings.WideIconHeight;
-            layout.iconWidth = 2.0f * layout.iconHeight;
-        }
+        inWideSlot = settings.WideClass != 0 && slot == settings.WideClass;
         const WeaponWalk walk = WalkToWeapon(player, slot);
-        name = ResolveWeaponName(walk.outcome, walk.weapon, layout, &iconOverride);
+        shown = ResolveWeaponNameAndIcon(walk);
         if (walk.outcome == WeaponWalkOutcome::Weapon) ammo = AmmoWithPlate(walk.weapon);
     }
+    const char* name = shown.name;
+    HostTexture* iconOverride = shown.iconOverride;
+    const IconSize iconSize = DecideIconSize(w, h, inWideSlot, iconOverride != nullptr);
 
     HostTexture* icon = iconOverride != nullptr ? iconOverride : texture;
-    if (icon == nullptr && (BoxWeaponType == kHostNoWeaponType || InFallbackDraw == 0))
+    if (icon == nullptr && (BoxFrame.weaponType == kHostNoWeaponType || BoxFrame.inFallbackDraw == 0))
         icon = FindHudTexture("fists");
 
     if (ammo == nullptr) {
@@ -148,9 +163,9 @@ void HOST_CDECL DrawWeaponBox(float x, float y, float w, float h, int32_t r, int
         if (nameTexture != nullptr)
             HostDrawSprite(layout.right - plateWidth, layout.nameTop, settings.NameWidth, settings.NameHeight, r, g,
                            b, a, nameTexture, 1, 0, 0);
-        QueueText(PendingNameText, name, layout.right - plateWidth * 0.5f,
+        QueueText(PendingTexts.name, name, layout.right - plateWidth * 0.5f,
                   layout.nameTop + settings.NameHeight * 0.5f, plateWidth * kPlateTextWidth);
-        PendingTextFlags |= kPendingName;
+        PendingTexts.flags |= kPendingName;
     }
 
     if (ammo != nullptr) {
@@ -160,16 +175,16 @@ void HOST_CDECL DrawWeaponBox(float x, float y, float w, float h, int32_t r, int
         if (ammoTexture != nullptr)
             HostDrawSprite(layout.right - plateWidth, layout.ammoTop, settings.AmmoWidth, settings.AmmoHeight, r, g,
                            b, a, ammoTexture, 1, 0, 0);
-        QueueText(PendingAmmoText, ammoText, layout.right - plateWidth * 0.5f,
+        QueueText(PendingTexts.ammo, ammoText, layout.right - plateWidth * 0.5f,
                   layout.ammoTop + settings.AmmoHeight * 0.5f, plateWidth * kPlateTextWidth);
-        PendingTextFlags |= kPendingAmmo;
+        PendingTexts.flags |= kPendingAmmo;
     }
 
-    PendingTextAlpha = a;
+    PendingTexts.alpha = a;
 
     if (icon == nullptr) return;
     // Centred in the box both ways, untinted, with the host's trailing integers.
-    HostDrawSprite(layout.right - s * settings.BoxWidth * 0.5f - s * layout.iconWidth * 0.5f,
-                   layout.boxTop + (settings.BoxHeight - layout.iconHeight) * 0.5f, layout.iconWidth,
-                   layout.iconHeight, 255, 255, 255, a, icon, extra1, extra2, extra3);
+    HostDrawSprite(layout.right - s * settings.BoxWidth * 0.5f - s * iconSize.width * 0.5f,
+                   layout.boxTop + (settings.BoxHeight - iconSize.height) * 0.5f, iconSize.width, iconSize.height,
+                   255, 255, 255, a, icon, extra1, extra2, extra3);
 }

@@ -11,15 +11,7 @@
 #include "weapon/frame_markers.h"
 #include "core/texture_cache.h"
 
-char WeaponTypeText[kWeaponTextCapacity] = {};
-char WeaponKeyText[kWeaponTextCapacity] = {};
-char VrelKeyValue[kVrelKeyCapacity] = {};
-char NamesCacheKey[kWeaponKeyCapacity] = {};
-char NamesCacheValue[kDisplayNameCapacity] = {};
-int32_t NamesCacheHit = 0;
-char IconsCacheKey[kWeaponKeyCapacity] = {};
-char IconsCacheValue[kIconNameCapacity] = {};
-char VrelKeyCacheKey[kWeaponKeyCapacity] = {};
+WeaponNamesRecord WeaponNames = {};
 
 namespace {
 
@@ -87,7 +79,7 @@ const char* ReadInternalName(const char* pointer, size_t* length) {
 }
 
 void ReadWeaponSection(const char* section, const char* key, char* value, uint32_t capacity) {
-    ReadProfileText(section, key, "", value, capacity, SettingsPath);
+    ReadProfileText(section, key, "", value, capacity, SettingsFile.path);
 }
 
 // The first 47 characters of the internal name, as the caches keep it. The names and keys
@@ -101,10 +93,10 @@ bool IsCachedName(const char* name, const char* key) {
 // Section VrelKeys for the internal name, kept with the name it was read for. A name that
 // does not fit the key (or is empty) is read at every drawing, as it cannot be told apart.
 void ReadVrelKey(const char* name, size_t nameLength) {
-    if (IsCachedName(name, VrelKeyCacheKey)) return;
-    ReadWeaponSection("VrelKeys", name, VrelKeyValue, kVrelKeyCapacity);
-    if (nameLength < kWeaponKeyCapacity) CopyCacheKey(name, VrelKeyCacheKey);
-    else VrelKeyCacheKey[0] = '\0';
+    if (IsCachedName(name, WeaponNames.vrelKeyCacheKey)) return;
+    ReadWeaponSection("VrelKeys", name, WeaponNames.vrelKeyValue, kVrelKeyCapacity);
+    if (nameLength < kWeaponKeyCapacity) CopyCacheKey(name, WeaponNames.vrelKeyCacheKey);
+    else WeaponNames.vrelKeyCacheKey[0] = '\0';
 }
 
 // Where the key text came from, for the log.
@@ -119,8 +111,8 @@ bool ResolveKeyText(const char* name, size_t nameLength, KeyTextSource& source) 
     const SpecialWeapon* row = nameLength != 0 ? MatchSpecialWeapon(name, nameLength) : nullptr;
     const char* key = nullptr;
     const char* fallback = nullptr;
-    if (VrelKeyValue[0] != '\0') {
-        key = VrelKeyValue;  // a key of the settings file has no fallback name
+    if (WeaponNames.vrelKeyValue[0] != '\0') {
+        key = WeaponNames.vrelKeyValue;  // a key of the settings file has no fallback name
     } else if (row != nullptr) {
         key = row->textKey;
         fallback = row->fallback;
@@ -137,41 +129,28 @@ bool ResolveKeyText(const char* name, size_t nameLength, KeyTextSource& source) 
     // the cap).
     const bool missing = !text.usable || text.length == 0 ||
                          HostTextEqualsKey(text.units, text.length + (text.terminated ? 1 : 0), key, keyLength);
-    if (!missing) return NarrowHostText(text.units, text.length, UpperCaseNames(), WeaponKeyText);
+    if (!missing) return NarrowHostText(text.units, text.length, UpperCaseNames(), WeaponNames.keyText);
     if (fallback == nullptr) return false;
-    CopyWeaponText(fallback, UpperCaseNames(), WeaponKeyText);
+    CopyWeaponText(fallback, UpperCaseNames(), WeaponNames.keyText);
     source.fallback = true;
     return true;
-}
-
-// Internal names already written to the log (their first 47 characters), so that each is
-// written once; the log takes no more than this many.
-constexpr int kLoggedWeaponNamesLimit = 64;
-char LoggedWeaponNames[kLoggedWeaponNamesLimit][kWeaponKeyCapacity];
-int LoggedWeaponNameCount = 0;
-
-bool SameText(const char* a, const char* b) {
-    while (*a != '\0' && *a == *b) ++a, ++b;
-    return *a == *b;
 }
 
 // One line for a weapon the first time its name is looked up in section Names: what a
 // modder writes there, what is shown now and where that came from.
 void LogWeaponName(const char* cacheKey, const char* shown, const char* source, const KeyTextSource* keySource) {
-    if (!HudLogOpen() || LoggedWeaponNameCount > kLoggedWeaponNamesLimit) return;
-    for (int i = 0; i < LoggedWeaponNameCount; ++i)
-        if (SameText(LoggedWeaponNames[i], cacheKey)) return;
+    if (!HudLogOpen() || WeaponNames.loggedNameCount > kLoggedWeaponNamesLimit) return;
+    for (int i = 0; i < WeaponNames.loggedNameCount; ++i)
+        if (BoundedEqual(WeaponNames.loggedNames[i], cacheKey, kWeaponKeyCapacity)) return;
     HudLogLine line;
-    if (LoggedWeaponNameCount == kLoggedWeaponNamesLimit) {
-        ++LoggedWeaponNameCount;  // past the limit: this line is the last about weapons
+    if (WeaponNames.loggedNameCount == kLoggedWeaponNamesLimit) {
+        ++WeaponNames.loggedNameCount;  // past the limit: this line is the last about weapons
         LogBegin(line, "no more weapon names are logged: 64 written");
         WriteLogLine(line);
         return;
     }
-    char* kept = LoggedWeaponNames[LoggedWeaponNameCount++];
-    uint32_t n = 0;
-    for (; n < kWeaponKeyCapacity - 1 && cacheKey[n] != '\0'; ++n) kept[n] = cacheKey[n];
-    kept[n] = '\0';
+    BoundedCopy(WeaponNames.loggedNames[WeaponNames.loggedNameCount++], kWeaponKeyCapacity, cacheKey,
+                kWeaponKeyCapacity);
     LogBegin(line, "weapon ");
     LogText(line, cacheKey);
     LogText(line, ": shown as \"");
@@ -180,73 +159,74 @@ void LogWeaponName(const char* cacheKey, const char* shown, const char* source, 
     LogText(line, source);
     if (keySource != nullptr) {
         LogText(line, keySource->key);
-        if (keySource->key == VrelKeyValue) LogText(line, " of [VrelKeys]");
+        if (keySource->key == WeaponNames.vrelKeyValue) LogText(line, " of [VrelKeys]");
     }
     WriteLogLine(line);
 }
 
 }  // namespace
 
-void ForgetWeaponSectionValues() { VrelKeyCacheKey[0] = NamesCacheKey[0] = IconsCacheKey[0] = '\0'; }
+void ForgetWeaponSectionValues() { WeaponNames.vrelKeyCacheKey[0] = WeaponNames.namesCacheKey[0] = WeaponNames.iconsCacheKey[0] = '\0'; }
 
-HostTexture* LookupWeaponIcon(const char* internalName, WeaponBoxLayout& layout) {
-    if (!IsCachedName(internalName, IconsCacheKey)) {
-        CopyCacheKey(internalName, IconsCacheKey);
-        IconsCacheValue[0] = '\0';
-        ReadWeaponSection("Icons", IconsCacheKey, IconsCacheValue, kIconNameCapacity);
+HostTexture* LookupWeaponIcon(const char* internalName) {
+    if (!IsCachedName(internalName, WeaponNames.iconsCacheKey)) {
+        CopyCacheKey(internalName, WeaponNames.iconsCacheKey);
+        WeaponNames.iconsCacheValue[0] = '\0';
+        ReadWeaponSection("Icons", WeaponNames.iconsCacheKey, WeaponNames.iconsCacheValue, kIconNameCapacity);
     }
-    if (IconsCacheValue[0] == '\0') return nullptr;
-    HostTexture* texture = FindHudTexture(IconsCacheValue);
-    if (texture == nullptr) return nullptr;
-    layout.iconHeight = HudSettings.Weapon.BoxHeight * HudSettings.Weapon.IconHeight;
-    layout.iconWidth = 2.0f * layout.iconHeight;
-    return texture;
+    if (WeaponNames.iconsCacheValue[0] == '\0') return nullptr;
+    return FindHudTexture(WeaponNames.iconsCacheValue);
 }
 
-const char* ResolveWeaponName(WeaponWalkOutcome outcome, HostWeapon* weapon, WeaponBoxLayout& layout,
-                              HostTexture** iconOverride) {
-    *iconOverride = nullptr;
-    if (outcome == WeaponWalkOutcome::NoWeapon) {
-        // Only the fallback names an empty hand, with the host's name for "no weapon".
-        if (InFallbackDraw != 0 && NarrowUsableHostText(HostWeaponTypeName(kHostNoWeaponType), WeaponTypeText))
-            return WeaponTypeText;
-        return nullptr;
+WeaponNameAndIcon ResolveWeaponNameAndIcon(const WeaponWalk& walk) {
+    switch (walk.outcome) {
+        case WeaponWalkOutcome::NoInventory:
+        case WeaponWalkOutcome::NoWeapon:
+            // Only the fallback names an empty hand, with the host's name for "no weapon".
+            if (BoxFrame.inFallbackDraw != 0 &&
+                NarrowUsableHostText(HostWeaponTypeName(kHostNoWeaponType), WeaponNames.typeText))
+                return {WeaponNames.typeText, nullptr};
+            return {nullptr, nullptr};
+        case WeaponWalkOutcome::UnusableEntry:
+            return {nullptr, nullptr};
+        case WeaponWalkOutcome::Weapon:
+            break;
     }
-    if (outcome == WeaponWalkOutcome::UnusableEntry) return nullptr;
-
-    const bool hasTypeName = NarrowUsableHostText(HostWeaponTypeName(HostWeaponType(weapon)), WeaponTypeText);
+    HostWeapon* weapon = walk.weapon;
+    const bool hasTypeName = NarrowUsableHostText(HostWeaponTypeName(HostWeaponType(weapon)), WeaponNames.typeText);
 
     const HostWeaponInfo* info = weapon->info;
     size_t nameLength = 0;
     const char* name = nullptr;
     if (IsUsableHostPointer(info, kWeaponInfoReadable) && info->hasName != 0)
         name = ReadInternalName(info->internalName, &nameLength);
-    if (name == nullptr) return hasTypeName ? WeaponTypeText : nullptr;
+    if (name == nullptr) return {hasTypeName ? WeaponNames.typeText : nullptr, nullptr};
 
     KeyTextSource keySource = {nullptr, false};
     const bool hasKeyText = ResolveKeyText(name, nameLength, keySource);
 
-    const bool namesRead = !IsCachedName(name, NamesCacheKey);
+    const bool namesRead = !IsCachedName(name, WeaponNames.namesCacheKey);
     if (namesRead) {
-        CopyCacheKey(name, NamesCacheKey);
-        ReadWeaponSection("Names", NamesCacheKey, NamesCacheValue, kDisplayNameCapacity);
-        NamesCacheHit = NamesCacheValue[0] != '\0' ? 1 : 0;
-        if (NamesCacheHit == 0) CleanWeaponName(name, BoundedLength(NamesCacheKey, kWeaponKeyCapacity), NamesCacheValue);
+        CopyCacheKey(name, WeaponNames.namesCacheKey);
+        ReadWeaponSection("Names", WeaponNames.namesCacheKey, WeaponNames.namesCacheValue, kDisplayNameCapacity);
+        WeaponNames.namesCacheHit = WeaponNames.namesCacheValue[0] != '\0' ? 1 : 0;
+        if (WeaponNames.namesCacheHit == 0)
+            CleanWeaponName(name, BoundedLength(WeaponNames.namesCacheKey, kWeaponKeyCapacity),
+                            WeaponNames.namesCacheValue);
     }
 
-    const char* displayName = NamesCacheValue;  // the Names value, or the cleaned internal name
-    if (NamesCacheHit == 0) {
-        if (hasKeyText) displayName = WeaponKeyText;
-        else if (hasTypeName) displayName = WeaponTypeText;
+    const char* displayName = WeaponNames.namesCacheValue;  // the Names value, or the cleaned internal name
+    if (WeaponNames.namesCacheHit == 0) {
+        if (hasKeyText) displayName = WeaponNames.keyText;
+        else if (hasTypeName) displayName = WeaponNames.typeText;
     }
     if (namesRead) {
-        if (NamesCacheHit != 0) LogWeaponName(NamesCacheKey, displayName, "[Names]", nullptr);
+        if (WeaponNames.namesCacheHit != 0) LogWeaponName(WeaponNames.namesCacheKey, displayName, "[Names]", nullptr);
         else if (hasKeyText)
-            LogWeaponName(NamesCacheKey, displayName,
+            LogWeaponName(WeaponNames.namesCacheKey, displayName,
                           keySource.fallback ? "the fallback name of text key " : "text key ", &keySource);
-        else if (hasTypeName) LogWeaponName(NamesCacheKey, displayName, "the type name", nullptr);
-        else LogWeaponName(NamesCacheKey, displayName, "the cleaned internal name", nullptr);
+        else if (hasTypeName) LogWeaponName(WeaponNames.namesCacheKey, displayName, "the type name", nullptr);
+        else LogWeaponName(WeaponNames.namesCacheKey, displayName, "the cleaned internal name", nullptr);
     }
-    *iconOverride = LookupWeaponIcon(name, layout);
-    return displayName;
+    return {displayName, LookupWeaponIcon(name)};
 }

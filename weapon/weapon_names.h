@@ -7,30 +7,42 @@
 
 #include "settings/hud_settings.h"
 #include "core/host_interface.h"
-#include "weapon/box_layout.h"
 #include "weapon/weapon_text.h"
+#include "weapon/weapon_walk.h"
 
 // The internal name's first 47 characters key the two one-entry lookup caches.
 constexpr uint32_t kWeaponKeyCapacity = 48;
 constexpr uint32_t kIconNameCapacity = kTextureNameCapacity;
 
-extern char WeaponTypeText[kWeaponTextCapacity];
-extern char WeaponKeyText[kWeaponTextCapacity];
-extern char VrelKeyValue[kVrelKeyCapacity];
-extern char NamesCacheKey[kWeaponKeyCapacity];
-extern char NamesCacheValue[kDisplayNameCapacity];
-extern int32_t NamesCacheHit;
-extern char IconsCacheKey[kWeaponKeyCapacity];
-extern char IconsCacheValue[kIconNameCapacity];
-// The internal name VrelKeyValue was read for (empty: none kept).
-extern char VrelKeyCacheKey[kWeaponKeyCapacity];
+// The internal names already written to the load log (their first 47 characters), so that
+// each is written once; the log takes no more than this many.
+constexpr int kLoggedWeaponNamesLimit = 64;
 
-// The display name for what the weapon walk found (null: none), at most 39 characters.
-// For a weapon whose internal name can be read it also looks up the icon override, which
-// it returns in `iconOverride` (null: none) with the layout's icon size set for it.
-const char* ResolveWeaponName(WeaponWalkOutcome outcome, HostWeapon* weapon, WeaponBoxLayout& layout,
-                              HostTexture** iconOverride);
+// What the names and icons keep between drawings: the texts of the last drawing, and
+// one-entry caches of the per-weapon sections keyed by the internal name.
+struct WeaponNamesRecord {
+    char typeText[kWeaponTextCapacity];      // the weapon type's host text, narrowed
+    char keyText[kWeaponTextCapacity];       // the text key's host text (or fallback name)
+    char vrelKeyValue[kVrelKeyCapacity];     // section VrelKeys for vrelKeyCacheKey
+    char vrelKeyCacheKey[kWeaponKeyCapacity];  // empty: none kept
+    char namesCacheKey[kWeaponKeyCapacity];
+    char namesCacheValue[kDisplayNameCapacity];  // the Names value, or the cleaned internal name
+    int32_t namesCacheHit;                       // the Names section held a value
+    char iconsCacheKey[kWeaponKeyCapacity];
+    char iconsCacheValue[kIconNameCapacity];
+    char loggedNames[kLoggedWeaponNamesLimit][kWeaponKeyCapacity];
+    int loggedNameCount;  // one past the limit once the last line about weapons is written
+};
+extern WeaponNamesRecord WeaponNames;
 
-// The texture named for `internalName` in section "Icons", or null. When there is one,
-// the icon is BoxHeight x IconHeight high and twice that wide.
-HostTexture* LookupWeaponIcon(const char* internalName, WeaponBoxLayout& layout);
+// What the box shows for what the weapon walk found: the display name on the name plate
+// (null: none), at most 39 characters, and for a weapon whose internal name can be read the
+// icon of section Icons in place of the host's (null: none).
+struct WeaponNameAndIcon {
+    const char* name;
+    HostTexture* iconOverride;
+};
+WeaponNameAndIcon ResolveWeaponNameAndIcon(const WeaponWalk& walk);
+
+// The texture named for `internalName` in section "Icons", or null.
+HostTexture* LookupWeaponIcon(const char* internalName);

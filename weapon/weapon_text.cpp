@@ -4,25 +4,11 @@ namespace {
 
 constexpr uint32_t kWeaponTextLimit = kWeaponTextCapacity - 1;
 
-bool IsLowerAscii(unsigned value) { return value >= 'a' && value <= 'z'; }
+bool SameLetterIgnoringAsciiCase(char a, char b) { return UpperAscii(a) == UpperAscii(b); }
 
-char UpperAscii(char c) {
-    return IsLowerAscii(static_cast<unsigned char>(c)) ? static_cast<char>(c - ('a' - 'A')) : c;
-}
-
-bool SameLetterIgnoringAsciiCase(char a, char b) { return a == b || UpperAscii(a) == UpperAscii(b); }
-
-uint32_t WriteDecimal(int32_t count, char* out) {
-    if (count <= 0) {
-        out[0] = '0';
-        return 1;
-    }
-    char digits[10];
-    uint32_t n = 0;
-    for (uint32_t value = static_cast<uint32_t>(count); value != 0; value /= 10)
-        digits[n++] = static_cast<char>('0' + value % 10);
-    for (uint32_t i = 0; i < n; ++i) out[i] = digits[n - 1 - i];
-    return n;
+// The digits of a count; a count of 0 or less is written as 0.
+uint32_t WriteCount(int32_t count, char* out) {
+    return WriteDigits(count > 0 ? static_cast<uint32_t>(count) : 0u, 10, out);
 }
 
 // The units of `text` that lie wholly below `end`.
@@ -74,8 +60,7 @@ bool NarrowHostText(const uint16_t* text, size_t units, bool upperCase, char* de
         const uint16_t unit = text[written];
         char c;
         if (unit > 255) c = '?';
-        else if (upperCase && IsLowerAscii(unit)) c = static_cast<char>(unit - ('a' - 'A'));
-        else c = static_cast<char>(unit & 0xFF);
+        else c = upperCase ? UpperAscii(static_cast<char>(unit)) : static_cast<char>(unit);
         destination[written++] = c;
     }
     destination[written] = '\0';
@@ -93,10 +78,9 @@ bool HostTextEqualsKey(const uint16_t* text, size_t units, const char* key, size
 }
 
 void CopyWeaponText(const char* text, bool upperCase, char* destination) {
-    uint32_t n = 0;
-    for (; n < kWeaponTextLimit && text[n] != '\0'; ++n)
-        destination[n] = upperCase ? UpperAscii(text[n]) : text[n];
-    destination[n] = '\0';
+    const size_t n = BoundedCopy(destination, kWeaponTextCapacity, text, kWeaponTextLimit);
+    if (upperCase)
+        for (size_t i = 0; i < n; ++i) destination[i] = UpperAscii(destination[i]);
 }
 
 const SpecialWeapon* MatchSpecialWeapon(const char* name, size_t length) {
@@ -136,9 +120,9 @@ void CleanWeaponName(const char* name, size_t length, char* destination) {
 }
 
 uint32_t FormatAmmoText(int32_t before, int32_t after, char* destination) {
-    uint32_t n = WriteDecimal(before, destination);
+    uint32_t n = WriteCount(before, destination);
     destination[n++] = '/';
-    n += WriteDecimal(after, destination + n);
+    n += WriteCount(after, destination + n);
     destination[n] = '\0';
     return n;
 }

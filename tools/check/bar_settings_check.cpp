@@ -38,7 +38,7 @@ bool BarsUsedText(const HudSettingsRecord& used, const SettingKey& key, std::str
         out = UsedNumberText(look.healthLow);
         return true;
     }
-    if (IsKey(key, BARS_FIELD(Palette)) && !look.palettePlain) {
+    if (IsKey(key, BARS_FIELD(Palette)) && !look.paletteKnown) {
         out = "0";
         return true;
     }

@@ -72,16 +72,16 @@ std::string DefaultText(const SettingKey& key) {
 // file, with the record and the path put back afterwards.
 HudSettingsRecord LoadWithPlugin(const std::string& path) {
     const HudSettingsRecord saved = HudSettings;
-    wchar_t savedPath[sizeof(SettingsPath) / sizeof(wchar_t)];
-    std::memcpy(savedPath, SettingsPath, sizeof(SettingsPath));
+    wchar_t savedPath[sizeof(SettingsFile.path) / sizeof(wchar_t)];
+    std::memcpy(savedPath, SettingsFile.path, sizeof(SettingsFile.path));
     HudSettings = kHudSettingsInitial;
-    std::memset(SettingsPath, 0, sizeof(SettingsPath));
+    std::memset(SettingsFile.path, 0, sizeof(SettingsFile.path));
     const std::wstring wide = Wide(path);  // shorter than kSettingsPathLimit: CheckSettingsFile saw to that
-    std::wmemcpy(SettingsPath, wide.c_str(), std::min<size_t>(wide.size(), kSettingsPathLimit - 1));
+    std::wmemcpy(SettingsFile.path, wide.c_str(), std::min<size_t>(wide.size(), kSettingsPathLimit - 1));
     LoadHudSettings();
     const HudSettingsRecord loaded = HudSettings;
     HudSettings = saved;
-    std::memcpy(SettingsPath, savedPath, sizeof(SettingsPath));
+    std::memcpy(SettingsFile.path, savedPath, sizeof(SettingsFile.path));
     return loaded;
 }
 

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr Rgb8 kShadow{0, 0, 0}, kTrack{32, 32, 32};
-constexpr int kShadowAlpha = 208, kSolidAlpha = 255;
+constexpr Rgb8 kShadow{0, 0, 0}, kTrack{kBarTrackGrey, kBarTrackGrey, kBarTrackGrey};
+constexpr int kShadowAlpha = kBarShadowAlpha, kSolidAlpha = kBarSolidAlpha;
 
 const char* NameOf(BarColourName name) {
     switch (name) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "settings/bar_palette.h"
 #include "core/hud_notice.h"
 #include "weapon/box_area.h"
 
@@ -26,7 +27,9 @@ namespace {
 // The colours of a bar's shadow and track, which no setting changes; their alpha follows
 // [Bars] Opacity and the fill's colour the colour keys, so neither tells anything apart.
 bool IsShadowColour(const sim::Call& c) { return c.I(4) == 0 && c.I(5) == 0 && c.I(6) == 0; }
-bool IsTrackColour(const sim::Call& c) { return c.I(4) == 32 && c.I(5) == 32 && c.I(6) == 32; }
+bool IsTrackColour(const sim::Call& c) {
+    return c.I(4) == kBarTrackGrey && c.I(5) == kBarTrackGrey && c.I(6) == kBarTrackGrey;
+}
 
 // A label's keys: the one that chose what the piece shows, then those that place it.
 std::string Chosen(const std::string& chooser, const std::string& placing) {

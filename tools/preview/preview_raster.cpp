@@ -10,6 +10,7 @@
 #include <stb/stb_image_write.h>
 #include <stb/stb_truetype.h>
 
+#include "core/host_interface.h"
 #include "tools/common/whole_file.h"
 #include "tools/common/wide_text.h"
 #include "tools/preview/stb_libraries.h"
@@ -94,7 +95,7 @@ float SpriteWidthUnit(int width, int height) {
         aspect = (static_cast<float>(height) * 1.7777778f) / static_cast<float>(width);
         aspect = std::min(2.0f, std::max(0.3f, aspect));
     }
-    return aspect * 0.5625f;
+    return aspect * kHostSpriteWidthUnit;
 }
 
 bool PreviewFont::Load(const std::string& path) {

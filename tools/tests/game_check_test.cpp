@@ -71,12 +71,6 @@ std::vector<std::string> Findings(const GameCheck& check) {
     return out;
 }
 
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string all;
-    for (const std::string& line : lines) all += line + "\n";
-    return all;
-}
-
 struct TreeFile {
     std::string path;  // relative to the game folder
     std::string contents;
@@ -343,7 +337,7 @@ TEST(GameFolderCheckTest, FindsTheProblemOfEachTree) {
         const std::string exe = c.executable[0] == '\0' ? "" : folder + "\\" + c.executable;
         const GameCheck check = CheckGameFolder(folder, exe);
         ASSERT_TRUE(check.readable) << c.what << ": " << check.error;
-        EXPECT_EQ(Joined(Findings(check)), Joined(c.findings)) << c.what << "\n" << FormatGameReport(check);
+        EXPECT_EQ(sim::Joined(Findings(check)), sim::Joined(c.findings)) << c.what << "\n" << FormatGameReport(check);
         EXPECT_EQ(check.ExitStatus(), c.status) << c.what;
     }
 }
@@ -446,11 +440,11 @@ TEST(GameFolderCheckTest, ALoadLogAloneIsSummedUp) {
     const std::string beside = MakeTree({{"MyHud.asi", plugin}, {"MyHud.log", log}});
     const GameCheck withCopy = CheckLoadLog(beside + "\\MyHud.log");
     EXPECT_TRUE(IsLoadLog(beside + "\\MyHud.log"));
-    EXPECT_EQ(Joined(Findings(withCopy)), Joined({"log MyHud.log"})) << FormatGameReport(withCopy);
+    EXPECT_EQ(sim::Joined(Findings(withCopy)), sim::Joined({"log MyHud.log"})) << FormatGameReport(withCopy);
     EXPECT_EQ(GameVerdict(withCopy).ExitStatus(), 0);
     const std::string alone = MakeTree({{"hud.log", FirstLines(log, 2)}, {"notes.txt", "text"}});
     const GameCheck withoutCopy = CheckLoadLog(alone + "\\hud.log");
-    EXPECT_EQ(Joined(Findings(withoutCopy)), Joined({"log hud.log", "log: no build check hud.log"}))
+    EXPECT_EQ(sim::Joined(Findings(withoutCopy)), sim::Joined({"log hud.log", "log: no build check hud.log"}))
         << FormatGameReport(withoutCopy);
     EXPECT_EQ(GameVerdict(withoutCopy).ExitStatus(), 1);
     EXPECT_FALSE(IsLoadLog(alone + "\\notes.txt"));

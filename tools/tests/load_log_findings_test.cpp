@@ -17,22 +17,12 @@
 
 namespace {
 
+// The log's lines about the settings file.
 std::vector<std::string> SettingsLines(const std::string& log) {
     std::vector<std::string> lines;
-    for (size_t start = 0; start < log.size();) {
-        size_t end = log.find("\r\n", start);
-        if (end == std::string::npos) end = log.size();
-        const std::string line = log.substr(start, end - start);
+    for (const std::string& line : sim::SplitLines(log))
         if (line.compare(0, 10, "settings: ") == 0) lines.push_back(line);
-        start = end + 2;
-    }
     return lines;
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string all;
-    for (const std::string& line : lines) all += line + "\n";
-    return all;
 }
 
 bool AboutTheWholeFile(SettingWarning kind) {
@@ -82,12 +72,12 @@ TEST_P(LoadLogFindingsTest, AreTheCheckersFindingsLineForLine) {
     std::vector<std::string> wanted = c.kinds;
     std::sort(kinds.begin(), kinds.end());
     std::sort(wanted.begin(), wanted.end());
-    ASSERT_EQ(Joined(kinds), Joined(wanted));
+    ASSERT_EQ(sim::Joined(kinds), sim::Joined(wanted));
     if (expected.empty()) expected.push_back("settings: nothing to warn about");
     std::vector<std::string> logged = SettingsLines(plugin.Log());
     std::sort(expected.begin(), expected.end());
     std::sort(logged.begin(), logged.end());
-    EXPECT_EQ(Joined(logged), Joined(expected));
+    EXPECT_EQ(sim::Joined(logged), sim::Joined(expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -149,8 +139,8 @@ TEST(LoadLogFindingsListsTest, ListsTooLongForTheBuffersAreSaidSo) {
     EXPECT_LT(keys, 600u);
     EXPECT_GT(sections, 150u);
     EXPECT_LT(sections, 300u);
-    EXPECT_EQ(keysCut, 1u) << Joined(lines);
-    EXPECT_EQ(sectionsCut, 1u) << Joined(lines);
+    EXPECT_EQ(keysCut, 1u) << sim::Joined(lines);
+    EXPECT_EQ(sectionsCut, 1u) << sim::Joined(lines);
 }
 
 }  // namespace

@@ -348,8 +348,9 @@ TEST_F(PreviewLayoutTest, EveryPieceHasALabelThatCoversNoPieceAndNoOtherLabel) {
                     EXPECT_EQ(c.lines[0].rfind(own.name, 0), 0u) << c.lines[0];
                     EXPECT_EQ(c.lines[1], own.keys);
                     EXPECT_EQ(c.lines[2], own.colours);
-                    // Readable: as wide as its longer line in the label's font.
-                    EXPECT_GE(c.box.x1 - c.box.x0, font.Measure(c.lines[0], c.textHeight));
+                    // Readable: as wide as its longest line in the label's font.
+                    for (const std::string& line : c.lines)
+                        EXPECT_GE(c.box.x1 - c.box.x0, font.Measure(line, c.textHeight)) << own.name << ": " << line;
                     EXPECT_GE(c.textHeight, 11.0f);
                     for (const Piece& p : pieces)
                         EXPECT_FALSE(c.box.Overlaps(PieceBox(p, screen.width, screen.height)))
