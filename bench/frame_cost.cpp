@@ -5,7 +5,11 @@
 // against what the case stands for, so that a broken scenario stops the program instead
 // of giving a figure for frames that draw something else.
 //
-//   hud_bench.exe [frames]
+// Then the cost of the attach with the shipped settings file, the load log on and off, for
+// the plug-in and for each further DLL of the program's folder named on the command line
+// (a build of another version copied there, to compare).
+//
+//   hud_bench.exe [frames] [other.dll...]
 #include <windows.h>
 
 #include <algorithm>
@@ -192,6 +196,39 @@ double LowestMedian(const char* dll, const Case& c, const Drawn& expected, int f
     return best;
 }
 
+// The shipped settings file with Plugin.Log set to `log`.
+std::string ShippedWithLog(char log) {
+    std::string text = sim::ReadWholeFile(HUD_DIST_INI);
+    const size_t at = text.find("\nLog=1");
+    if (at != std::string::npos) text[at + 5] = log;
+    return text;
+}
+
+// The median time of a load and its process attach, in milliseconds, over loads with the
+// log on and off taken in turns.
+constexpr int kAttaches = 21;
+bool PrintAttachCost(const char* dll) {
+    std::vector<double> on, off;
+    for (int i = 0; i < kAttaches; ++i) {
+        for (char log : {'1', '0'}) {
+            sim::ResetHost();
+            const std::string ini = ShippedWithLog(log);
+            const sim::LoadedPlugin plugin = sim::LoadPluginCopy(dll, ini.c_str(), std::string(dll) + ".asi");
+            if (plugin.module == nullptr) {
+                std::printf("%s could not be loaded\n", dll);
+                return false;
+            }
+            if (log == '0') sim::ExpectNoLog(plugin);
+            (log == '1' ? on : off).push_back(plugin.attachMicroseconds / 1000.0);
+        }
+    }
+    std::sort(on.begin(), on.end());
+    std::sort(off.begin(), off.end());
+    std::printf("%-22s %12.1f %12.1f %12.2f   (fastest %.1f / %.1f)\n", dll, on[kAttaches / 2], off[kAttaches / 2],
+                on[kAttaches / 2] / off[kAttaches / 2], on[0], off[0]);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -213,5 +250,11 @@ int main(int argc, char** argv) {
     std::printf("plug-in, armed / unarmed: %.2f (host's sprite call), %.2f (fallback)\n", plugin[0] / plugin[3],
                 plugin[1] / plugin[3]);
     std::printf("plug-in, armed / armed with its internal name unreadable: %.2f\n", plugin[0] / plugin[2]);
+    std::printf("\nattach with the shipped settings file, milliseconds: median of %d loads each, log on and off in turns\n",
+                kAttaches);
+    std::printf("%-22s %12s %12s %12s\n", "DLL", "log on", "log off", "on / off");
+    if (!PrintAttachCost("hud.dll")) return 1;
+    for (int i = 2; i < argc; ++i)
+        if (!PrintAttachCost(argv[i])) return 1;
     return 0;
 }

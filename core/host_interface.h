@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/patch_gate.h"
 #include "core/platform.h"
 
 static_assert(sizeof(void*) == 4, "the host is a 32-bit process");
@@ -313,3 +314,124 @@ constexpr HostBuildSignatureValue kHostBuildSignature[] = {
     {kHudSlotReturnOnly, 4, kHostReturnOnlyRoutine, "a further HUD table slot, holding a routine that only returns"},
     {kHostReturnOnlyRoutine, 1, kOpcodeRet, "the first byte of that routine (ret)"},
 };
+
+// ---------------------------------------------------------------------------------------
+// The patch list: every place the plug-in writes into the host, in the order attach makes
+// them. Attach, the executable check, the game folder check and the live settings all
+// read these rows; only attach knows what each place receives.
+
+// What a patch writes: a HUD table slot (the routine's address), the displacement of a
+// call instruction, or the operand of a push instruction.
+enum class PatchKind : uint8_t { Slot, Call, Push };
+
+// The opcode the instruction of a call or push patch starts with; a slot has none.
+constexpr uint8_t PatchOpcode(PatchKind kind) {
+    return kind == PatchKind::Call ? kOpcodeCallRel32 : kind == PatchKind::Push ? kOpcodePushImm32 : 0;
+}
+
+// How the game's own value at a place is confirmed before anything is written there.
+enum class PatchCheck : uint8_t {
+    BuildCheck,  // by the build check itself: a difference refuses the build, no patch is made
+    AtWrite,     // by the write, on its own (with the opcode first): a difference leaves it alone out
+    GroupTest,   // by its group's test, before any of the group is written: a difference leaves the group out
+};
+
+// The patches that belong together: only all of them make sense. The group's test compares
+// its GroupTest members before any of it is written, and the group's anchor is written
+// first: when the anchor is not made, nothing else of the group is tried.
+enum class PatchGroup : uint8_t { Alone, WeaponRoutine };
+
+struct HostPatchRow {
+    int step;          // 1, 2, ...: the order of the writes and the log's "patch N"
+    const char* name;  // the log's and the checks' name of it
+    PatchKind kind;
+    uintptr_t address;  // the slot, or the instruction's first byte (its opcode)
+    uint32_t expected;  // the game's own word there: the routine, the displacement or the operand
+    PatchCheck check;
+    PatchGroup group;
+    bool anchor;  // the group's anchor: a failed write of it ends the group
+    PatchGate gate;  // the setting that may turn it off; its row in the settings table names the gate
+    const char* seenWhenLeftOut;  // what the player sees when it is left out, for the start notice
+};
+
+constexpr HostPatchRow kHostPatches[] = {
+    // The per-frame driver, in HostHudDraw's slot: the slot is the build's first signature value.
+    {1, "frame slot", PatchKind::Slot, kHudSlotHudDraw, kHostHudDrawAddress, PatchCheck::BuildCheck,
+     PatchGroup::Alone, false, PatchGate::None,
+     "no bars, stance icon or live reading of saves"},
+    {2, "hand icon slot", PatchKind::Slot, kHudSlotHandDraw, kHostHandDrawAddress, PatchCheck::AtWrite,
+     PatchGroup::Alone, false, PatchGate::HideGameHand,
+     "the game's hand icon still shows"},
+    {3, "weapon HUD slot", PatchKind::Slot, kHudSlotWeaponHudDraw, kHostWeaponHudDrawAddress, PatchCheck::AtWrite,
+     PatchGroup::Alone, false, PatchGate::WeaponEnabled,
+     "the weapon box may be missing in some frames"},
+    {4, "swapper slot", PatchKind::Slot, kHudSlotSwapperDraw, kHostSwapperDrawAddress, PatchCheck::AtWrite,
+     PatchGroup::Alone, false, PatchGate::HideSwapper,
+     "the game's weapon swapper still shows"},
+    // The weapon routine's sprite call draws the weapon box instead: the group's anchor.
+    // Left out, the game draws its own sprite, and the fallback still draws the box beside it.
+    {5, "weapon sprite call", PatchKind::Call, kWeaponSpriteCallSite, kExpectedSpriteCallDisplacement,
+     PatchCheck::GroupTest, PatchGroup::WeaponRoutine, true, PatchGate::WeaponEnabled,
+     "the weapon box is drawn beside the game's own weapon sprite"},
+    // The call that closes the sprites also prints the box's texts.
+    {6, "end-of-sprites call", PatchKind::Call, kWeaponEndSpritesCallSite, kExpectedEndSpritesCallDisplacement,
+     PatchCheck::AtWrite, PatchGroup::WeaponRoutine, false, PatchGate::WeaponEnabled,
+     "the weapon box shows no name or ammunition"},
+    // Both pushes of the slot colour table point at the plug-in's own.
+    {7, "first slot colour push", PatchKind::Push, kSlotColourPushSite1, kHostSlotColourTable,
+     PatchCheck::GroupTest, PatchGroup::WeaponRoutine, false, PatchGate::WeaponEnabled,
+     "the weapon box takes the game's own slot colours"},
+    {8, "second slot colour push", PatchKind::Push, kSlotColourPushSite2, kHostSlotColourTable,
+     PatchCheck::GroupTest, PatchGroup::WeaponRoutine, false, PatchGate::WeaponEnabled,
+     "the weapon box takes the game's own slot colours"},
+};
+constexpr int kHostPatchCount = static_cast<int>(sizeof(kHostPatches) / sizeof(kHostPatches[0]));
+
+// The word a patch writes: a slot is the word itself, an instruction's operand follows its opcode.
+constexpr uintptr_t PatchWordAddress(const HostPatchRow& row) {
+    return row.kind == PatchKind::Slot ? row.address : row.address + 1;
+}
+
+// The patches a place that holds another value than the game's own leaves out, as a set
+// (bit n for step n): every patch for the build check's place, the whole group for a
+// place of the group's test, else the patch alone.
+constexpr uint32_t PatchStepBit(int step) { return 1u << step; }
+constexpr uint32_t PatchesLeftOutByDifference(const HostPatchRow& row) {
+    uint32_t steps = 0;
+    for (const HostPatchRow& other : kHostPatches) {
+        const bool left = row.check == PatchCheck::BuildCheck ||
+                          (row.check == PatchCheck::GroupTest && other.group == row.group) ||
+                          other.step == row.step;
+        if (left) steps |= PatchStepBit(other.step);
+    }
+    return steps;
+}
+
+namespace host_patch_rows {
+constexpr bool StepsRunInOrder() {
+    for (int i = 0; i < kHostPatchCount; ++i)
+        if (kHostPatches[i].step != i + 1) return false;
+    return true;
+}
+// Each group's anchor comes first among the group's rows, and is tested with the group.
+constexpr bool AnchorsLeadTheirGroups() {
+    for (int i = 0; i < kHostPatchCount; ++i) {
+        const HostPatchRow& row = kHostPatches[i];
+        if (row.group == PatchGroup::Alone) {
+            if (row.anchor || row.check == PatchCheck::GroupTest) return false;
+            continue;
+        }
+        bool first = true;
+        for (int j = 0; j < i; ++j) first = first && kHostPatches[j].group != row.group;
+        if (first != row.anchor) return false;
+        if (row.anchor && row.check != PatchCheck::GroupTest) return false;
+    }
+    return true;
+}
+}  // namespace host_patch_rows
+static_assert(host_patch_rows::StepsRunInOrder(), "the patch rows run 1, 2, ... in their order");
+static_assert(kHostPatchCount < 32, "a patch step is a bit of a 32-bit set");
+static_assert(host_patch_rows::AnchorsLeadTheirGroups(), "each group starts with its anchor");
+static_assert(kHostPatches[0].check == PatchCheck::BuildCheck && kHostPatches[0].address == kHostBuildSignature[0].address &&
+                  kHostPatches[0].expected == kHostBuildSignature[0].value,
+              "the build check's first value is the first patch's place");

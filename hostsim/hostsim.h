@@ -265,6 +265,10 @@ struct LoadedPlugin {
     std::string folder;
     std::string logPath;  // where its load log is, by the settings file's rule with "log"
     std::string Log() const;  // the log's text as it is now; empty when there is none
+    // How long the load took, in microseconds of the performance counter: the system's
+    // load with its process attach, or for the loaders that fill the imports by hand, the
+    // process attach alone.
+    double attachMicroseconds = 0.0;
 };
 
 // The load log's path for a plug-in path: everything after the last '.' replaced by
@@ -309,7 +313,9 @@ LoadedPlugin LoadPluginReplacingImports(const char* iniText, std::initializer_li
 // GetFileAttributesExW calls. Both calls are passed on to Windows.
 struct SettingsAccess {
     std::vector<std::string> readSections;
+    std::vector<std::string> readKeys;  // the key of each, "" for a read of the section's list of keys
     int attributeQueries = 0;
+    size_t ReadsOf(const std::string& section, const std::string& key) const;
     size_t ReadsOf(const std::string& section) const;
 };
 // Loads a fresh copy the same way as LoadPluginWithFailingProtect, with its imports of

@@ -222,7 +222,13 @@ LoadedPlugin LoadPluginIn(const std::string& folder, const std::string& sourceDl
     // LoadLibraryW appends ".dll" to a name without extension; a trailing '.' keeps it as is.
     const std::string leaf = lastSeparator == std::string::npos ? fileName : fileName.substr(lastSeparator + 1);
     const std::string loadPath = leaf.find('.') == std::string::npos ? plugin.path + "." : plugin.path;
+    LARGE_INTEGER frequency, before, after;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&before);
     plugin.module = LoadLibraryW(Wide(loadPath).c_str());
+    QueryPerformanceCounter(&after);
+    plugin.attachMicroseconds =
+        static_cast<double>(after.QuadPart - before.QuadPart) * 1e6 / static_cast<double>(frequency.QuadPart);
     plugin.logPath = LogPathFor(plugin.path);
     return plugin;
 }
@@ -320,7 +326,13 @@ LoadedPlugin LoadPluginWithImports(const char* iniText, std::initializer_list<Im
         }
     }
     using Entry = BOOL(WINAPI*)(HINSTANCE, DWORD, LPVOID);
+    LARGE_INTEGER frequency, before, after;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&before);
     reinterpret_cast<Entry>(base + nt->OptionalHeader.AddressOfEntryPoint)(module, DLL_PROCESS_ATTACH, nullptr);
+    QueryPerformanceCounter(&after);
+    plugin.attachMicroseconds =
+        static_cast<double>(after.QuadPart - before.QuadPart) * 1e6 / static_cast<double>(frequency.QuadPart);
     plugin.module = module;
     plugin.logPath = LogPathFor(plugin.path);
     return plugin;
@@ -329,6 +341,7 @@ LoadedPlugin LoadPluginWithImports(const char* iniText, std::initializer_list<Im
 DWORD WINAPI CountingGetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR fallback, LPWSTR value,
                                               DWORD size, LPCWSTR file) {
     PluginSettingsAccess().readSections.push_back(section != nullptr ? Utf8(section) : "");
+    PluginSettingsAccess().readKeys.push_back(key != nullptr ? Utf8(key) : "");
     return GetPrivateProfileStringW(section, key, fallback, value, size, file);
 }
 
@@ -370,6 +383,12 @@ void ResetImportCalls() {
 size_t SettingsAccess::ReadsOf(const std::string& section) const {
     size_t n = 0;
     for (const std::string& s : readSections) n += s == section;
+    return n;
+}
+
+size_t SettingsAccess::ReadsOf(const std::string& section, const std::string& key) const {
+    size_t n = 0;
+    for (size_t i = 0; i < readSections.size(); ++i) n += readSections[i] == section && readKeys[i] == key;
     return n;
 }
 

@@ -1,5 +1,7 @@
 #include "settings/bar_palette.h"
 
+#include <cstring>
+
 // Constant data, written out: the plug-in runs no start-up code that could fill it. The
 // classic palette equals the initial colours of the settings record.
 const BarPalette kBarPalettes[kBarPaletteCount] = {
@@ -30,4 +32,30 @@ BarLook ResolveBarLook(const HudSettingsRecord::BarsSection& bars) {
     look.healthMid = look.thresholdsKept ? bars.HealthMid : kHudSettingsInitial.Bars.HealthMid;
     look.healthLow = look.thresholdsKept ? bars.HealthLow : kHudSettingsInitial.Bars.HealthLow;
     return look;
+}
+
+HudSettingsRecord::BarsSection DrawnBars(const HudSettingsRecord::BarsSection& bars) {
+    const BarLook look = ResolveBarLook(bars);
+    HudSettingsRecord::BarsSection drawn = bars;
+    drawn.HealthHighColour = look.high;
+    drawn.HealthMidColour = look.mid;
+    drawn.HealthLowColour = look.low;
+    drawn.SecondColour = look.second;
+    drawn.HealthMid = look.healthMid;
+    drawn.HealthLow = look.healthLow;
+    if (!look.paletteKnown) drawn.Palette = 0;
+    return drawn;
+}
+
+SettingColour PaletteColourOf(const SettingKey& key, int32_t palette) {
+    SettingColour colour = {};
+    constexpr uint32_t kBars = static_cast<uint32_t>(offsetof(HudSettingsRecord, Bars));
+    if (key.kind != SettingKind::Colour || key.offset < kBars ||
+        key.offset + sizeof(colour) > kBars + sizeof(HudSettingsRecord::BarsSection))
+        return colour;
+    HudSettingsRecord::BarsSection bars = kHudSettingsInitial.Bars;
+    bars.Palette = palette;
+    const HudSettingsRecord::BarsSection drawn = DrawnBars(bars);
+    std::memcpy(&colour, reinterpret_cast<const char*>(&drawn) + (key.offset - kBars), sizeof(colour));
+    return colour;
 }

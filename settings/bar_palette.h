@@ -32,3 +32,11 @@ struct BarLook {
 
 // From the Bars section as loaded: a few comparisons, cheap enough for every frame.
 BarLook ResolveBarLook(const HudSettingsRecord::BarsSection& bars);
+
+// The Bars section as the bars are drawn: its look's colours and thresholds in their
+// fields, and the classic palette's number for a palette that names none.
+HudSettingsRecord::BarsSection DrawnBars(const HudSettingsRecord::BarsSection& bars);
+
+// The colour a colour key of the Bars section is drawn with when the file leaves it out
+// and chooses this palette.
+SettingColour PaletteColourOf(const SettingKey& key, int32_t palette);

@@ -55,8 +55,13 @@ bool SameSettingsFileIdentity(const SettingsFileIdentity& a, const SettingsFileI
 namespace {
 
 PatchKeyValues PatchKeysOf(const HudSettingsRecord& r) {
-    return {r.Icon.HideGameHand, r.Weapon.Enabled, r.Weapon.HideSwapper};
+    PatchKeyValues values = {};
+    for (const SettingKey& key : kSettingKeys)
+        if (key.gate != PatchGate::None) values.byGate[static_cast<uint32_t>(key.gate)] = SettingInteger(key, r);
+    return values;
 }
+
+uint32_t PatchKeyBit(PatchGate gate) { return 1u << (static_cast<uint32_t>(gate) - 1); }
 
 void LogReload();
 
@@ -77,8 +82,9 @@ void StartReading(const SettingsFileIdentity& identity) {
 bool ReadStep() {
     if (LiveSettings.follow.nextStep < kSettingKeyCount) {
         SetLastError(0);
-        ReadSettingKey(kSettingKeys[LiveSettings.follow.nextStep], LiveSettings.reload);
+        ReadSettingKey(LiveSettings.follow.nextStep, LiveSettings.reload);
         if (SettingsFileRefused()) {
+            ForgetKeyFindings();
             LiveSettings.follow.reading = 0;
             LiveSettings.follow.retry = 1;
             return true;
@@ -190,12 +196,12 @@ bool SameValue(const SettingKey& key, const HudSettingsRecord& a, const HudSetti
     return a32 == b32;
 }
 
-void LogPatchKeyChange(const char* section, const char* key, int32_t value) {
+void LogPatchKeyChange(const SettingKey& key, int32_t value) {
     HudLogLine line;
     LogBegin(line, "settings: [");
-    LogText(line, section);
+    LogText(line, key.section);
     LogText(line, "] ");
-    LogText(line, key);
+    LogText(line, key.key);
     LogText(line, "=");
     LogDecimal(line, value);
     LogText(line, " takes effect at the next start");
@@ -211,23 +217,27 @@ void LogReload() {
     LogUnsigned(line, LiveSettings.lastReload.changedValues);
     LogText(line, LiveSettings.lastReload.changedValues == 1 ? " value changed" : " values changed");
     WriteLogLine(line);
-    const uint32_t changes = LiveSettings.lastReload.patchKeyChanges;
-    if ((changes & 1u) != 0) LogPatchKeyChange("Icon", "HideGameHand", LiveSettings.patchKeysInFile.hideGameHand);
-    if ((changes & 2u) != 0) LogPatchKeyChange("Weapon", "Enabled", LiveSettings.patchKeysInFile.weaponEnabled);
-    if ((changes & 4u) != 0) LogPatchKeyChange("Weapon", "HideSwapper", LiveSettings.patchKeysInFile.hideSwapper);
+    for (uint32_t gate = 1; gate < kPatchGateCount; ++gate) {
+        if ((LiveSettings.lastReload.patchKeyChanges & PatchKeyBit(static_cast<PatchGate>(gate))) == 0) continue;
+        LogPatchKeyChange(PatchGateKey(static_cast<PatchGate>(gate)), LiveSettings.patchKeysInFile.byGate[gate]);
+    }
 }
 
 // The completed record in HudSettings' place, with the patch keys' start values kept.
 void ReplaceLiveRecord() {
     HudSettingsRecord& next = LiveSettings.reload;
     const PatchKeyValues inFile = PatchKeysOf(next);
-    LiveSettings.lastReload.patchKeyChanges = (inFile.hideGameHand != LiveSettings.patchKeysInFile.hideGameHand ? 1u : 0u) |
-                                         (inFile.weaponEnabled != LiveSettings.patchKeysInFile.weaponEnabled ? 2u : 0u) |
-                                         (inFile.hideSwapper != LiveSettings.patchKeysInFile.hideSwapper ? 4u : 0u);
+    LiveSettings.lastReload.patchKeyChanges = 0;
+    for (const SettingKey& key : kSettingKeys) {
+        if (key.gate == PatchGate::None) continue;
+        const uint32_t gate = static_cast<uint32_t>(key.gate);
+        if (inFile.byGate[gate] != LiveSettings.patchKeysInFile.byGate[gate])
+            LiveSettings.lastReload.patchKeyChanges |= PatchKeyBit(key.gate);
+        // The start value stays: the patch it chose was made, or not, at attach.
+        std::memcpy(reinterpret_cast<char*>(&next) + key.offset, reinterpret_cast<const char*>(&HudSettings) + key.offset,
+                    sizeof(int32_t));
+    }
     LiveSettings.patchKeysInFile = inFile;
-    next.Icon.HideGameHand = HudSettings.Icon.HideGameHand;
-    next.Weapon.Enabled = HudSettings.Weapon.Enabled;
-    next.Weapon.HideSwapper = HudSettings.Weapon.HideSwapper;
     uint32_t changed = 0;
     for (uint32_t i = 0; i < kSettingKeyCount; ++i) changed += SameValue(kSettingKeys[i], next, HudSettings) ? 0 : 1;
     LiveSettings.lastReload.changedValues = changed;
@@ -251,16 +261,26 @@ void LoadHudSettingsAtStart() {
     LiveSettings.follow.seen = ReadSettingsFileIdentity();
     LiveSettings.follow.looked = 1;
     LiveSettings.follow.lookTick = SettingsClocks.look();
-    if (TooLargeToFollow(LiveSettings.follow.seen)) LogTooLarge(LiveSettings.follow.seen, "holds");
-    if (!LoadHudSettings()) {
-        LiveSettings.follow.retry = 1;
-        HudLogLine line;
-        LogBegin(line, "settings: another program holds the settings file: every key has its default, "
-                       "[Icon] HideGameHand, [Weapon] Enabled and [Weapon] HideSwapper until the next start; "
-                       "the file is read once it can be opened");
-        WriteLogLine(line);
-    }
+    LiveSettings.follow.retry = LoadHudSettings() ? 0 : 1;
     LiveSettings.patchKeysInFile = PatchKeysOf(HudSettings);
+}
+
+void LogSettingsFileAtStart() {
+    if (TooLargeToFollow(LiveSettings.follow.seen)) LogTooLarge(LiveSettings.follow.seen, "holds");
+    if (LiveSettings.follow.retry == 0) return;
+    // "[Icon] HideGameHand, [Weapon] Enabled and [Weapon] HideSwapper": the gate keys.
+    HudLogLine line;
+    LogBegin(line, "settings: another program holds the settings file: every key has its default, ");
+    for (uint32_t gate = 1; gate < kPatchGateCount; ++gate) {
+        const SettingKey& key = PatchGateKey(static_cast<PatchGate>(gate));
+        if (gate > 1) LogText(line, gate + 1 < kPatchGateCount ? ", " : " and ");
+        LogText(line, "[");
+        LogText(line, key.section);
+        LogText(line, "] ");
+        LogText(line, key.key);
+    }
+    LogText(line, " until the next start; the file is read once it can be opened");
+    WriteLogLine(line);
 }
 
 SettingsFileChange FollowSettingsFile() {

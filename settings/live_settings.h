@@ -58,17 +58,17 @@ struct SettingsFollowRecord {
     int32_t frameOverrunByOneStep;
 };
 
-// The keys that choose patches keep their start values in HudSettings; what the file
-// last said of them, to tell a change of one.
+// The keys that choose patches (the gates of the patch list) keep their start values in
+// HudSettings; what the file last said of them, by gate, to tell a change of one.
 struct PatchKeyValues {
-    int32_t hideGameHand, weaponEnabled, hideSwapper;
+    int32_t byGate[kPatchGateCount];  // PatchGate::None's entry stays 0
 };
 
 // What the last completed reload found.
 struct SettingsReloadReport {
     uint32_t completed;       // readings completed since start
     uint32_t changedValues;   // keys whose value differs from the record it replaced
-    uint32_t patchKeyChanges; // bit 0 Icon.HideGameHand, bit 1 Weapon.Enabled, bit 2 Weapon.HideSwapper
+    uint32_t patchKeyChanges; // bit (gate - 1) for each gate key changed in the file (PatchGate)
 };
 
 // What following the file keeps between frames.
@@ -98,6 +98,9 @@ bool SameSettingsFileIdentity(const SettingsFileIdentity& a, const SettingsFileI
 // program gives every key's default (the three patch keys until the next start) and is
 // read again at the first look.
 void LoadHudSettingsAtStart();
+// Once the log is open and the build accepted: what the start's reading found about the
+// file as a whole (too large to follow, or held by another program).
+void LogSettingsFileAtStart();
 
 enum class SettingsFileChange {
     None,            // nothing to do this frame

@@ -14,10 +14,21 @@ struct SettingsFileRecord {
 };
 extern SettingsFileRecord SettingsFile;
 
-// Reads one key of the settings table from SettingsFile.path into its field of `record`: a
-// missing or empty number keeps the field's value (floats) or takes the key's default
-// (integers); a missing text takes the key's default.
-void ReadSettingKey(const SettingKey& key, HudSettingsRecord& record);
+// One value as the profile service gives it, long enough for any message about it: each
+// key's read, and the findings' reads of the per-weapon entries, go through it.
+constexpr uint32_t kSettingValueTextBytes = 4096;
+extern char SettingValueText[kSettingValueTextBytes];
+
+// Reads the raw value text of `key` into SettingValueText; false when the file does not
+// hold the key (SettingValueText then holds no value).
+bool ReadSettingValueText(const SettingKey& key);
+
+// Reads the key of row `index` of the settings table from SettingsFile.path into its field of
+// `record`, with one profile read: a missing or empty number keeps the field's value
+// (floats) or takes the key's default (integers); a missing text takes the key's default;
+// a text or number longer than its field is cut to it. The same read notes the value's
+// findings for the load log (below). A reading of the whole table starts at row 0.
+void ReadSettingKey(uint32_t index, HudSettingsRecord& record);
 
 // Whether the profile service's last answer is a refusal: another program holds the file
 // without sharing it (a sharing violation, 32, or access denied, 5). The service then
@@ -33,6 +44,18 @@ void LoadSettingDefaults(HudSettingsRecord& record);
 // the answer is false.
 bool LoadHudSettings();
 
-// Reads Plugin.Log alone, as LoadHudSettings reads it: whether the load log is written is
-// known before the host build is checked.
-void LoadLogSetting();
+// The findings about each key's value, as its last read noted them: each message ready
+// for the log ("... is read as ..."), in the rules' order. Kept in a pool of this many
+// bytes; a key whose messages did not fit is marked, and its value must be read again to
+// tell them.
+constexpr uint32_t kKeyFindingTextBytes = 8192;
+struct KeyFindingNote {
+    uint16_t start;  // of its first message in the pool
+    uint8_t count;   // messages
+    uint8_t unnoted;  // 1: they did not fit in the pool
+};
+const KeyFindingNote& KeyFindingsOf(uint32_t index);
+// Every key's note emptied: a reading that the file refused leaves no findings to tell.
+void ForgetKeyFindings();
+// Message `n` of the note (zero-terminated).
+const char* KeyFindingMessage(const KeyFindingNote& note, uint32_t n);

@@ -58,6 +58,15 @@ private:
 
 uint32_t Units(uint32_t capacity) { return capacity < kAnswerUnits ? capacity : kAnswerUnits; }
 
+// The last value read through the service: its units in AnswerUnits, and the size it was
+// read with; `copy` is the value as given back, for a read the service did not answer.
+struct LastValueRecord {
+    bool answered;
+    uint32_t count, units;
+    const char* copy;
+};
+LastValueRecord LastValue = {};
+
 uint32_t CopyFallback(const char* fallback, char* value, uint32_t capacity) {
     uint32_t n = 0;
     for (; n + 1 < capacity && fallback[n] != '\0'; ++n) value[n] = fallback[n];
@@ -74,6 +83,7 @@ uint32_t ReadProfileText(const char* section, const char* key, const char* fallb
         return 0;
     }
     // A name the plug-in cannot hold is one the file cannot be asked for: it reads as absent.
+    LastValue = {false, 0, 0, value};
     if (!Widen(section, SectionUnits, sizeof(SectionUnits) / sizeof(wchar_t)) ||
         (key != nullptr && !Widen(key, KeyUnits, kAnswerUnits)) ||
         !Widen(fallback, FallbackUnits, sizeof(FallbackUnits) / sizeof(wchar_t)))
@@ -82,9 +92,26 @@ uint32_t ReadProfileText(const char* section, const char* key, const char* fallb
     const DWORD count = GetPrivateProfileStringW(SectionUnits, key != nullptr ? KeyUnits : nullptr, FallbackUnits,
                                                  AnswerUnits, units, file);
     const KeptError kept;
+    if (key != nullptr) LastValue = {true, count, units, value};
     // The service answers size - 1 for a value cut to fit, size - 2 for a cut list.
     if (key != nullptr) return Narrow(count, value, capacity, 1, count + 1 >= units);
     return Narrow(count, value, capacity, 2, count + 2 >= units);
+}
+
+void NarrowLastProfileValue(char* value, uint32_t capacity) {
+    if (capacity < 2) {
+        if (capacity == 1) value[0] = '\0';
+        return;
+    }
+    if (!LastValue.answered || capacity > LastValue.units) {
+        CopyFallback(LastValue.copy, value, capacity);
+        return;
+    }
+    const KeptError kept;
+    // A read of `capacity` units gets the answer's first capacity - 1 units, and is cut
+    // when the answer reaches them.
+    const uint32_t count = LastValue.count < capacity - 1 ? LastValue.count : capacity - 1;
+    Narrow(count, value, capacity, 1, LastValue.count + 1 >= capacity);
 }
 
 uint32_t ReadProfileSectionNames(char* names, uint32_t capacity, const wchar_t* file) {

@@ -16,5 +16,10 @@
 uint32_t ReadProfileText(const char* section, const char* key, const char* fallback, char* value, uint32_t capacity,
                          const wchar_t* file);
 
+// The value of the last ReadProfileText of a key again, in `capacity` bytes (at most the
+// last read's), cut exactly as a read of that capacity would have cut it: one profile call
+// gives a key's whole text and its field's value. The last error is kept.
+void NarrowLastProfileValue(char* value, uint32_t capacity);
+
 // GetPrivateProfileSectionNamesW's list in `capacity` bytes, the same way.
 uint32_t ReadProfileSectionNames(char* names, uint32_t capacity, const wchar_t* file);

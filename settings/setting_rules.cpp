@@ -136,79 +136,21 @@ void WriteReadAs(MessageWriter& w, const SettingKey& key, const NumberText& n) {
     w.Text(n.text + from, to - from);
 }
 
-// Sizes and scales: zero or below draws nothing sensible, and a size measured in screens
-// draws nothing sensible beyond two of them. Positions: far off the screen below -1 or
-// above 2; three of them give negative values a meaning of their own. (Gaps may be
-// negative on purpose, to overlap pieces: no rule.)
-// Switches take 1 for on and 0 for off.
-enum class ValueRange : uint8_t { Any, Positive, Position, PositionOrNegative, Switch };
-// What a key's number counts: screen heights, screen widths, or something else (a
-// multiple of another size, a text scale), for which no screen limit applies.
-enum class ValueUnit : uint8_t { Other, ScreenHeight, ScreenWidth };
-struct RangedKey {
-    const char* section;
-    const char* key;
-    ValueRange range;
-    ValueUnit unit;
-};
-const RangedKey kRangedKeys[] = {
-    {"Icon", "Enabled", ValueRange::Switch, ValueUnit::Other},
-    {"Icon", "HideGameHand", ValueRange::Switch, ValueUnit::Other},
-    {"Icon", "InsaneAtRadar", ValueRange::Switch, ValueUnit::Other},
-    {"Icon", "Height", ValueRange::Positive, ValueUnit::ScreenHeight},
-    {"Icon", "Y", ValueRange::Position, ValueUnit::ScreenHeight},
-    {"Bars", "X", ValueRange::PositionOrNegative, ValueUnit::ScreenWidth},
-    {"Bars", "Y", ValueRange::PositionOrNegative, ValueUnit::ScreenHeight},
-    {"Bars", "Width", ValueRange::Positive, ValueUnit::ScreenHeight},
-    {"Bars", "Height", ValueRange::Positive, ValueUnit::ScreenHeight},
-    {"Weapon", "Enabled", ValueRange::Switch, ValueUnit::Other},
-    {"Weapon", "UpperCaseNames", ValueRange::Switch, ValueUnit::Other},
-    {"Weapon", "HideSwapper", ValueRange::Switch, ValueUnit::Other},
-    {"Weapon", "IconStyle", ValueRange::Switch, ValueUnit::Other},
-    {"Weapon", "BoxWidth", ValueRange::Positive, ValueUnit::ScreenHeight},
-    {"Weapon", "BoxHeight", ValueRange::Positive, ValueUnit::ScreenHeight},
-    {"Weapon", "IconHeight", ValueRange::Positive, ValueUnit::Other},
-    {"Weapon", "WideIconHeight", ValueRange::Positive, ValueUnit::Other},
-    {"Weapon", "RightMargin", ValueRange::PositionOrNegative, ValueUnit::ScreenWidth},
-    {"Weapon", "NameWidth", ValueRange::Positive, ValueUnit::ScreenHeight},
-    {"Weapon", "NameHeight", ValueRange::Positive, ValueUnit::ScreenHeight},
-    {"Weapon", "AmmoWidth", ValueRange::Positive, ValueUnit::ScreenHeight},
-    {"Weapon", "AmmoHeight", ValueRange::Positive, ValueUnit::ScreenHeight},
-    {"Weapon", "NameTextScale", ValueRange::Positive, ValueUnit::Other},
-    {"Weapon", "AmmoTextScale", ValueRange::Positive, ValueUnit::Other},
-    {"Weapon", "ZarnIconScale", ValueRange::Positive, ValueUnit::Other},
-    {"Plugin", "Log", ValueRange::Switch, ValueUnit::Other},
-    {"Plugin", "LiveReload", ValueRange::Switch, ValueUnit::Other},
-};
-
-const RangedKey* FindRangedKey(const SettingKey& key) {
-    for (const RangedKey& r : kRangedKeys)
-        if (SettingNamesEqual(r.section, key.section) && SettingNamesEqual(r.key, key.key)) return &r;
-    return nullptr;
-}
-
-ValueRange RangeOf(const SettingKey& key) {
-    const RangedKey* r = FindRangedKey(key);
-    return r == nullptr ? ValueRange::Any : r->range;
-}
-
-ValueUnit UnitOf(const SettingKey& key) {
-    const RangedKey* r = FindRangedKey(key);
-    return r == nullptr ? ValueUnit::Other : r->unit;
-}
-
-// "screen heights": what the unit is called in messages.
+// "in screen heights": what a key's unit is called in messages.
 const char* UnitName(const SettingKey& key) {
-    switch (UnitOf(key)) {
-        case ValueUnit::ScreenHeight: return "in screen heights";
-        case ValueUnit::ScreenWidth: return "in screen widths";
-        case ValueUnit::Other: break;
+    switch (key.unit) {
+        case KeyUnit::ScreenHeight: return "in screen heights";
+        case KeyUnit::ScreenWidth: return "in screen widths";
+        case KeyUnit::Other: break;
     }
     return "in its own unit";
 }
 
 // The most screens a size or position can sensibly span.
 constexpr float kScreensAtMost = 2.0f;
+
+// A key whose value is a fraction 0..1 that the loader holds to (a threshold, an opacity).
+bool IsFractionKey(const SettingKey& key) { return key.rule == KeyRule::Threshold || key.rule == KeyRule::UnitClamped; }
 
 struct WeaponSection {
     const char* name;
@@ -282,19 +224,7 @@ bool SettingNamesEqual(const char* a, const char* b) { return SameTextIgnoringAs
 
 namespace {
 
-bool IsPaletteKey(const SettingKey& key) {
-    return SettingNamesEqual(key.section, "Bars") && SettingNamesEqual(key.key, "Palette");
-}
-
-// The palette's colour for a colour key, or null for any other key.
-const SettingColour* PaletteColour(const BarPalette& palette, const SettingKey& key) {
-    const uint32_t offset = key.offset;
-    if (offset == offsetof(HudSettingsRecord, Bars.HealthHighColour)) return &palette.high;
-    if (offset == offsetof(HudSettingsRecord, Bars.HealthMidColour)) return &palette.mid;
-    if (offset == offsetof(HudSettingsRecord, Bars.HealthLowColour)) return &palette.low;
-    if (offset == offsetof(HudSettingsRecord, Bars.SecondColour)) return &palette.second;
-    return nullptr;
-}
+bool IsPaletteKey(const SettingKey& key) { return key.rule == KeyRule::Palette; }
 
 // A float key's initial value (the field is a float of the record).
 float InitialFloat(const SettingKey& key) {
@@ -368,19 +298,18 @@ uint32_t CheckSettingValue(const SettingKey& key, const char* raw) {
     }
     const float value = static_cast<float>(n.value);
     if (SettingFloatInRange(key, value) != value) found |= SettingRuleBit(SettingRule::OutOfRange);
-    switch (RangeOf(key)) {
-        case ValueRange::Any:
-        case ValueRange::Switch: break;
-        case ValueRange::Positive:
+    switch (key.rule) {
+        case KeyRule::Positive:
             if (!(value > 0.0f)) found |= SettingRuleBit(SettingRule::NotPositive);
-            if (value > kScreensAtMost && UnitOf(key) != ValueUnit::Other) found |= SettingRuleBit(SettingRule::TooLarge);
+            if (value > kScreensAtMost && key.unit != KeyUnit::Other) found |= SettingRuleBit(SettingRule::TooLarge);
             break;
-        case ValueRange::Position:
+        case KeyRule::Position:
             if (value < -1.0f || value > kScreensAtMost) found |= SettingRuleBit(SettingRule::OffScreen);
             break;
-        case ValueRange::PositionOrNegative:
+        case KeyRule::PositionOrNegative:
             if (value > kScreensAtMost) found |= SettingRuleBit(SettingRule::OffScreen);
             break;
+        default: break;
     }
     return found;
 }
@@ -496,7 +425,7 @@ uint32_t DescribeSettingValue(SettingRule rule, const SettingKey& key, const cha
             w.Text(" is far outside the screen: this key counts ");
             w.Text(UnitName(key));
             w.Text(", 0 to 1 across it");
-            if (RangeOf(key) == ValueRange::PositionOrNegative) w.Text(" (or negative for the automatic place)");
+            if (key.rule == KeyRule::PositionOrNegative) w.Text(" (or negative for the automatic place)");
             break;
         case SettingRule::TooLarge:
             w.Quoted(n.text);
@@ -518,10 +447,8 @@ uint32_t DescribeSettingValue(SettingRule rule, const SettingKey& key, const cha
             w.Text(" is not a colour (three whole numbers 0 to 255, separated by commas): the palette's colour is "
                    "used instead (");
             for (int32_t p = 0; p < kBarPaletteCount; ++p) {
-                const SettingColour* colour = PaletteColour(kBarPalettes[p], key);
-                if (colour == nullptr) break;
                 if (p > 0) w.Text(", ");
-                w.Colour(*colour);
+                w.Colour(PaletteColourOf(key, p));
                 w.Text(" with Palette=");
                 w.Integer(p);
             }
@@ -546,7 +473,7 @@ uint32_t DescribeSettingValue(SettingRule rule, const SettingKey& key, const cha
             }
             const float used = SettingFloatInRange(key, static_cast<float>(n.value));
             w.Text(" is outside 0 to 1: ");
-            if (key.range == SettingRange::UnitOrInitial) {
+            if (key.rule == KeyRule::Threshold) {
                 w.Text("the default, ");
                 w.Fraction(InitialFloat(key));
                 w.Text(", is used instead");
@@ -598,9 +525,7 @@ uint32_t DescribeSettingAdvice(const SettingKey& key, const char* raw, char* out
         if (count == 3 && fits) {
             colour = {static_cast<uint8_t>(parts[0]), static_cast<uint8_t>(parts[1]), static_cast<uint8_t>(parts[2]), 0};
         } else {
-            const SettingColour* classic = PaletteColour(kBarPalettes[0], key);
-            if (classic == nullptr) return 0;
-            colour = *classic;
+            colour = PaletteColourOf(key, 0);  // the classic palette's
         }
         w.Text("write ");
         w.Colour(colour);
@@ -616,9 +541,9 @@ uint32_t DescribeSettingAdvice(const SettingKey& key, const char* raw, char* out
             if (*p == '%') return true;
         return false;
     }();
-    const bool fraction = key.range != SettingRange::Any || UnitOf(key) != ValueUnit::Other;
+    const bool fraction = IsFractionKey(key) || key.unit != KeyUnit::Other;
     const float hundredth = static_cast<float>(n.value / 100.0);
-    const float limit = key.range != SettingRange::Any ? 1.0f : kScreensAtMost;
+    const float limit = IsFractionKey(key) ? 1.0f : kScreensAtMost;
     if (key.kind == SettingKind::Float && (percent || (fraction && n.value >= 10.0)) && hundredth > 0.0f &&
         hundredth <= limit) {
         w.Text("write ");
@@ -656,31 +581,40 @@ uint32_t DescribeSettingAdvice(const SettingKey& key, const char* raw, char* out
     for (uint32_t k = 0; k < n.taken; ++k) hasDigit = hasDigit || IsDigit(n.text[k]);
     const float value = static_cast<float>(n.value);
     const bool usable = hasDigit && SettingFloatInRange(key, value) == value && value > -1.0f &&
-                        !(RangeOf(key) == ValueRange::Positive && !(value > 0.0f)) && !(value > kScreensAtMost);
+                        !(key.rule == KeyRule::Positive && !(value > 0.0f)) && !(value > kScreensAtMost);
     w.Text("write ");
     if (usable) {
         w.Number(value);
     } else {
-        w.Text(key.range != SettingRange::Any ? "a number from 0 to 1, such as " : "a number such as ");
+        w.Text(IsFractionKey(key) ? "a number from 0 to 1, such as " : "a number such as ");
         w.Number(InitialFloat(key), false);
         w.Text(" (the default)");
     }
     return w.length;
 }
 
-bool IsSwitchKey(const SettingKey& key) { return RangeOf(key) == ValueRange::Switch; }
+bool IsSwitchKey(const SettingKey& key) { return key.rule == KeyRule::Switch; }
 
 bool DescribeBarThresholds(const HudSettingsRecord::BarsSection& bars, char* out, uint32_t capacity) {
     MessageWriter w(out, capacity);
     const BarLook look = ResolveBarLook(bars);
     if (look.thresholdsKept) return false;
-    w.Text("HealthLow ");
+    const char* const mid = kSettingKeys[kHealthMidKeyIndex].key;
+    const char* const low = kSettingKeys[kHealthLowKeyIndex].key;
+    w.Text(low);
+    w.Char(' ');
     w.Fraction(bars.HealthLow);
-    w.Text(" is above HealthMid ");
+    w.Text(" is above ");
+    w.Text(mid);
+    w.Char(' ');
     w.Fraction(bars.HealthMid);
-    w.Text(": both keep their defaults, HealthMid ");
+    w.Text(": both keep their defaults, ");
+    w.Text(mid);
+    w.Char(' ');
     w.Fraction(look.healthMid);
-    w.Text(" and HealthLow ");
+    w.Text(" and ");
+    w.Text(low);
+    w.Char(' ');
     w.Fraction(look.healthLow);
     return true;
 }

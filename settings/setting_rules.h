@@ -11,6 +11,7 @@
 // the same way through CheckSettingName and DescribeSettingName.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "settings/hud_settings.h"
@@ -90,8 +91,17 @@ uint32_t DescribeSettingAdvice(const SettingKey& key, const char* raw, char* out
 bool IsSwitchKey(const SettingKey& key);
 uint32_t DescribeWeaponEntry(SettingRule rule, const char* section, const char* key, const char* value,
                              char* out, uint32_t capacity);
-// HealthLow above HealthMid, as loaded: both are replaced by their defaults. Writes the
-// message (as DescribeSettingValue does) and answers true; false when they are in order.
+// The rows of the two health thresholds, which the bars use only in order: the finding
+// about their order is the low one's.
+inline constexpr uint32_t kHealthMidKeyIndex =
+    SettingKeyIndexAt(static_cast<uint32_t>(offsetof(HudSettingsRecord, Bars.HealthMid)));
+inline constexpr uint32_t kHealthLowKeyIndex =
+    SettingKeyIndexAt(static_cast<uint32_t>(offsetof(HudSettingsRecord, Bars.HealthLow)));
+static_assert(kHealthMidKeyIndex < kSettingKeyCount && kHealthLowKeyIndex < kSettingKeyCount, "the thresholds have rows");
+
+// The low threshold above the mid one, as loaded: both are replaced by their defaults.
+// Writes the message (as DescribeSettingValue does) and answers true; false when they are
+// in order.
 bool DescribeBarThresholds(const HudSettingsRecord::BarsSection& bars, char* out, uint32_t capacity);
 uint32_t DescribeSettingName(SettingRule rule, const char* section, const char* key, const char* nearest,
                              char* out, uint32_t capacity);

@@ -18,13 +18,7 @@ namespace {
 // the log says so.
 char SectionNames[4096];
 char KeyNames[8192];
-// One value as the profile service gives it, long enough for any message about it.
-char RawValue[4096];
 char Message[400];
-// What a key's lookup gives when the file does not hold the key: no value can be this.
-constexpr char kAbsent[] = "\x01\x02";
-
-bool IsAbsent(const char* value) { return value[0] == kAbsent[0] && value[1] == kAbsent[1] && value[2] == '\0'; }
 
 // The findings already in the log, by a hash of their line, so that a reading after an
 // edit writes only the new ones. Past this many, every further finding is written.
@@ -134,14 +128,22 @@ bool SeenBefore(const char* section) {
     return false;
 }
 
-void LogValueRules(const SettingKey& key) {
+// The findings of one key's value, as its one read noted them; read again only when they
+// did not fit in the notes' pool.
+void LogValueRules(uint32_t index) {
+    const SettingKey& key = kSettingKeys[index];
+    const KeyFindingNote& note = KeyFindingsOf(index);
+    if (note.unnoted == 0) {
+        for (uint32_t n = 0; n < note.count; ++n) LogFinding(key.section, key.key, KeyFindingMessage(note, n));
+        return;
+    }
     SetLastError(0);
-    ReadProfileText(key.section, key.key, kAbsent, RawValue, sizeof(RawValue), SettingsFile.path);
-    if (Refused() || IsAbsent(RawValue)) return;
-    const uint32_t found = CheckSettingValue(key, RawValue);
+    const bool present = ReadSettingValueText(key);
+    if (Refused() || !present) return;
+    const uint32_t found = CheckSettingValue(key, SettingValueText);
     for (uint32_t r = 0; r < 32; ++r) {
         if ((found & (1u << r)) == 0) continue;
-        DescribeSettingValue(static_cast<SettingRule>(r), key, RawValue, Message, sizeof(Message));
+        DescribeSettingValue(static_cast<SettingRule>(r), key, SettingValueText, Message, sizeof(Message));
         LogFinding(key.section, key.key, Message);
     }
 }
@@ -149,14 +151,14 @@ void LogValueRules(const SettingKey& key) {
 // One entry of a per-weapon section: its value is read, one profile call.
 void LogWeaponEntry(const char* section, const char* key) {
     SetLastError(0);
-    ReadProfileText(section, key, "", RawValue, sizeof(RawValue), SettingsFile.path);
+    ReadProfileText(section, key, "", SettingValueText, sizeof(SettingValueText), SettingsFile.path);
     if (Refused()) return;
-    const uint32_t found = CheckWeaponEntry(section, key, RawValue);
+    const uint32_t found = CheckWeaponEntry(section, key, SettingValueText);
     // In the checker's order: the key, then the value.
     constexpr SettingRule kRules[] = {SettingRule::WeaponKeyLong, SettingRule::TextCut};
     for (const SettingRule rule : kRules) {
         if ((found & SettingRuleBit(rule)) == 0) continue;
-        DescribeWeaponEntry(rule, section, key, RawValue, Message, sizeof(Message));
+        DescribeWeaponEntry(rule, section, key, SettingValueText, Message, sizeof(Message));
         LogFinding(section, key, Message);
     }
 }
@@ -212,14 +214,15 @@ bool StepSettingsFindings() {
     }
     // The keys read at start-up, in the loader's order.
     if (FindingStep < kSettingKeyCount) {
-        LogValueRules(kSettingKeys[FindingStep++]);
+        LogValueRules(FindingStep++);
         return FindingsRefused;
     }
     // Everything else in the file, section by section in the file's order.
     if (FindingStep == kSettingKeyCount) {
         ++FindingStep;
         // The one rule about two keys together, on the values as loaded.
-        if (DescribeBarThresholds(HudSettings.Bars, Message, sizeof(Message))) LogFinding("Bars", "HealthLow", Message);
+        if (DescribeBarThresholds(HudSettings.Bars, Message, sizeof(Message)))
+            LogFinding(kSettingKeys[kHealthLowKeyIndex].section, kSettingKeys[kHealthLowKeyIndex].key, Message);
         SetLastError(0);
         const DWORD length = ReadProfileSectionNames(SectionNames, sizeof(SectionNames), SettingsFile.path);
         if (Refused()) return true;

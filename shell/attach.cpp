@@ -29,13 +29,6 @@ uint32_t AddressOf(T* routineOrTable) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(routineOrTable));
 }
 
-// A value the weapon routine must hold before any of it is changed.
-struct ExpectedHostValue {
-    uintptr_t address;
-    uint32_t bytes;  // 4: a 32-bit word, 1: a byte
-    uint32_t expected;
-};
-
 // What was found at a compared place: the byte or the word.
 uint32_t HostValue(uintptr_t address, uint32_t bytes) {
     return bytes == 1 ? HostByte(address) : HostWord(address);
@@ -130,53 +123,48 @@ void LogStart(HMODULE module) {
     WriteLogLine(line);
 }
 
-HostPatchSite SlotSite(uintptr_t slot) { return {slot, 4, slot}; }
-// The 5-byte instruction's protection is lifted; its 4-byte operand after the opcode is written.
-HostPatchSite OperandSite(uintptr_t instruction) { return {instruction, 5, instruction + 1}; }
+// The protection of a slot's word is lifted; of an instruction, its 5 bytes, whose 4-byte
+// operand after the opcode is written.
+HostPatchSite SiteOf(const HostPatchRow& row) {
+    if (row.kind == PatchKind::Slot) return {row.address, 4, row.address};
+    return {row.address, 5, PatchWordAddress(row)};
+}
 
-// The six values the weapon routine must hold before any of it is changed, in the order
-// they are compared.
-constexpr ExpectedHostValue kWeaponGroupValues[] = {
-    {kWeaponSpriteCallSite, 1, kOpcodeCallRel32},          // E8: call rel32
-    {kWeaponSpriteCallSite + 1, 4, kExpectedSpriteCallDisplacement},
-    {kSlotColourPushSite1, 1, kOpcodePushImm32},           // 68: push imm32
-    {kSlotColourPushSite1 + 1, 4, kHostSlotColourTable},
-    {kSlotColourPushSite2, 1, kOpcodePushImm32},
-    {kSlotColourPushSite2 + 1, 4, kHostSlotColourTable},
-};
+// What each patch's place receives: the plug-in's routine or table for a slot or a push,
+// the displacement that reaches the plug-in's routine for a call.
+uint32_t ReplacementWord(const HostPatchRow& row) {
+    uint32_t target = 0;
+    switch (row.step) {
+        case 1: target = AddressOf(FrameHook); break;
+        case 2: target = AddressOf(HandHook); break;
+        case 3: target = AddressOf(WeaponHudHook); break;
+        case 4: target = AddressOf(SwapperHook); break;
+        case 5: target = AddressOf(DrawWeaponBox); break;
+        case 6: target = AddressOf(FlushPendingTexts); break;
+        case 7:
+        case 8: target = AddressOf(SlotColourTable); break;
+    }
+    return row.kind == PatchKind::Call ? CallDisplacement(row.address, target) : target;
+}
 
-// Whether all six hold; when not, `line` says which differ.
-bool WeaponGroupTest(HudLogLine& line) {
+// Whether every GroupTest member of the group holds the game's own opcode and word, in
+// the rows' order; when not, `line` says which differ.
+bool GroupTest(PatchGroup group, HudLogLine& line) {
     bool holds = true;
-    for (const ExpectedHostValue& value : kWeaponGroupValues) {
-        const uint32_t found = HostValue(value.address, value.bytes);
-        if (found == value.expected) continue;
+    auto compare = [&](uintptr_t address, uint32_t bytes, uint32_t expected) {
+        const uint32_t found = HostValue(address, bytes);
+        if (found == expected) return;
         LogText(line, holds ? ": " : "; ");
-        LogFoundValue(line, value.address, value.bytes, found, value.expected);
+        LogFoundValue(line, address, bytes, found, expected);
         holds = false;
+    };
+    for (const HostPatchRow& row : kHostPatches) {
+        if (row.group != group || row.check != PatchCheck::GroupTest) continue;
+        if (row.kind != PatchKind::Slot) compare(row.address, 1, PatchOpcode(row.kind));
+        compare(PatchWordAddress(row), 4, row.expected);
     }
     return holds;
 }
-
-// The patch list by step: its name for the log, and what the player sees in the game when
-// it is left out (the first such sentence goes into the start notice).
-struct PatchStepText {
-    const char* name;
-    const char* seenWhenLeftOut;
-};
-const PatchStepText kPatchSteps[9] = {
-    {"", ""},
-    {"frame slot", "no bars, stance icon or live reading of saves"},
-    {"hand icon slot", "the game's hand icon still shows"},
-    {"weapon HUD slot", "the weapon box may be missing in some frames"},
-    {"swapper slot", "the game's weapon swapper still shows"},
-    // The group's test failed or its first site was not written: the game draws its own
-    // sprite, and the fallback still draws the box beside it.
-    {"weapon sprite call", "the weapon box is drawn beside the game's own weapon sprite"},
-    {"end-of-sprites call", "the weapon box shows no name or ammunition"},
-    {"first slot colour push", "the weapon box takes the game's own slot colours"},
-    {"second slot colour push", "the weapon box takes the game's own slot colours"},
-};
 
 // The patches that their settings asked for and that were left out, for the start notice.
 struct PatchesLeftOutRecord {
@@ -185,46 +173,79 @@ struct PatchesLeftOutRecord {
 };
 PatchesLeftOutRecord PatchesLeftOut = {};
 
-void NoteLeftOut(int step) {
-    if (PatchesLeftOut.count++ == 0) PatchesLeftOut.firstStep = step;
+void NoteLeftOut(const HostPatchRow& row) {
+    if (PatchesLeftOut.count++ == 0) PatchesLeftOut.firstStep = row.step;
 }
 
-void BeginPatchLine(HudLogLine& line, int step) {
+void BeginPatchLine(HudLogLine& line, const HostPatchRow& row) {
     LogBegin(line, "patch ");
-    LogDecimal(line, step);
+    LogDecimal(line, row.step);
     LogText(line, " (");
-    LogText(line, kPatchSteps[step].name);
+    LogText(line, row.name);
     LogText(line, "): ");
 }
 
-void LogPatchOff(int step, const char* key, int32_t value) {
+void LogPatchOff(const HostPatchRow& row, const SettingKey& key, int32_t value) {
     HudLogLine line;
-    BeginPatchLine(line, step);
+    BeginPatchLine(line, row);
     LogText(line, "off by its setting, ");
-    LogText(line, key);
+    LogText(line, key.section);
+    LogText(line, ".");
+    LogText(line, key.key);
     LogText(line, "=");
     LogDecimal(line, value);
     WriteLogLine(line);
 }
 
-void LogPatchNotTried(int step, const char* why) {
+// Why the rest of a group is not tried.
+enum class GroupEnd : uint8_t { No, TestFailed, AnchorNotMade };
+
+// "the weapon routine's test failed", as the log names the group.
+void LogGroupTestFailed(HudLogLine& line, PatchGroup group) {
+    (void)group;  // the one group there is
+    LogText(line, "the weapon routine's test failed");
+}
+
+void LogPatchNotTried(const HostPatchRow& row, GroupEnd why, const HostPatchRow& anchor) {
     HudLogLine line;
-    BeginPatchLine(line, step);
+    BeginPatchLine(line, row);
     LogText(line, "not tried: ");
-    LogText(line, why);
+    if (why == GroupEnd::TestFailed) {
+        LogGroupTestFailed(line, row.group);
+        LogText(line, " (patch ");
+        LogDecimal(line, anchor.step);
+        LogText(line, ")");
+    } else {
+        LogText(line, "patch ");
+        LogDecimal(line, anchor.step);
+        LogText(line, " was not made, which ends the group");
+    }
     WriteLogLine(line);
 }
 
-// Makes one patch and logs its outcome; returns whether it was made.
-bool Patch(int step, const HostPatchSite& site, uint32_t expected, uint32_t value) {
-    const PatchResult result = PatchHostWord(site, expected, value);
+// Makes one patch and logs its outcome; returns whether it was made. An instruction
+// compared at the write is left alone when its opcode is not the game's.
+bool Patch(const HostPatchRow& row) {
     HudLogLine line;
-    BeginPatchLine(line, step);
+    BeginPatchLine(line, row);
+    if (row.kind != PatchKind::Slot && row.check == PatchCheck::AtWrite) {
+        const uint8_t opcode = HostByte(row.address);
+        if (opcode != PatchOpcode(row.kind)) {
+            LogText(line, "skipped, ");
+            LogFoundValue(line, row.address, 1, opcode, PatchOpcode(row.kind));
+            LogText(line, "; another plug-in may have changed it");
+            WriteLogLine(line);
+            NoteLeftOut(row);
+            return false;
+        }
+    }
+    const HostPatchSite site = SiteOf(row);
+    const PatchResult result = PatchHostWord(site, row.expected, ReplacementWord(row));
     if (result.outcome == PatchOutcome::Made) {
         LogText(line, "installed");
     } else if (result.outcome == PatchOutcome::HeldOther) {
         LogText(line, "skipped, ");
-        LogFoundValue(line, site.wordAddress, 4, result.found, expected);
+        LogFoundValue(line, site.wordAddress, 4, result.found, row.expected);
         LogText(line, "; another plug-in may have changed it");
     } else {
         LogText(line, "skipped, the memory protection could not be changed (error ");
@@ -232,72 +253,47 @@ bool Patch(int step, const HostPatchSite& site, uint32_t expected, uint32_t valu
         LogText(line, ")");
     }
     WriteLogLine(line);
-    if (result.outcome != PatchOutcome::Made) NoteLeftOut(step);
+    if (result.outcome != PatchOutcome::Made) NoteLeftOut(row);
     return result.outcome == PatchOutcome::Made;
 }
 
-// Returns whether any patch was made.
+// Every patch in the rows' order, each behind its gate; a group behind its test and its
+// anchor. Returns whether any patch was made.
 bool InstallHooks() {
-    const HudSettingsRecord& settings = HudSettings;
     bool patched = false;
-
-    // 1. The per-frame driver, in HostHudDraw's slot (its value was checked with the build).
-    patched |= Patch(1, SlotSite(kHudSlotHudDraw), kHostHudDrawAddress, AddressOf(FrameHook));
-    // 2. The hand icon is hidden.
-    if (settings.Icon.HideGameHand != 0)
-        patched |= Patch(2, SlotSite(kHudSlotHandDraw), kHostHandDrawAddress, AddressOf(HandHook));
-    else
-        LogPatchOff(2, "Icon.HideGameHand", settings.Icon.HideGameHand);
-    // 3. The weapon HUD routine is run by WeaponHudHook, which adds the fallback after it.
-    if (settings.Weapon.Enabled != 0)
-        patched |= Patch(3, SlotSite(kHudSlotWeaponHudDraw), kHostWeaponHudDrawAddress, AddressOf(WeaponHudHook));
-    else
-        LogPatchOff(3, "Weapon.Enabled", settings.Weapon.Enabled);
-    // 4. The swapper is hidden.
-    if (settings.Weapon.HideSwapper != 0)
-        patched |= Patch(4, SlotSite(kHudSlotSwapperDraw), kHostSwapperDrawAddress, AddressOf(SwapperHook));
-    else
-        LogPatchOff(4, "Weapon.HideSwapper", settings.Weapon.HideSwapper);
-
-    if (settings.Weapon.Enabled == 0) {
-        for (int step = 5; step <= 8; ++step) LogPatchOff(step, "Weapon.Enabled", settings.Weapon.Enabled);
-        return patched;
+    // The group under way: its anchor, and whether the rest of it is tried.
+    const HostPatchRow* anchor = nullptr;
+    GroupEnd groupEnd = GroupEnd::No;
+    for (const HostPatchRow& row : kHostPatches) {
+        if (row.gate != PatchGate::None) {
+            const SettingKey& key = PatchGateKey(row.gate);
+            const int32_t value = SettingInteger(key, HudSettings);
+            if (value == 0) {
+                LogPatchOff(row, key, value);
+                continue;
+            }
+        }
+        if (row.anchor) {
+            anchor = &row;
+            groupEnd = GroupEnd::No;
+            HudLogLine line;
+            BeginPatchLine(line, row);
+            LogText(line, "not tried: ");
+            LogGroupTestFailed(line, row.group);
+            if (!GroupTest(row.group, line)) {
+                WriteLogLine(line);
+                NoteLeftOut(row);
+                groupEnd = GroupEnd::TestFailed;
+                continue;
+            }
+        } else if (row.group != PatchGroup::Alone && anchor != nullptr && groupEnd != GroupEnd::No) {
+            LogPatchNotTried(row, groupEnd, *anchor);
+            continue;
+        }
+        const bool made = Patch(row);
+        patched |= made;
+        if (row.anchor && !made) groupEnd = GroupEnd::AnchorNotMade;
     }
-    HudLogLine groupLine;
-    BeginPatchLine(groupLine, 5);
-    LogText(groupLine, "not tried: the weapon routine's test failed");
-    if (!WeaponGroupTest(groupLine)) {
-        WriteLogLine(groupLine);
-        NoteLeftOut(5);
-        for (int step = 6; step <= 8; ++step) LogPatchNotTried(step, "the weapon routine's test failed (patch 5)");
-        return patched;
-    }
-
-    // 5. The weapon sprite call draws the weapon box instead. When this site cannot be
-    //    written, nothing else in the routine is touched.
-    const uint32_t boxDisplacement = CallDisplacement(kWeaponSpriteCallSite, AddressOf(DrawWeaponBox));
-    if (!Patch(5, OperandSite(kWeaponSpriteCallSite), kExpectedSpriteCallDisplacement, boxDisplacement)) {
-        for (int step = 6; step <= 8; ++step) LogPatchNotTried(step, "patch 5 was not made, which ends the group");
-        return patched;
-    }
-    patched = true;
-    // 6. The call that closes the sprites also prints the box's texts (E8: call rel32).
-    const uint8_t endSpritesOpcode = HostByte(kWeaponEndSpritesCallSite);
-    if (endSpritesOpcode == kOpcodeCallRel32) {
-        Patch(6, OperandSite(kWeaponEndSpritesCallSite), kExpectedEndSpritesCallDisplacement,
-              CallDisplacement(kWeaponEndSpritesCallSite, AddressOf(FlushPendingTexts)));
-    } else {
-        HudLogLine line;
-        BeginPatchLine(line, 6);
-        LogText(line, "skipped, ");
-        LogFoundValue(line, kWeaponEndSpritesCallSite, 1, endSpritesOpcode, kOpcodeCallRel32);
-        LogText(line, "; another plug-in may have changed it");
-        WriteLogLine(line);
-        NoteLeftOut(6);
-    }
-    // 7, 8. Both pushes of the slot colour table point at the plug-in's own.
-    Patch(7, OperandSite(kSlotColourPushSite1), kHostSlotColourTable, AddressOf(SlotColourTable));
-    Patch(8, OperandSite(kSlotColourPushSite2), kHostSlotColourTable, AddressOf(SlotColourTable));
     return patched;
 }
 
@@ -313,16 +309,17 @@ void PinModule() {
 
 extern "C" BOOL WINAPI OnAttach(HINSTANCE module, DWORD reason, LPVOID) {
     if (reason != DLL_PROCESS_ATTACH) return TRUE;
-    // The settings path and the one key Plugin.Log come first, so that the log can say
-    // why a build was refused; neither changes anything in the game.
+    // The settings come first, so that the log can say why a build was refused; reading
+    // them changes nothing in the game. Each key is read once: its value, and what the
+    // log's findings say of it.
     BuildSettingsPath(module);
-    LoadLogSetting();
+    LoadHudSettingsAtStart();
     if (HudSettings.Plugin.Log != 0) LogStart(module);
     if (!HostBuildCheck()) return TRUE;
-    LoadHudSettingsAtStart();
+    LogSettingsFileAtStart();
     if (InstallHooks()) PinModule();
     LogSettingsFindings();
-    PostStartNotice(PatchesLeftOut.count != 0 ? kPatchSteps[PatchesLeftOut.firstStep].seenWhenLeftOut : nullptr,
+    PostStartNotice(PatchesLeftOut.count != 0 ? kHostPatches[PatchesLeftOut.firstStep - 1].seenWhenLeftOut : nullptr,
                     PatchesLeftOut.count);
     return TRUE;
 }

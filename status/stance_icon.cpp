@@ -52,8 +52,8 @@ const char* StancePictureName(HostPlayer* player) {
     // A negative state read as unsigned is out of range too.
     const uint32_t state = static_cast<uint32_t>(player->contextState);
     if (state < static_cast<uint32_t>(kContextStateCount) &&
-        (player->statusFlags & kContextIconSuppressed) == 0 && HudSettings.ContextIcons[state][0] != '\0') {
-        name = HudSettings.ContextIcons[state];
+        (player->statusFlags & kContextIconSuppressed) == 0 && ContextIcon(HudSettings, state)[0] != '\0') {
+        name = ContextIcon(HudSettings, state);
     }
     return name;
 }

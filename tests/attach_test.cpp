@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/host_interface.h"
 #include "core/hud_log.h"
 #include "tests/host_test.h"
 
@@ -66,6 +67,26 @@ bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
 }
 
 using AttachTest = HostTest;
+
+// The patch rows against the simulated host's own map of the build: each row's word is
+// where the map puts it and holds the map's value, and an instruction's opcode is the
+// one the simulated host's code has there.
+TEST_F(AttachTest, PatchRowsAreThePlacesOfTheSimulatedHostsMap) {
+    ASSERT_EQ(kHostPatchCount, 8);
+    for (int i = 0; i < kHostPatchCount; ++i) {
+        const HostPatchRow& row = kHostPatches[i];
+        SCOPED_TRACE(kPatchWords[i].name);
+        EXPECT_EQ(row.step, i + 1);
+        EXPECT_EQ(PatchWordAddress(row), kPatchWords[i].address);
+        EXPECT_EQ(row.expected, kPatchWords[i].original);
+        EXPECT_EQ(sim::At<uint32_t>(kPatchWords[i].address), kPatchWords[i].original);
+        const bool slot = kPatchWords[i].address == row.address;
+        EXPECT_EQ(row.kind == PatchKind::Slot, slot);
+        if (!slot) EXPECT_EQ(sim::At<uint8_t>(row.address), PatchOpcode(row.kind));
+    }
+    EXPECT_EQ(sim::At<uint8_t>(kSpriteCallSite), 0xE8);
+    EXPECT_EQ(sim::At<uint8_t>(kColourPushSite1), 0x68);
+}
 
 TEST_F(AttachTest, AcceptedBuildWithDefaultsMakesEveryPatchIntoThisModule) {
     const sim::LoadedPlugin plugin = Load();

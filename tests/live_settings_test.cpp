@@ -57,11 +57,13 @@ protected:
         player_ = sim::NewPlayer();  // no weapon: the frame's fallback draws the box
     }
 
-    // As at attach: the file as it is now, read whole into HudSettings.
+    // As at attach: the file as it is now, read whole into HudSettings, and the log's
+    // lines about it.
     void Start(const char* text) {
         if (text != nullptr) sim::WriteFile(ini_, text);
         HudSettings = kHudSettingsInitial;
         LoadHudSettingsAtStart();
+        LogSettingsFileAtStart();
     }
     void Save(const char* text) {
         if (text != nullptr) sim::WriteFile(ini_, text);
@@ -355,8 +357,7 @@ std::string RandomFile(uint32_t& seed) {
 TEST_F(LiveSettingsTest, ReadingAgainGivesWhatAFreshStartGivesOverRandomFiles) {
     uint32_t seed = 2026;
     Start(RandomFile(seed).c_str());
-    const PatchKeyValues start = {HudSettings.Icon.HideGameHand, HudSettings.Weapon.Enabled,
-                                  HudSettings.Weapon.HideSwapper};
+    const HudSettingsRecord start = HudSettings;
     for (int file = 0; file < 40; ++file) {
         SCOPED_TRACE(file);
         const std::string text = RandomFile(seed);
@@ -365,9 +366,9 @@ TEST_F(LiveSettingsTest, ReadingAgainGivesWhatAFreshStartGivesOverRandomFiles) {
         Clock() += kSettingsCheckInterval;
         ASSERT_GT(FramesUntilReloaded(), 0);
         HudSettingsRecord expected = FreshStart();
-        expected.Icon.HideGameHand = start.hideGameHand;
-        expected.Weapon.Enabled = start.weaponEnabled;
-        expected.Weapon.HideSwapper = start.hideSwapper;
+        expected.Icon.HideGameHand = start.Icon.HideGameHand;
+        expected.Weapon.Enabled = start.Weapon.Enabled;
+        expected.Weapon.HideSwapper = start.Weapon.HideSwapper;
         ExpectRecord(HudSettings, expected);
     }
 }

@@ -11,6 +11,6 @@ inline HudSettingsRecord DefaultSettings() {
         "", "mandrop", "manuse", "manuse", "", "manuse", "manuse", "", "manuse", "", "manpickup", "manuse", "", "manuse",
     };
     HudSettingsRecord r = kHudSettingsInitial;
-    for (int n = 0; n < kContextStateCount; ++n) std::strcpy(r.ContextIcons[n], contextDefaults[n]);
+    for (int n = 0; n < kContextStateCount; ++n) std::strcpy(r.Context.*kContextStateFields[n], contextDefaults[n]);
     return r;
 }

@@ -216,8 +216,8 @@ TEST_F(LoadSettingsTest, MissingFileGivesEveryDefault) {
     Load(nullptr);
     const HudSettingsRecord expected = DefaultSettings();
     EXPECT_EQ(std::memcmp(&HudSettings, &expected, sizeof(expected)), 0);
-    EXPECT_STREQ(HudSettings.ContextIcons[1], "mandrop");
-    EXPECT_STREQ(HudSettings.ContextIcons[10], "manpickup");
+    EXPECT_STREQ(ContextIcon(HudSettings, 1), "mandrop");
+    EXPECT_STREQ(ContextIcon(HudSettings, 10), "manpickup");
     EXPECT_EQ(HudSettings.Icon.Gap, 0.012f);
     EXPECT_STREQ(HudSettings.Weapon.Font, "font2");
 }
@@ -296,16 +296,16 @@ TEST_F(LoadSettingsTest, TextKeysPresentButEmptyAreEmptyAndAbsentOnesKeepTheirDe
     EXPECT_STREQ(HudSettings.Icon.WalkPose, "mansneak");
     EXPECT_STREQ(HudSettings.Icon.RunPose, "manrun");
     EXPECT_STREQ(HudSettings.Weapon.Font, "");
-    EXPECT_STREQ(HudSettings.ContextIcons[10], "");
-    EXPECT_STREQ(HudSettings.ContextIcons[0], "manidle");
-    EXPECT_STREQ(HudSettings.ContextIcons[1], "mandrop");
+    EXPECT_STREQ(ContextIcon(HudSettings, 10), "");
+    EXPECT_STREQ(ContextIcon(HudSettings, 0), "manidle");
+    EXPECT_STREQ(ContextIcon(HudSettings, 1), "mandrop");
 }
 
 TEST_F(LoadSettingsTest, ContextKeysWithLeadingZerosOrAboveThirteenAreNeverRead) {
     Load("[Context]\nState01=bad\nState010=bad\nState14=bad\nState-1=bad\nState13=last\n");
-    EXPECT_STREQ(HudSettings.ContextIcons[1], "mandrop");
-    EXPECT_STREQ(HudSettings.ContextIcons[10], "manpickup");
-    EXPECT_STREQ(HudSettings.ContextIcons[13], "last");
+    EXPECT_STREQ(ContextIcon(HudSettings, 1), "mandrop");
+    EXPECT_STREQ(ContextIcon(HudSettings, 10), "manpickup");
+    EXPECT_STREQ(ContextIcon(HudSettings, 13), "last");
 }
 
 struct ColourCase {
@@ -478,6 +478,67 @@ TEST_F(LoadSettingsTest, ReadingAgainForgetsAColourTheFileNoLongerWrites) {
     EXPECT_EQ(std::memcmp(&look.second, &kBarPalettes[1].second, 3), 0);
     EXPECT_EQ(HudSettings.Bars.HealthHighColour.written, 0);
     EXPECT_EQ(HudSettings.Bars.SecondColour.written, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The DLL runs no start-up code of the C runtime: a value of it that needed one would
+// stay 0 there, while the unit tests, which have that start-up, see it. A float key the
+// file leaves out keeps the value the live record started with, so a DLL loaded without
+// any settings file draws from its own record's initial floats; the shipped file writes
+// every key at its row's default. Both must draw the same frame, each float within the
+// one step by which the number reader may miss a decimal ("0.24" reads as 0.24000001).
+struct DrawnFrame {
+    std::vector<sim::Sprite> sprites;
+    std::vector<sim::Print> prints;
+};
+
+bool WithinOneStep(float a, float b) {
+    if (a == b) return true;
+    int32_t x, y;
+    std::memcpy(&x, &a, sizeof(x));
+    std::memcpy(&y, &b, sizeof(y));
+    return (x < 0) == (y < 0) && (x - y == 1 || y - x == 1);
+}
+
+bool SameSprite(const sim::Sprite& a, const sim::Sprite& b) {
+    return WithinOneStep(a.x, b.x) && WithinOneStep(a.y, b.y) && WithinOneStep(a.w, b.w) && WithinOneStep(a.h, b.h) &&
+           a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a && a.texture == b.texture && a.i1 == b.i1 &&
+           a.i2 == b.i2 && a.i3 == b.i3;
+}
+
+DrawnFrame DrawnByTheDll(const char* ini) {
+    sim::ResetHost();
+    for (const char* name : {"wpnbox", "wpnname", "wpnammo", "mansneak", "manrun", "font2"}) sim::AddTexture(0, name);
+    const sim::LoadedPlugin plugin = sim::LoadPlugin(ini);
+    EXPECT_NE(plugin.module, nullptr);
+    sim::Player player = sim::NewPlayer();
+    player.slot(2) = sim::NewWeapon("pistol", 3, 12, 48).base;
+    sim::CurrentSlot() = 2;
+    sim::RunFrame();
+    return {sim::Sprites(), sim::Prints()};
+}
+
+TEST(SettingsRowsTest, TheDllWithoutASettingsFileDrawsWhatTheShippedFileGives) {
+    const std::string shipped = sim::ReadWholeFile(HUD_DIST_INI);
+    ASSERT_FALSE(shipped.empty());
+    const DrawnFrame fromRecord = DrawnByTheDll(nullptr);
+    const DrawnFrame fromFile = DrawnByTheDll(shipped.c_str());
+    ASSERT_GE(fromFile.sprites.size(), 8u) << "bars, stance icon, box, plates and icon";
+    ASSERT_GE(fromFile.prints.size(), 2u) << "the name and the ammunition";
+    ASSERT_EQ(fromRecord.sprites.size(), fromFile.sprites.size());
+    for (size_t i = 0; i < fromFile.sprites.size(); ++i)
+        EXPECT_TRUE(SameSprite(fromRecord.sprites[i], fromFile.sprites[i]))
+            << "sprite " << i << ": " << fromRecord.sprites[i] << " without a file, " << fromFile.sprites[i];
+    ASSERT_EQ(fromRecord.prints.size(), fromFile.prints.size());
+    for (size_t i = 0; i < fromFile.prints.size(); ++i) {
+        EXPECT_EQ(fromRecord.prints[i].text, fromFile.prints[i].text);
+        EXPECT_TRUE(WithinOneStep(fromRecord.prints[i].x, fromFile.prints[i].x)) << i;
+        EXPECT_TRUE(WithinOneStep(fromRecord.prints[i].y, fromFile.prints[i].y)) << i;
+        EXPECT_TRUE(WithinOneStep(fromRecord.prints[i].scale, fromFile.prints[i].scale)) << i;
+    }
 }
 
 }  // namespace

@@ -1,46 +1,31 @@
 #include "tools/check/bar_settings_check.h"
 
-#include <cstddef>
+#include <cstring>
 
 #include "settings/bar_palette.h"
 #include "tools/common/number_text.h"
 
-namespace {
-
-#define BARS_FIELD(field) static_cast<uint32_t>(offsetof(HudSettingsRecord, Bars.field))
-
-bool IsKey(const SettingKey& key, uint32_t offset) { return key.offset == offset; }
-
-// The colour drawn for a colour key.
-const SettingColour* LookColour(const BarLook& look, const SettingKey& key) {
-    if (IsKey(key, BARS_FIELD(HealthHighColour))) return &look.high;
-    if (IsKey(key, BARS_FIELD(HealthMidColour))) return &look.mid;
-    if (IsKey(key, BARS_FIELD(HealthLowColour))) return &look.low;
-    if (IsKey(key, BARS_FIELD(SecondColour))) return &look.second;
-    return nullptr;
-}
-
-}  // namespace
-
 bool BarsUsedText(const HudSettingsRecord& used, const SettingKey& key, std::string& out) {
-    const BarLook look = ResolveBarLook(used.Bars);
+    // The keys the bars resolve before they draw: the colours, the thresholds, and a
+    // palette that names none.
+    const bool resolved = key.kind == SettingKind::Colour || key.rule == KeyRule::Threshold ||
+                          (key.rule == KeyRule::Palette && !ResolveBarLook(used.Bars).paletteKnown);
+    if (!resolved) return false;
+    HudSettingsRecord drawn = used;
+    drawn.Bars = DrawnBars(used.Bars);
+    const char* field = reinterpret_cast<const char*>(&drawn) + key.offset;
     if (key.kind == SettingKind::Colour) {
-        const SettingColour* colour = LookColour(look, key);
-        if (colour == nullptr) return false;
-        out = ColourText(*colour);
-        return true;
+        SettingColour colour;
+        std::memcpy(&colour, field, sizeof(colour));
+        out = ColourText(colour);
+    } else if (key.kind == SettingKind::Float) {
+        float value;
+        std::memcpy(&value, field, sizeof(value));
+        out = UsedNumberText(value);
+    } else {
+        int32_t value;
+        std::memcpy(&value, field, sizeof(value));
+        out = std::to_string(value);
     }
-    if (IsKey(key, BARS_FIELD(HealthMid))) {
-        out = UsedNumberText(look.healthMid);
-        return true;
-    }
-    if (IsKey(key, BARS_FIELD(HealthLow))) {
-        out = UsedNumberText(look.healthLow);
-        return true;
-    }
-    if (IsKey(key, BARS_FIELD(Palette)) && !look.paletteKnown) {
-        out = "0";
-        return true;
-    }
-    return false;
+    return true;
 }

@@ -14,41 +14,24 @@ void ReadBuildValue(ByteSource& file, const PeHeaders& headers, BuildValueCheck&
     v.where = read.where;
 }
 
-// The game's own values at the patch sites, in the plug-in's order.
+// The game's own values at the patch sites, in the plug-in's order: a slot's word, or an
+// instruction's opcode and operand.
 std::vector<PatchSiteCheck> PatchSites() {
-    auto slot = [](int step, const char* what, uintptr_t address, uintptr_t routine) {
+    std::vector<PatchSiteCheck> sites;
+    for (const HostPatchRow& row : kHostPatches) {
         PatchSiteCheck s;
-        s.step = step;
-        s.what = what;
-        s.address = static_cast<uint32_t>(address);
-        s.values = {{static_cast<uint32_t>(address), 4, static_cast<uint32_t>(routine), "the slot", false, 0, ""}};
-        return s;
-    };
-    auto instruction = [](int step, const char* what, uintptr_t address, uint8_t opcode, uint32_t operand) {
-        PatchSiteCheck s;
-        s.step = step;
-        s.what = what;
-        s.address = static_cast<uint32_t>(address);
-        s.values = {{static_cast<uint32_t>(address), 1, opcode, "the opcode", false, 0, ""},
-                    {static_cast<uint32_t>(address + 1), 4, operand, "the operand", false, 0, ""}};
-        return s;
-    };
-    return {
-        slot(1, "frame slot", kHudSlotHudDraw, kHostHudDrawAddress),
-        slot(2, "hand icon slot", kHudSlotHandDraw, kHostHandDrawAddress),
-        slot(3, "weapon HUD slot", kHudSlotWeaponHudDraw, kHostWeaponHudDrawAddress),
-        slot(4, "swapper slot", kHudSlotSwapperDraw, kHostSwapperDrawAddress),
-        // E8 rel32: call HostDrawSprite, the game's weapon sprite.
-        instruction(5, "weapon sprite call", kWeaponSpriteCallSite, kOpcodeCallRel32, kExpectedSpriteCallDisplacement),
-        // E8 rel32: call HostEndSprites.
-        instruction(6, "end-of-sprites call", kWeaponEndSpritesCallSite, kOpcodeCallRel32,
-                    kExpectedEndSpritesCallDisplacement),
-        // 68 imm32: push offset of the game's slot colour table.
-        instruction(7, "first slot colour push", kSlotColourPushSite1, kOpcodePushImm32,
-                    static_cast<uint32_t>(kHostSlotColourTable)),
-        instruction(8, "second slot colour push", kSlotColourPushSite2, kOpcodePushImm32,
-                    static_cast<uint32_t>(kHostSlotColourTable)),
-    };
+        s.step = row.step;
+        s.what = row.name;
+        s.address = static_cast<uint32_t>(row.address);
+        if (row.kind == PatchKind::Slot) {
+            s.values = {{s.address, 4, row.expected, "the slot", false, 0, ""}};
+        } else {
+            s.values = {{s.address, 1, PatchOpcode(row.kind), "the opcode", false, 0, ""},
+                        {static_cast<uint32_t>(PatchWordAddress(row)), 4, row.expected, "the operand", false, 0, ""}};
+        }
+        sites.push_back(s);
+    }
+    return sites;
 }
 
 }  // namespace
@@ -102,16 +85,9 @@ ExecutableCheck CheckExecutableBytes(const std::vector<uint8_t>& bytes) {
 }
 
 uint32_t StepsLeftOutBySite(int step) {
-    switch (step) {
-        case 1:  // the build check's own slot: nothing is patched at all
-            return 0x1FEu;
-        case 5:
-        case 7:
-        case 8:  // the weapon routine's test compares these three together
-            return (1u << 5) | (1u << 6) | (1u << 7) | (1u << 8);
-        default:  // 2, 3, 4 and 6 are compared each on its own
-            return 1u << step;
-    }
+    for (const HostPatchRow& row : kHostPatches)
+        if (row.step == step) return PatchesLeftOutByDifference(row);
+    return 0;
 }
 
 uint32_t StepsLeftOut(const ExecutableCheck& check) {
@@ -123,8 +99,8 @@ uint32_t StepsLeftOut(const ExecutableCheck& check) {
 
 std::string StepList(uint32_t steps) {
     std::vector<int> list;
-    for (int step = 1; step <= 8; ++step)
-        if ((steps & (1u << step)) != 0) list.push_back(step);
+    for (const HostPatchRow& row : kHostPatches)
+        if ((steps & PatchStepBit(row.step)) != 0) list.push_back(row.step);
     std::string out;
     for (size_t i = 0; i < list.size(); ++i) {
         if (i > 0) out += i + 1 == list.size() ? " and " : ", ";

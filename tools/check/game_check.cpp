@@ -23,6 +23,14 @@
 
 namespace {
 
+// How the load log begins the line of each patch of the list: "patch 3 (weapon HUD slot): ".
+std::vector<std::string> PatchLineStarts() {
+    std::vector<std::string> starts;
+    for (const HostPatchRow& row : kHostPatches)
+        starts.push_back("patch " + std::to_string(row.step) + " (" + row.name + "): ");
+    return starts;
+}
+
 // The system DLLs whose names ASI loaders take: the game loads the proxy from its own
 // folder before the system's, and the proxy loads the .asi files.
 const char* const kLoaderNames[] = {"dinput8.dll", "dsound.dll", "winmm.dll",   "version.dll", "d3d8.dll",
@@ -465,7 +473,7 @@ private:
         std::string text;
         // The log stays within 64 KiB; a larger file is no log, and its start is enough to say so.
         ReadWholeFile<8192>(logPath.c_str(), text, 2 * kHudLogLimit);
-        const LoadLogSummary tally = ReadLoadLog(text);
+        const LoadLogSummary tally = ReadLoadLog(text, PatchLineStarts());
         if (!tally.ofThePlugin) {
             Add(GameFindingKind::LogNotOfThePlugin, logPath, "not a load log of the plug-in");
             return;

@@ -28,7 +28,7 @@ std::vector<std::string> Lines(const std::string& text) {
 
 }  // namespace
 
-LoadLogSummary ReadLoadLog(const std::string& text) {
+LoadLogSummary ReadLoadLog(const std::string& text, const std::vector<std::string>& patchLines) {
     LoadLogSummary log;
     const std::vector<std::string> lines = Lines(text);
     const std::string title = HUD_LOG_TITLE;
@@ -49,10 +49,13 @@ LoadLogSummary ReadLoadLog(const std::string& text) {
             for (size_t i = log.missingTextures.size(); i > 0; --i)
                 if (log.missingTextures[i - 1] == name) log.missingTextures.erase(log.missingTextures.begin() + (i - 1));
         }
-        if (StartsWith(line, "patch ")) {
+        // "patch 3 (weapon HUD slot): installed": a patch of the list and its outcome.
+        const std::string* patch = nullptr;
+        for (const std::string& start : patchLines)
+            if (StartsWith(line, start)) patch = &start;
+        if (patch != nullptr) {
             ++log.patches;
-            const size_t colon = line.find("): ");
-            const std::string outcome = colon == std::string::npos ? "" : line.substr(colon + 3);
+            const std::string outcome = line.substr(patch->size());
             if (outcome == "installed")
                 ++log.installed;
             else

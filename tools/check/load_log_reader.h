@@ -28,5 +28,6 @@ struct LoadLogSummary {
 
 // The log's text as its lines, split at "\n" with a "\r" before it dropped. The caller
 // reads at most twice the log's limit of 64 KiB: a larger file is no log, and its start
-// is enough to say so.
-LoadLogSummary ReadLoadLog(const std::string& text);
+// is enough to say so. A patch's line starts with one of `patchLines` ("patch 3 (weapon
+// HUD slot): "), which the caller takes from the patch list.
+LoadLogSummary ReadLoadLog(const std::string& text, const std::vector<std::string>& patchLines);

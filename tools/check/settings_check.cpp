@@ -540,13 +540,15 @@ private:
     std::vector<ReadSection> readSections_;
 };
 
-// HealthLow above HealthMid: found on the record, at the line of whichever is written.
+// The low health threshold above the mid one: found on the record, at the line of
+// whichever is written, and told as the low one's.
 void AddThresholdOrder(SettingsCheck& check) {
     char message[512];
     if (!DescribeBarThresholds(check.used.Bars, message, sizeof(message))) return;
-    const SettingRow& low = check.rows[static_cast<size_t>(FindSettingKey("Bars", "HealthLow") - kSettingKeys)];
-    const SettingRow& mid = check.rows[static_cast<size_t>(FindSettingKey("Bars", "HealthMid") - kSettingKeys)];
-    check.findings.push_back({SettingWarning::ThresholdOrder, low.present ? low.line : mid.line, "Bars", "HealthLow",
+    const SettingRow& low = check.rows[kHealthLowKeyIndex];
+    const SettingRow& mid = check.rows[kHealthMidKeyIndex];
+    const SettingKey& key = kSettingKeys[kHealthLowKeyIndex];
+    check.findings.push_back({SettingWarning::ThresholdOrder, low.present ? low.line : mid.line, key.section, key.key,
                               message});
 }
 

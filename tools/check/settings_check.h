@@ -39,7 +39,7 @@ enum class SettingWarning {
     Folder,          // the settings file's path names a folder
     BadColour,       // a colour that is not three numbers 0..255: the default is used
     OutOfRange,      // a threshold, opacity or palette number outside what the key takes
-    ThresholdOrder,  // HealthLow above HealthMid: both keep their defaults
+    ThresholdOrder,  // the low health threshold above the mid one: both keep their defaults
     BadRatio,        // an area ratio written badly or not above 0: the whole screen is used
     UnclosedSection, // a '[' line without ']': no section starts there
     NoKeyName,       // "=value": a key without a name, where Windows' list of the section's keys ends

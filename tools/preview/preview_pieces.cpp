@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "settings/bar_palette.h"
 #include "core/hud_notice.h"
+#include "settings/hud_settings.h"
 #include "weapon/box_area.h"
 
 sim::Rect GameHandRect(const StagedFrame& frame) {
@@ -86,14 +88,33 @@ void Cover(Piece& bar, const Piece& part) {
     bar.h = y1 - bar.y;
 }
 
+// The keys of the settings table that place or colour a piece, in the table's order, as a
+// callout names them: "[Section] Key Key".
+std::string CalloutKeys(uint32_t piece) {
+    std::string out;
+    const char* section = nullptr;
+    for (const SettingKey& key : kSettingKeys) {
+        if ((key.pieces & piece) == 0) continue;
+        if (section == nullptr || std::strcmp(section, key.section) != 0) {
+            if (section != nullptr) out += ", ";
+            out += std::string("[") + key.section + "]";
+            section = key.section;
+        }
+        out += std::string(" ") + key.key;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::vector<Piece> FramePieces(const StagedFrame& frame, const PreviewFont& font, bool guides) {
     const float unit = SpriteWidthUnit(frame.width, frame.height);
     // Where the box keeps to an area, the key that sets it places the box too.
     WeaponBoxArea area;
-    const std::string boxKeys = std::string("[Weapon] BoxWidth BoxHeight RightMargin") +
-                                (FindWeaponBoxArea(frame.weaponArea, frame.width, frame.height, &area) ? " Area" : "");
+    const std::string boxKeys = CalloutKeys(SettingPiece::WeaponBox) +
+                                (FindWeaponBoxArea(frame.weaponArea, frame.width, frame.height, &area)
+                                     ? std::string(" ") + WeaponAreaKey().key
+                                     : std::string());
     std::vector<Piece> pieces;
     if (guides) {
         pieces.push_back(RectPiece(Piece::Kind::Guide, frame.radar, unit, "game radar", ""));
@@ -113,10 +134,10 @@ std::vector<Piece> FramePieces(const StagedFrame& frame, const PreviewFont& font
             inRun = false;
         } else if (c.fn == sim::Fn::HandDraw) {
             pieces.push_back(RectPiece(Piece::Kind::GamePiece, GameHandRect(frame), unit, "game hand icon",
-                                       "[Icon] HideGameHand=1 hides it"));
+                                       CalloutKeys(SettingPiece::GameHand) + "=1 hides it"));
         } else if (c.fn == sim::Fn::SwapperDraw) {
             pieces.push_back(RectPiece(Piece::Kind::GamePiece, GameSwapperRect(frame), unit, "game weapon swapper",
-                                       "[Weapon] HideSwapper=1 hides it"));
+                                       CalloutKeys(SettingPiece::GameSwapper) + "=1 hides it"));
         } else if (c.fn == sim::Fn::HudDraw) {
             if (bars.empty()) hostDrewHealth = true;
         } else if (c.fn == sim::Fn::DrawSprite && c.args[8] == 0) {
@@ -144,25 +165,25 @@ std::vector<Piece> FramePieces(const StagedFrame& frame, const PreviewFont& font
             const auto named = frame.textureNames.find(c.args[8]);
             const std::string texture = named == frame.textureNames.end() ? "" : named->second;
             if (!inRun) {
-                pieces.push_back(SpritePiece(c, unit, "stance icon", texture, Chosen(frame.stanceKey, "[Icon] Gap Y Height")));
+                pieces.push_back(
+                    SpritePiece(c, unit, "stance icon", texture, Chosen(frame.stanceKey, CalloutKeys(SettingPiece::StanceIcon))));
             } else if (texture == "wpnbox") {
                 runHasBox = true;
                 pieces.push_back(SpritePiece(c, unit, "weapon box", texture, boxKeys));
             } else if (texture == "wpnname") {
                 namePlate = pieces.size();
                 pieces.push_back(SpritePiece(c, unit, "name plate", texture,
-                                             Chosen(frame.weaponNameKey, "[Weapon] NameWidth NameHeight NameGap NameTextScale")));
+                                             Chosen(frame.weaponNameKey, CalloutKeys(SettingPiece::NamePlate))));
             } else if (texture == "wpnammo") {
                 ammoPlate = pieces.size();
                 pieces.push_back(
-                    SpritePiece(c, unit, "ammo plate", texture, "[Weapon] AmmoWidth AmmoHeight AmmoGap AmmoTextScale"));
+                    SpritePiece(c, unit, "ammo plate", texture, CalloutKeys(SettingPiece::AmmoPlate)));
             } else if (runHasBox) {
-                pieces.push_back(SpritePiece(
-                    c, unit, "weapon icon", texture,
-                    Chosen(frame.weaponIconKey.empty() ? "[Icons]" : frame.weaponIconKey,
-                           "[Weapon] IconHeight WideIconHeight IconStyle")));
+                pieces.push_back(SpritePiece(c, unit, "weapon icon", texture,
+                                             Chosen(frame.weaponIconKey.empty() ? "[Icons]" : frame.weaponIconKey,
+                                                    CalloutKeys(SettingPiece::WeaponIcon))));
             } else {
-                pieces.push_back(SpritePiece(c, unit, "game weapon sprite", texture, "[Weapon] Enabled=1 replaces it"));
+                pieces.push_back(SpritePiece(c, unit, "game weapon sprite", texture, CalloutKeys(SettingPiece::GameWeaponSprite) + "=1 replaces it"));
             }
         } else if (c.fn == sim::Fn::PrintText) {
             Piece p;
@@ -198,12 +219,12 @@ std::vector<Piece> FramePieces(const StagedFrame& frame, const PreviewFont& font
         const size_t drawn = n + (hostDrewHealth ? 1 : 0);
         if (drawn == 0) {
             bar.name = "health bar";
-            bar.keys = "[Bars] X Y Width Height BelowRadar";
-            bar.colours = "[Bars] HealthHighColour HealthMidColour HealthLowColour Palette";
+            bar.keys = CalloutKeys(SettingPiece::HealthBar);
+            bar.colours = CalloutKeys(SettingPiece::HealthColours);
         } else if (drawn == 1) {
             bar.name = "second meter";
-            bar.keys = "[Bars] X Y Width Height Gap";
-            bar.colours = "[Bars] SecondColour Palette";
+            bar.keys = CalloutKeys(SettingPiece::SecondMeter);
+            bar.colours = CalloutKeys(SettingPiece::SecondColours);
         }
     }
     return pieces;

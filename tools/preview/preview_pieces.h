@@ -18,8 +18,8 @@ struct Piece {
     Kind kind = Kind::Sprite;
     std::string name;    // "weapon box"
     std::string detail;  // its texture or text: "wpnbox", "PISTOL"
-    std::string keys;    // the settings that place it: "[Weapon] BoxWidth BoxHeight RightMargin"
-    std::string colours;  // the settings that colour it, for the bars: "[Bars] SecondColour Palette"
+    std::string keys;    // the settings that place it: "[Section] Key Key", from the settings table
+    std::string colours;  // the settings that colour it, for the bars, the same way
     float x = 0, y = 0, w = 0, h = 0;
     bool labelled = true;  // texts are read with the plate they sit on and get no callout
 };

@@ -84,7 +84,7 @@ void DrawSprite(Image& image, const Sprite& s, const std::string& textureName, T
     OutlineRect(image, px0, py0, px1, py1, 2, nr, ng, nb, a);
 }
 
-// The edges of the area the weapon box keeps to (Weapon.Area), when it applies: dashed
+// The edges of the area the weapon box keeps to (WeaponAreaKey), when it applies: dashed
 // lines the whole height of the screen in the guides' grey, named at the top. The area is
 // no piece: the callouts may lie across it.
 void DrawWeaponArea(Image& image, const StagedFrame& frame, const PreviewFont& font) {
@@ -97,7 +97,9 @@ void DrawWeaponArea(Image& image, const StagedFrame& frame, const PreviewFont& f
         image.Blend(left, y, 150, 160, 170, 150);
         image.Blend(right, y, 150, 160, 170, 150);
     }
-    if (font.loaded()) font.Draw(image, "weapon box area: [Weapon] Area", left + 5.0f, 4.0f, 12.0f, 150, 160, 170, 200);
+    const SettingKey& key = WeaponAreaKey();
+    const std::string label = std::string("weapon box area: [") + key.section + "] " + key.key;
+    if (font.loaded()) font.Draw(image, label, left + 5.0f, 4.0f, 12.0f, 150, 160, 170, 200);
 }
 
 void DrawGuide(Image& image, const sim::Rect& rect, float unit, const char* label, const PreviewFont& font,

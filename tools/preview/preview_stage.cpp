@@ -226,14 +226,19 @@ void KeepCalls(StagedFrame& frame) {
     frame.weaponRect = sim::WeaponRect();
 }
 
+const SettingKey& WeaponAreaKey() {
+    return kSettingKeys[SettingKeyIndexAt(static_cast<uint32_t>(offsetof(HudSettingsRecord, Weapon.Area)))];
+}
+
 namespace {
 
-// Weapon.Area as the plug-in's loader reads it from the settings file at `path`: the value
-// text in the loader's 32-byte buffer, through the plug-in's own ratio parser, which gives
-// 0 for an empty, bad or absent value as the loader keeps it.
+// The area key as the plug-in's loader reads it from the settings file at `path`: the
+// value text in the loader's 32-byte buffer, through the plug-in's own ratio parser, which
+// gives 0 for an empty, bad or absent value as the loader keeps it.
 float WeaponAreaOf(const std::string& path) {
     char value[32];
-    ReadProfileText("Weapon", "Area", "", value, sizeof(value), Wide(path).c_str());
+    const SettingKey& key = WeaponAreaKey();
+    ReadProfileText(key.section, key.key, "", value, sizeof(value), Wide(path).c_str());
     float ratio = 0;
     ParseSettingRatio(value, &ratio);
     return ratio;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hostsim/hostsim.h"
+#include "settings/hud_settings.h"
 #include "tools/preview/preview_scenario.h"
 
 struct StagedFrame {
@@ -19,7 +20,7 @@ struct StagedFrame {
     std::vector<sim::Call> calls;                 // every host call of the last frame, in order
     std::map<uint32_t, std::string> textureNames;  // texture pointer of a sprite: its name
     sim::Rect radar{}, weaponRect{};
-    float weaponArea = 0;  // Weapon.Area as the plug-in reads it from the settings file; 0: none
+    float weaponArea = 0;  // the area key as the plug-in reads it from the settings file; 0: none
     std::string log;       // the load log the plug-in wrote while the frame was played
     // The keys that chose what a piece shows, where a key did: "[Context] State10" or
     // "[Icon] RunPose" for the stance icon's texture, "[Icons] PISTOL" for the weapon
@@ -37,6 +38,10 @@ void RemoveEndedPreviewRuns();
 
 // Puts the scenario into the (reset) simulated host at the given screen size.
 void StageScenario(const PreviewScenario& scenario, int width, int height);
+
+// The row of the settings table whose ratio keeps the weapon box to a centred area; the
+// preview draws that area's edges and names the key on the box's label.
+const SettingKey& WeaponAreaKey();
 
 // Resets the host, stages the scenario, loads a copy of the plug-in at `pluginPath` with
 // `iniText` beside it as its settings file (no file when `hasIni` is false), plays the
