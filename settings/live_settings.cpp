@@ -111,14 +111,20 @@ bool FindingsStep() {
         LogReload();
         return false;
     }
+    if (LiveSettings.follow.findings == 2) {
+        LiveSettings.follow.findings = 0;
+        PostReloadNotice(LiveSettings.lastReload.changedValues, LiveSettings.follow.readingIdentity.present != 0);
+        return true;
+    }
     if (!StepSettingsFindings()) return false;
-    LiveSettings.follow.findings = 0;
     if (SettingsFindingsRefused()) {
+        LiveSettings.follow.findings = 0;
         LiveSettings.follow.findingsAgain = 1;  // the notice follows the run that completes
         return true;
     }
-    PostReloadNotice(LiveSettings.lastReload.changedValues, LiveSettings.follow.readingIdentity.present != 0);
-    return true;
+    // The notice is a step of its own: it may read the file for the first warning's line.
+    LiveSettings.follow.findings = 2;
+    return false;
 }
 
 bool TooLargeToFollow(const SettingsFileIdentity& identity) {
