@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
-"""Writes the release's readme.txt from the README's players' part.
+"""Writes one of the release's texts.
 
-Usage: readme_text.py README.md VERSION OUTPUT
+Usage: readme_text.py SOURCE VERSION OUTPUT [PART]
 
-The players' part is the text between the "players begin" and "players end" markers.
-readme.txt is read in Notepad, so the Markdown becomes plain text: headings are
-underlined, paragraphs and list items are wrapped to 78 columns, code blocks are
-indented, tables become aligned columns with their last column wrapped (at 100
+PART is "players" (readme.txt, the default) or "modders" (tools\modding.txt): the text
+between SOURCE's (the README's) "PART begin" and "PART end" markers; "changelog"
+(CHANGELOG.txt): the whole of SOURCE; "licence" (LICENSE.txt): SOURCE as it is, with
+CRLF line ends alone. The others are read in Notepad, so the Markdown becomes plain
+text: headings are underlined, paragraphs and list items are wrapped to 78 columns, code
+blocks are indented, tables become aligned columns with their last column wrapped (at 100
 columns), link syntax goes, and code spans lose their backticks (quoted unless they are
 a bare name). The file is UTF-8 with a byte-order mark, by which every Notepad knows it
 (without one, older ones read it in the ANSI code page), and CRLF line ends.
@@ -18,7 +20,9 @@ import textwrap
 WIDTH = 78
 # Tables may run wider, so that most rows of the key table keep to one line.
 TABLE_WIDTH = 100
-BEGIN, END = "<!-- players begin -->", "<!-- players end -->"
+# Each text's title, with the version; the source's own first heading is left out.
+TITLES = {"players": "HUD plug-in, version {}", "modders": "HUD plug-in, version {}: settings, checks and preview",
+          "changelog": "HUD plug-in, version {}: the changes of each version"}
 # Stands for a space inside a code span while wrapping, so that a command stays on one line.
 KEEP_SPACE = "\x00"
 
@@ -132,12 +136,23 @@ def convert(lines):
 
 
 def main():
-    readme, version, output = sys.argv[1:4]
-    text = open(readme, encoding="utf-8").read().replace("\r\n", "\n")
-    if BEGIN not in text or END not in text or text.index(BEGIN) > text.index(END):
-        sys.exit(f"{readme}: no players' part between {BEGIN} and {END}")
-    part = text[text.index(BEGIN) + len(BEGIN):text.index(END)]
-    title = f"HUD plug-in, version {version}"
+    source, version, output = sys.argv[1:4]
+    name = sys.argv[4] if len(sys.argv) > 4 else "players"
+    if name not in TITLES and name != "licence":
+        sys.exit(f"no part named {name}: {', '.join(TITLES)}, licence")
+    text = open(source, encoding="utf-8").read().replace("\r\n", "\n")
+    if name == "licence":
+        with open(output, "wb") as f:
+            f.write(text.replace("\n", "\r\n").encode("utf-8"))
+        return
+    if name == "changelog":
+        part = text
+    else:
+        begin, end = f"<!-- {name} begin -->", f"<!-- {name} end -->"
+        if begin not in text or end not in text or text.index(begin) > text.index(end):
+            sys.exit(f"{source}: no {name}' part between {begin} and {end}")
+        part = text[text.index(begin) + len(begin):text.index(end)]
+    title = TITLES[name].format(version)
     lines = [title, "=" * len(title), ""] + convert(part.split("\n"))
     body = "\n".join(lines).rstrip("\n") + "\n"
     with open(output, "wb") as f:

@@ -8,6 +8,7 @@
 #include "core/hud_notice.h"
 #include "core/text_routines.h"
 #include "settings/load_settings.h"
+#include "settings/settings_changes.h"
 #include "settings/settings_findings.h"
 #include "settings/settings_notice.h"
 
@@ -110,14 +111,20 @@ bool FindingsStep() {
         LogReload();
         return false;
     }
+    if (LiveSettings.follow.findings == 2) {
+        LiveSettings.follow.findings = 0;
+        PostReloadNotice(LiveSettings.lastReload.changedValues, LiveSettings.follow.readingIdentity.present != 0);
+        return true;
+    }
     if (!StepSettingsFindings()) return false;
-    LiveSettings.follow.findings = 0;
     if (SettingsFindingsRefused()) {
+        LiveSettings.follow.findings = 0;
         LiveSettings.follow.findingsAgain = 1;  // the notice follows the run that completes
         return true;
     }
-    PostReloadNotice(LiveSettings.lastReload.changedValues, LiveSettings.follow.readingIdentity.present != 0);
-    return true;
+    // The notice is a step of its own: it may read the file for the first warning's line.
+    LiveSettings.follow.findings = 2;
+    return false;
 }
 
 bool TooLargeToFollow(const SettingsFileIdentity& identity) {
@@ -180,16 +187,6 @@ void ReadWithinBudget(double start, bool (*step)()) {
     }
 }
 
-bool SameValue(const SettingKey& key, const HudSettingsRecord& a, const HudSettingsRecord& b) {
-    const char* x = reinterpret_cast<const char*>(&a) + key.offset;
-    const char* y = reinterpret_cast<const char*>(&b) + key.offset;
-    if (key.kind == SettingKind::Text) return BoundedEqual(x, y, key.textCapacity);
-    uint32_t a32, b32;
-    std::memcpy(&a32, x, 4);
-    std::memcpy(&b32, y, 4);
-    return a32 == b32;
-}
-
 void LogPatchKeyChange(const SettingKey& key, int32_t value) {
     HudLogLine line;
     LogBegin(line, "settings: [");
@@ -202,14 +199,13 @@ void LogPatchKeyChange(const SettingKey& key, int32_t value) {
     WriteLogLine(line);
 }
 
-// One line for the reading, one for each patch key changed; the file's findings follow in
-// the next frames, those not in the log yet, and the notice once they are all counted.
+// One line for the reading, naming what it changed, one for each patch key changed; the
+// file's findings follow in the next frames, those not in the log yet, and the notice once
+// they are all counted.
 void LogReload() {
     LiveSettings.follow.reloadToLog = 0;
     HudLogLine line;
-    LogBegin(line, "settings: read again after an edit, ");
-    LogUnsigned(line, LiveSettings.lastReload.changedValues);
-    LogText(line, LiveSettings.lastReload.changedValues == 1 ? " value changed" : " values changed");
+    DescribeSettingsChanges(line, LiveSettings.replaced, HudSettings);
     WriteLogLine(line);
     for (uint32_t gate = 1; gate < kPatchGateCount; ++gate) {
         if ((LiveSettings.lastReload.patchKeyChanges & PatchKeyBit(static_cast<PatchGate>(gate))) == 0) continue;
@@ -233,9 +229,13 @@ void ReplaceLiveRecord() {
     }
     LiveSettings.patchKeysInFile = inFile;
     uint32_t changed = 0;
-    for (uint32_t i = 0; i < kSettingKeyCount; ++i) changed += SameValue(kSettingKeys[i], next, HudSettings) ? 0 : 1;
+    for (uint32_t i = 0; i < kSettingKeyCount; ++i)
+        changed += SameSettingValue(kSettingKeys[i], next, HudSettings) ? 0 : 1;
     LiveSettings.lastReload.changedValues = changed;
     ++LiveSettings.lastReload.completed;
+    // The log line that names the changes is written in a later frame's step, always
+    // before the next reading starts.
+    LiveSettings.replaced = HudSettings;
     HudSettings = next;
     LiveSettings.follow.reading = 0;
     // The log's lines, the findings and the notice follow in the next frames' steps.

@@ -35,7 +35,9 @@ struct SettingsFollowRecord {
     uint32_t lookTick;                     // SettingsClocks.look at the last look
     int32_t looked;                        // 0 until the first look
     int32_t reading;                       // 1 while the file is read again into LiveSettings.reload
-    int32_t findings;                      // 1 while the findings of the file just read go to the log
+    // 1 while the findings of the file just read go to the log; 2 once they are all counted,
+    // until the notice is posted
+    int32_t findings;
     int32_t reloadToLog;                   // 1 until the log has the lines of the reading just completed
     // 1 when another program held the file during the last reading (or at attach), which
     // then ended with the record kept: the next look reads the file whatever its identity.
@@ -73,6 +75,7 @@ struct SettingsReloadReport {
 struct LiveSettingsRecord {
     SettingsFollowRecord follow;
     HudSettingsRecord reload;        // the record being read; it becomes HudSettings once complete
+    HudSettingsRecord replaced;      // the one the last reading replaced, for its log line's old values
     PatchKeyValues patchKeysInFile;  // what the file last said of the patch keys
     SettingsReloadReport lastReload;
 };

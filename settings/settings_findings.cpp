@@ -8,6 +8,7 @@
 #include "settings/load_settings.h"
 #include "settings/profile_text.h"
 #include "settings/setting_rules.h"
+#include "settings/settings_lines.h"
 
 SettingsFindingsTallyRecord FindingsTally = {};
 
@@ -26,15 +27,16 @@ constexpr uint32_t kRememberedFindings = 256;
 uint32_t FindingHashes[kRememberedFindings];
 uint32_t FindingHashCount = 0;
 
-uint32_t LineHash(const HudLogLine& line) {
+// Of the line from `start` on.
+uint32_t LineHash(const HudLogLine& line, uint32_t start) {
     uint32_t hash = 2166136261u;  // FNV-1a
-    for (uint32_t i = 0; i < line.length; ++i) hash = (hash ^ static_cast<uint8_t>(line.text[i])) * 16777619u;
+    for (uint32_t i = start; i < line.length; ++i) hash = (hash ^ static_cast<uint8_t>(line.text[i])) * 16777619u;
     return hash;
 }
 
-// Whether the line is new to the log; a new one is remembered.
-bool RememberFinding(const HudLogLine& line) {
-    const uint32_t hash = LineHash(line);
+// Whether the line, from `start` on, is new to the log; a new one is remembered.
+bool RememberFinding(const HudLogLine& line, uint32_t start) {
+    const uint32_t hash = LineHash(line, start);
     for (uint32_t i = 0; i < FindingHashCount; ++i)
         if (FindingHashes[i] == hash) return false;
     if (FindingHashCount < kRememberedFindings) FindingHashes[FindingHashCount++] = hash;
@@ -42,6 +44,52 @@ bool RememberFinding(const HudLogLine& line) {
 }
 
 uint32_t FindingCount = 0;
+
+// The settings file's first bytes, read once at the start of each run of the findings, for
+// the line number of each finding. A finding beyond them (the shipped file takes 7 KiB)
+// is logged without its line.
+constexpr uint32_t kFindingLineBytes = 64 * 1024;
+char FileBytes[kFindingLineBytes];
+uint32_t FileByteCount = 0;
+
+void ReadFileBytes() {
+    FileByteCount = 0;
+    const HANDLE file = CreateFileW(SettingsFile.path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD read = 0;
+    if (ReadFile(file, FileBytes, sizeof(FileBytes), &read, nullptr) != 0) FileByteCount = read;
+    CloseHandle(file);
+}
+
+// Whether a name of the file is `name`, ASCII letters compared without regard to case, as
+// the profile service compares them.
+bool NameIs(const SettingsText& text, const char* name) {
+    uint32_t i = 0;
+    for (; i < text.length; ++i)
+        if (name[i] == '\0' || LowerAscii(text.text[i]) != LowerAscii(name[i])) return false;
+    return name[i] == '\0';
+}
+
+// The line the profile service takes a finding's name from: the first section named
+// `section` (only the first of repeated sections is read), or in it the first key named
+// `key`; 0 when the bytes read do not hold it.
+uint32_t FindingLine(const char* section, const char* key) {
+    SettingsLineReader reader;
+    BeginSettingsLines(reader, FileBytes, FileByteCount);
+    SettingsLine line;
+    bool inSection = false;
+    while (NextSettingsLine(reader, line)) {
+        if (line.kind == SettingsLineKind::Section) {
+            if (inSection) return 0;  // the first section of that name has ended
+            inSection = NameIs(line.name, section);
+            if (inSection && key == nullptr) return line.number;
+        } else if (inSection && key != nullptr && line.kind == SettingsLineKind::Entry && NameIs(line.name, key)) {
+            return line.number;
+        }
+    }
+    return 0;
+}
 
 // Counts every finding for the notice; writes it unless the log is closed or holds it
 // already, and counts the ones written.
@@ -54,8 +102,17 @@ void LogFinding(const char* section, const char* key, const char* message) {
     }
     ++FindingsTally.count;
     if (!HudLogOpen()) return;
+    // "settings: line 5: [Weapon] BoxWitdh: ...", as the settings checker numbers its lines.
     HudLogLine line;
-    LogBegin(line, "settings: [");
+    LogBegin(line, "settings: ");
+    const uint32_t number = FindingLine(section, key);
+    if (number != 0) {
+        LogText(line, "line ");
+        LogUnsigned(line, number);
+        LogText(line, ": ");
+    }
+    const uint32_t findingStart = line.length;
+    LogText(line, "[");
     LogText(line, section);
     LogText(line, "]");
     if (key != nullptr) {
@@ -64,7 +121,9 @@ void LogFinding(const char* section, const char* key, const char* message) {
     }
     LogText(line, ": ");
     LogText(line, message);
-    if (!RememberFinding(line)) return;
+    // Remembered without its line number: a finding that an edit moved to another line is
+    // the same finding.
+    if (!RememberFinding(line, findingStart)) return;
     WriteLogLine(line);
     ++FindingCount;
 }
@@ -211,6 +270,9 @@ bool StepSettingsFindings() {
     if (FindingStep == 0) {
         const DWORD attributes = GetFileAttributesW(SettingsFile.path);
         if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return true;
+        // The line numbers are the log's alone.
+        if (HudLogOpen()) ReadFileBytes();
+        else FileByteCount = 0;
     }
     // The keys read at start-up, in the loader's order.
     if (FindingStep < kSettingKeyCount) {

@@ -4,6 +4,7 @@
 
 #include "core/hud_log.h"
 #include "core/module_paths.h"
+#include "core/system_version.h"
 #include "settings/hud_settings.h"
 #include "settings/live_settings.h"
 #include "settings/load_settings.h"
@@ -100,7 +101,31 @@ void BuildSettingsPath(HMODULE module) {
     SettingsPathInPlace(SettingsFile.path, ModulePath(module, SettingsFile.path));
 }
 
-// The first lines of the log: who is loaded into what, and which settings file counts.
+// "system: Windows 10.0 build 19045" or, under Wine, "system: Windows 6.1 build 7601, Wine 8.0".
+void LogSystemVersion() {
+    const SystemVersion version = ReadSystemVersion();
+    HudLogLine line;
+    LogBegin(line, "system: Windows ");
+    if (version.major == 0) {
+        LogText(line, "(version unknown)");
+    } else {
+        LogUnsigned(line, version.major);
+        LogText(line, ".");
+        LogUnsigned(line, version.minor);
+        if (version.build != 0) {
+            LogText(line, " build ");
+            LogUnsigned(line, version.build);
+        }
+    }
+    if (version.wine != nullptr) {
+        LogText(line, ", Wine ");
+        LogTextCut(line, version.wine, 40);
+    }
+    WriteLogLine(line);
+}
+
+// The first lines of the log: who is loaded into what, on which system, and which
+// settings file counts.
 void LogStart(HMODULE module) {
     wchar_t modulePath[kSettingsPathLimit];
     // Without its own path the plug-in knows no place for the log beside it.
@@ -115,6 +140,7 @@ void LogStart(HMODULE module) {
     if (gameKnown) LogPath(line, gamePath);
     else LogText(line, "(its path is not known, or longer than the plug-in's 259 characters)");
     WriteLogLine(line);
+    LogSystemVersion();
     LogBegin(line, "settings file: ");
     LogPath(line, SettingsFile.path);
     const DWORD attributes = GetFileAttributesW(SettingsFile.path);

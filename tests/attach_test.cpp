@@ -166,13 +166,14 @@ TEST_P(RefusedBuildTest, LeavesEveryByteOfTheHostAndStaysLoadedButInert) {
     const sim::LoadedPlugin plugin = Load("[Icon]\nHideGameHand=1\n[Weapon]\nEnabled=1\nHideSwapper=1\n");
     EXPECT_NE(plugin.module, nullptr) << "the entry point answers TRUE";
     EXPECT_TRUE(sim::SnapshotImage() == before);
-    // The log is the only trace: its version line, the settings file, the value that
-    // differs and what the player can do, with nothing after it.
+    // The log is the only trace: its version line, the system's, the settings file, the
+    // value that differs and what the player can do, with nothing after it.
     const std::vector<std::string> lines = sim::SplitLines(plugin.Log());
-    ASSERT_EQ(lines.size(), 4u) << sim::Joined(lines);
-    EXPECT_EQ(lines[1], "settings file: " + plugin.folder + "\\hud.ini, found");
-    EXPECT_EQ(lines[2], std::string("game build: refused, the plug-in does nothing in this game: ") + c.logLine);
-    EXPECT_EQ(lines[3], "next step: " HUD_REFUSED_BUILD_NEXT_STEP);
+    ASSERT_EQ(lines.size(), 5u) << sim::Joined(lines);
+    EXPECT_EQ(lines[1].rfind("system: Windows ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2], "settings file: " + plugin.folder + "\\hud.ini, found");
+    EXPECT_EQ(lines[3], std::string("game build: refused, the plug-in does nothing in this game: ") + c.logLine);
+    EXPECT_EQ(lines[4], "next step: " HUD_REFUSED_BUILD_NEXT_STEP);
     // Nothing was patched, so nothing pins the module: it can be unloaded again.
     EXPECT_TRUE(FreeLibrary(static_cast<HMODULE>(plugin.module)));
     EXPECT_EQ(GetModuleHandleA(plugin.path.c_str()), nullptr);
@@ -522,10 +523,11 @@ TEST_P(ScriptFolderTest, ReadsItsSettingsAndWritesAUtf8LogThere) {
     const std::string shown = profile.empty() ? plugin.path : "%USERPROFILE%" + plugin.path.substr(profile.size());
     const std::string shownIni = shown.substr(0, shown.size() - 3) + "ini";
     const std::vector<std::string> lines = sim::SplitLines(plugin.Log());
-    ASSERT_GE(lines.size(), 3u) << sim::Joined(lines);
+    ASSERT_GE(lines.size(), 4u) << sim::Joined(lines);
     EXPECT_EQ(lines[0], "HUD plug-in " HUD_VERSION ": " + shown + ", game " + GamePath());
-    EXPECT_EQ(lines[1], "settings file: " + shownIni + ", found");
-    EXPECT_EQ(lines[2], "game build: accepted");
+    EXPECT_EQ(lines[1].rfind("system: Windows ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2], "settings file: " + shownIni + ", found");
+    EXPECT_EQ(lines[3], "game build: accepted");
     EXPECT_TRUE(HasLine(sim::SplitLines(plugin.Log()), "weapon glock: shown as \"Caf\u00E9 Glock\", from [Names]")) << sim::Joined(sim::SplitLines(plugin.Log()));
 
     // An edit is seen by the look at the file every 250 ms and drawn.
@@ -576,10 +578,10 @@ TEST_F(AttachTest, GamePathLongerThanItsBufferIsSaidSoNotCut) {
         "[Icon]\r\nHideGameHand=0\r\n", {{"GetModuleFileNameW", reinterpret_cast<const void*>(&GamePathTooLong)}});
     ASSERT_NE(plugin.module, nullptr);
     const std::vector<std::string> lines = sim::SplitLines(plugin.Log());
-    ASSERT_GE(lines.size(), 2u);
+    ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0], "HUD plug-in " HUD_VERSION ": " + plugin.path +
                             ", game (its path is not known, or longer than the plug-in's 259 characters)");
-    EXPECT_EQ(lines[1], "settings file: " + plugin.folder + "\\hud.ini, found");
+    EXPECT_EQ(lines[2], "settings file: " + plugin.folder + "\\hud.ini, found");
     EXPECT_EQ(sim::Slot(sim::map::kSlotHand), sim::map::kHandDraw) << "its own settings were read";
 }
 

@@ -1,26 +1,41 @@
 #!/usr/bin/env python3
 """Reads the release zip back as a player's unzip tool would and checks it.
 
-Usage: check_release.py ZIP DIST_DIR README.md VERSION MEMBER...
+Usage: check_release.py ZIP DIST_DIR README.md LICENSE VERSION
+       check_release.py --self-test ZIP DIST_DIR README.md LICENSE VERSION
 
-- the zip is named with the version, is intact, and holds exactly the members, at its
-  top level, each byte for byte the file of that name in the release folder;
-- readme.txt has CRLF line ends only, is UTF-8 with its byte-order mark, carries the version in its title,
-  holds every section of the README's players' part and nothing of the developers' part;
+- the zip is named with the version, is intact, and holds exactly the release's layout:
+  what goes beside the game at its top, the tools and the modders' guide in tools/, each
+  member byte for byte the file of its name in the release folder;
+- readme.txt, modding.txt and CHANGELOG.txt have CRLF line ends only, are UTF-8 with
+  their byte-order mark and carry the version in their title; LICENSE.txt is the
+  repository's LICENSE with CRLF line ends, the MIT licence;
+- readme.txt holds every section of the README's players' part, modding.txt every
+  section of its modders' part, and neither anything of the developers' part;
+- readme.txt is short enough to be read: at most 150 lines, installing and "when nothing
+  shows" within its first 40, the removal naming the plug-in's three files, a bug-report
+  template, the licence;
 - hud.ini's header and the changelog name the version.
 Prints every fault and exits with 1 when there is one.
+
+--self-test plays the checks on copies of the release that each break one promise (a flat
+zip, a long readme, ...) and fails unless each copy's fault, and no fault of the release
+itself, is reported.
 """
+import io
 import os
 import re
 import sys
+import tempfile
 import zipfile
 
-faults = []
-
-
-def fault(text):
-    faults.append(text)
-    print("FAULT: " + text)
+# The release's layout: beside the game, and in its tools folder.
+TOP = ["hud.asi", "hud.ini", "readme.txt", "LICENSE.txt", "CHANGELOG.txt"]
+TOOLS = ["hud_check.exe", "hud_preview.exe", "modding.txt"]
+LAYOUT = TOP + ["tools/" + name for name in TOOLS]
+READABLE_LINES = 150
+FIRST_SCREEN = 40
+BOM = "\ufeff".encode("utf-8")
 
 
 def words(text):
@@ -29,82 +44,228 @@ def words(text):
     return " ".join(text.split())
 
 
-def main():
-    zip_path, dist, readme_md, version = sys.argv[1:5]
-    members = sys.argv[5:]
+def headings_of(part):
+    return [words(h).lower() for h in re.findall(r"^#+\s+(.*)$", part, re.M)]
+
+
+def sections_of(lines):
+    """The plain text's sections: (heading, first line, last line), 1-based, a heading
+    being a line underlined with '=' or '-' of its own length."""
+    starts = [i for i in range(len(lines) - 1)
+              if lines[i].strip() and re.fullmatch(r"=+|-+", lines[i + 1]) and len(lines[i + 1]) == len(lines[i])]
+    sections = []
+    for n, i in enumerate(starts):
+        end = starts[n + 1] if n + 1 < len(starts) else len(lines)
+        while end > i + 1 and not lines[end - 1].strip():
+            end -= 1
+        sections.append((words(lines[i]).lower(), i + 1, end))
+    return sections
+
+
+def readme_part(source, name):
+    begin, end = source.find(f"<!-- {name} begin -->"), source.find(f"<!-- {name} end -->")
+    return source[begin:end] if 0 <= begin < end else None
+
+
+def check(contents, names, dist, source, licence, version, fault):
+    """`contents`: the zip's members by name; `dist`: the release folder they come from."""
+    if sorted(names) != sorted(LAYOUT):
+        fault(f"the zip holds {sorted(names)}, expected {sorted(LAYOUT)}")
+    for name in names:
+        on_disk = os.path.join(dist, os.path.basename(name))
+        if not os.path.isfile(on_disk):
+            fault(f"{name} is in the zip but not in {dist}")
+        elif contents[name] != open(on_disk, "rb").read():
+            fault(f"{name} in the zip differs from {on_disk}")
+
+    def text_of(name):
+        data = contents.get(name, b"")
+        if not data:
+            fault(f"{name} is missing or empty")
+            return []
+        if re.search(rb"(?<!\r)\n|\r(?!\n)", data):
+            fault(f"{name} has a line end that is not CRLF")
+        if not data.endswith(b"\r\n"):
+            fault(f"{name} does not end with a line end")
+        if not data.startswith(BOM):
+            fault(f"{name} does not start with the UTF-8 byte-order mark")
+        try:
+            text = data[len(BOM):].decode("utf-8")
+        except UnicodeDecodeError as e:
+            fault(f"{name} is not UTF-8: {e}")
+            text = data.decode("utf-8", "replace")
+        lines = text.split("\r\n")
+        if version not in lines[0]:
+            fault(f"{name}'s first line does not name version {version}")
+        return lines[:-1] if lines and lines[-1] == "" else lines
+
+    readme, modding = text_of("readme.txt"), text_of("tools/modding.txt")
+    players, modders = readme_part(source, "players"), readme_part(source, "modders")
+    if players is None or modders is None:
+        fault("the README has no players' or no modders' part")
+        return
+    developers = source[source.find("<!-- modders end -->"):]
+    for name, lines, part in (("readme.txt", readme, players), ("tools/modding.txt", modding, modders)):
+        have = {heading for heading, _, _ in sections_of(lines)}
+        # Every section of its part, its first heading aside (the text's own title stands
+        # in its place), and nothing of the developers'.
+        for heading in headings_of(part)[1:]:
+            if heading not in have:
+                fault(f"{name} lacks the section '{heading}'")
+        for heading in headings_of(developers):
+            if heading in have:
+                fault(f"{name} holds the developers' section '{heading}'")
+        flat = words(" ".join(lines))
+        for sentence in re.split(r"(?<=[.:;])\s", words(re.sub(r"^#.*$", "", developers, flags=re.M))):
+            if len(sentence) >= 40 and sentence in flat:
+                fault(f"{name} holds developers' text: '{sentence}'")
+
+    # The players' readme, section by section: (what it is about, a word of its heading,
+    # what it must say, where it must end at the latest).
+    if len(readme) > READABLE_LINES:
+        fault(f"readme.txt has {len(readme)} lines, more than {READABLE_LINES}")
+    sections = sections_of(readme)
+    promises = [
+        ("installing", "install", ["hud.asi", "hud.ini", "extracts to"], FIRST_SCREEN),
+        ("when nothing shows", "nothing shows", ["double-click tools\\hud_check.exe", "first line"], FIRST_SCREEN),
+        ("removing", "remov", ["hud.asi", "hud.ini", "hud.log"], None),
+        ("Wine and Proton", "wine", ["WINEDLLOVERRIDES=dinput8=n,b", "%command%"], None),
+        ("reporting a bug", "bug", ["hud.log", "What I saw:"], None),
+        ("the licence", "licen", ["MIT", "LICENSE.txt"], None),
+    ]
+    for about, word, needed, by in promises:
+        found = [s for s in sections if word in s[0]]
+        if not found:
+            fault(f"readme.txt has no section on {about} (a heading with '{word}')")
+            continue
+        heading, first, last = found[0]
+        body = words(" ".join(readme[first - 1:last])).lower()
+        for phrase in needed:
+            if words(phrase).lower() not in body:
+                fault(f"readme.txt's section '{heading}' does not say '{phrase}'")
+        if by is not None and last > by:
+            fault(f"readme.txt's section '{heading}' ends at line {last}, after line {by}")
+    # The template is a block of its own, indented, so that it can be copied.
+    if not any(line.startswith("    What I saw:") for line in readme):
+        fault("readme.txt's bug report has no template block")
+    if "hud_check.exe --exe" not in words(" ".join(modding)):
+        fault("modding.txt does not mention hud_check.exe --exe")
+
+    expected_licence = licence.replace("\r\n", "\n").replace("\n", "\r\n").encode("utf-8")
+    if contents.get("LICENSE.txt") != expected_licence:
+        fault("LICENSE.txt is not the repository's LICENSE with CRLF line ends")
+    if not licence.startswith("MIT License") or "Copyright (C) " not in licence:
+        fault("LICENSE is not the MIT licence with a copyright line")
+    ini = contents.get("hud.ini", b"").decode("latin-1").split("\r\n")
+    if version not in ini[0]:
+        fault(f"hud.ini's first line does not name version {version}: {ini[0]!r}")
+    changelog = text_of("CHANGELOG.txt")
+    if not any(changelog[i] == version and changelog[i + 1] == "=" * len(version)
+               for i in range(len(changelog) - 1)):
+        fault(f"CHANGELOG.txt has no heading '{version}'")
+
+
+def check_zip(zip_path, dist, source, licence, version, fault):
     if os.path.basename(zip_path) != f"hud-{version}.zip":
         fault(f"{zip_path} is not named hud-{version}.zip")
     with zipfile.ZipFile(zip_path) as z:
         broken = z.testzip()
         if broken is not None:
             fault(f"{broken}: its checksum does not match")
-        names = z.namelist()
-        if sorted(names) != sorted(members):
-            fault(f"the zip holds {names}, expected {members}")
-        for name in names:
-            on_disk = os.path.join(dist, name)
-            if not os.path.isfile(on_disk):
-                fault(f"{name} is in the zip but not in {dist}")
-            elif z.read(name) != open(on_disk, "rb").read():
-                fault(f"{name} in the zip differs from {on_disk}")
+        names = [n for n in z.namelist() if not n.endswith("/")]
         contents = {name: z.read(name) for name in names}
+    check(contents, names, dist, source, licence, version, fault)
 
-    readme = contents.get("readme.txt", b"")
-    if not readme:
-        fault("readme.txt is missing or empty")
-    if re.search(rb"(?<!\r)\n|\r(?!\n)", readme):
-        fault("readme.txt has a line end that is not CRLF")
-    if not readme.endswith(b"\r\n"):
-        fault("readme.txt does not end with a line end")
-    bom = "\ufeff".encode("utf-8")
-    if not readme.startswith(bom):
-        fault("readme.txt does not start with the UTF-8 byte-order mark")
-    try:
-        text = readme[len(bom):].decode("utf-8")
-    except UnicodeDecodeError as e:
-        fault(f"readme.txt is not UTF-8: {e}")
-        text = readme.decode("utf-8", "replace")
-    if version not in text.split("\r\n")[0]:
-        fault(f"readme.txt's first line does not name version {version}")
 
+def crlf(text):
+    return BOM + text.replace("\n", "\r\n").encode("utf-8")
+
+
+def readme_lines(contents):
+    return contents["readme.txt"][len(BOM):].decode("utf-8").replace("\r\n", "\n").rstrip("\n").split("\n")
+
+
+def with_readme(contents, lines):
+    contents["readme.txt"] = crlf("\n".join(lines) + "\n")
+
+
+def push_down(contents):
+    """The readme with a long paragraph right under its title."""
+    lines = readme_lines(contents)
+    with_readme(contents, lines[:3] + ["A line of preamble."] * FIRST_SCREEN + lines[3:])
+
+
+def forget_the_log(contents):
+    lines = readme_lines(contents)
+    with_readme(contents, [line.replace("hud.log", "the log") for line in lines])
+
+
+# Each case: what it breaks, how, and the words of the fault it must give.
+BROKEN_RELEASES = [
+    ("a flat zip", lambda c: c.update({n.split("/")[-1]: c.pop(n) for n in list(c) if n.startswith("tools/")}),
+     "the zip holds"),
+    ("no licence", lambda c: c.pop("LICENSE.txt"), "the zip holds"),
+    ("the old changelog", lambda c: c.update({"CHANGELOG.md": c.pop("CHANGELOG.txt")}), "the zip holds"),
+    ("a readme of 200 lines", lambda c: with_readme(c, readme_lines(c) + ["more"] * 200), "more than 150"),
+    ("install below the first screen", push_down, "after line 40"),
+    ("the removal without hud.log", forget_the_log, "does not say 'hud.log'"),
+    ("LF line ends in modding.txt", lambda c: c.update({"tools/modding.txt": c["tools/modding.txt"].replace(b"\r\n", b"\n")}),
+     "modding.txt has a line end that is not CRLF"),
+    ("a licence with LF line ends", lambda c: c.update({"LICENSE.txt": c["LICENSE.txt"].replace(b"\r\n", b"\n")}),
+     "LICENSE.txt is not the repository's LICENSE"),
+]
+
+
+def self_test(zip_path, source, licence, version):
+    with zipfile.ZipFile(zip_path) as z:
+        original = {n: z.read(n) for n in z.namelist() if not n.endswith("/")}
+    failures = []
+    for what, breaks, expected in [("the release itself", lambda c: None, None)] + BROKEN_RELEASES:
+        contents = dict(original)
+        breaks(contents)
+        with tempfile.TemporaryDirectory() as dist:
+            # The release folder of this copy: each member under its own name.
+            for name, data in contents.items():
+                open(os.path.join(dist, os.path.basename(name)), "wb").write(data)
+            buffer = io.BytesIO()
+            with zipfile.ZipFile(buffer, "w") as z:
+                for name, data in contents.items():
+                    z.writestr(name, data)
+            path = os.path.join(dist, f"hud-{version}.zip")
+            open(path, "wb").write(buffer.getvalue())
+            faults = []
+            check_zip(path, dist, source, licence, version, faults.append)
+        if expected is None and faults:
+            failures.append(f"{what}: faults reported: {faults}")
+        elif expected is not None and not any(expected in f for f in faults):
+            failures.append(f"{what}: no fault with '{expected}' among {faults}")
+        else:
+            print(f"{what}: {faults[0] if faults else 'no fault'}")
+    for failure in failures:
+        print("SELF-TEST FAILED: " + failure)
+    return not failures
+
+
+def main():
+    args = sys.argv[1:]
+    testing = args[:1] == ["--self-test"]
+    if testing:
+        args = args[1:]
+    zip_path, dist, readme_md, licence_path, version = args
     source = open(readme_md, encoding="utf-8").read()
-    begin, end = source.find("<!-- players begin -->"), source.find("<!-- players end -->")
-    if not 0 <= begin < end:
-        fault(f"{readme_md} has no players' part")
-        return
-    players, developers = source[begin:end], source[end:]
-    flat = words(text)
-    # The readme's headings: lines underlined with "=" or "-" of their own length.
-    lines = text.split("\r\n")
-    readme_headings = {words(lines[i]).lower() for i in range(len(lines) - 1)
-                       if lines[i].strip() and re.fullmatch(r"=+|-+", lines[i + 1])
-                       and len(lines[i + 1]) == len(lines[i])}
-    headings = lambda part: [words(h).lower() for h in re.findall(r"^#+\s+(.*)$", part, re.M)]
-    # Every section of the players' part, its first heading aside (the readme's own title
-    # stands in its place).
-    for heading in headings(players)[1:]:
-        if heading not in readme_headings:
-            fault(f"readme.txt lacks the players' section '{heading}'")
-    for heading in headings(developers):
-        if heading in readme_headings:
-            fault(f"readme.txt holds the developers' section '{heading}'")
-    # Nor any sentence of the developers' part, however the text is wrapped.
-    for sentence in re.split(r"(?<=[.:;])\s", words(re.sub(r"^#.*$", "", developers, flags=re.M))):
-        if len(sentence) >= 40 and sentence in flat:
-            fault(f"readme.txt holds developers' text: '{sentence}'")
-    for needed in ("WINEDLLOVERRIDES=dinput8=n,b", "hud_check.exe --exe"):
-        if needed not in flat:
-            fault(f"readme.txt does not mention {needed}")
+    licence = open(licence_path, encoding="utf-8").read()
+    if testing:
+        sys.exit(0 if self_test(zip_path, source, licence, version) else 1)
+    faults = []
 
-    ini = contents.get("hud.ini", b"").decode("latin-1").split("\r\n")
-    if version not in ini[0]:
-        fault(f"hud.ini's first line does not name version {version}: {ini[0]!r}")
-    changelog = contents.get("CHANGELOG.md", b"").decode("utf-8")
-    if not re.search(rf"^## {re.escape(version)}\s*$", changelog, re.M):
-        fault(f"CHANGELOG.md has no entry '## {version}'")
+    def fault(text):
+        faults.append(text)
+        print("FAULT: " + text)
+
+    check_zip(zip_path, dist, source, licence, version, fault)
+    if faults:
+        sys.exit(1)
+    print("release ok")
 
 
 main()
-if faults:
-    sys.exit(1)
-print("release ok")

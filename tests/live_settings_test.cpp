@@ -956,7 +956,7 @@ INSTANTIATE_TEST_SUITE_P(Switch, LiveReloadSwitchTest,
 
 namespace {
 
-// The load log after a reading: one line saying how many values changed, one for each
+// The load log after a reading: one line naming the values that changed, one for each
 // patch key changed in the file, and the file's findings that the log did not hold yet.
 size_t LinesWith(const std::vector<std::string>& lines, const std::string& part) {
     size_t n = 0;
@@ -970,20 +970,25 @@ TEST_F(ReloadLogTest, ReadingWritesItsLineThePatchKeyChangeAndOnlyNewFindings) {
     const char kStart[] = "[Weapon]\nUpperCaseNames=yes\nBoxWidth=0.3\n";
     const sim::LoadedPlugin plugin = Load(kStart);
     std::vector<std::string> lines = sim::SplitLines(plugin.Log());
-    ASSERT_EQ(LinesWith(lines, "[Weapon] UpperCaseNames"), 1u) << "the start's finding";
+    ASSERT_EQ(LinesWith(lines, "settings: line 2: [Weapon] UpperCaseNames"), 1u) << "the start's finding";
     sim::NewPlayer();
     // Three values changed (BoxWidth, Icon.Gap, Bars.Width), Weapon.Enabled changed in
-    // the file but kept, the old finding still there, and a new one: a misspelt key.
-    sim::WriteFile(plugin.folder + "\\hud.ini",
-                   "[Weapon]\nUpperCaseNames=yes\nBoxWidth=0.2\nEnabled=0\nBoxWitdh=0.1\n[Icon]\nGap=0.5\n[Bars]\nWidth=0.07\n");
+    // the file but kept, the old finding still there, moved down a line by a comment, and a
+    // new one: a misspelt key, on line 6.
+    sim::WriteFile(plugin.folder + "\\hud.ini", "; edited\n[Weapon]\nUpperCaseNames=yes\nBoxWidth=0.2\nEnabled=0\n"
+                                                "BoxWitdh=0.1\n[Icon]\nGap=0.5\n[Bars]\nWidth=0.07\n");
     Sleep(300);
     for (int frame = 0; frame < 300; ++frame) sim::RunFrame();
     lines = sim::SplitLines(plugin.Log());
     const std::string all = sim::Joined(lines);
-    EXPECT_EQ(LinesWith(lines, "settings: read again after an edit, 3 values changed"), 1u) << all;
+    EXPECT_EQ(LinesWith(lines, "settings: read again after an edit, 3 values changed: Icon.Gap 0.012 -> 0.5, "
+                               "Bars.Width 0.056 -> 0.07, Weapon.BoxWidth 0.3 -> 0.2"),
+              1u)
+        << all;
     EXPECT_EQ(LinesWith(lines, "settings: [Weapon] Enabled=0 takes effect at the next start"), 1u) << all;
-    EXPECT_EQ(LinesWith(lines, "[Weapon] UpperCaseNames"), 1u) << "a finding already in the log is not repeated\n" << all;
-    EXPECT_EQ(LinesWith(lines, "[Weapon] BoxWitdh"), 1u) << all;
+    EXPECT_EQ(LinesWith(lines, "[Weapon] UpperCaseNames"), 1u)
+        << "a finding already in the log is not repeated, on whatever line it now stands\n" << all;
+    EXPECT_EQ(LinesWith(lines, "settings: line 6: [Weapon] BoxWitdh: "), 1u) << all;
     EXPECT_EQ(LinesWith(lines, "read again"), 1u) << "one line for one reading\n" << all;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/hud_log.h"
+#include "core/system_version.h"
 #include "tests/every_load_logs.h"
 #include "tests/host_test.h"
 
@@ -32,6 +33,24 @@ std::string GamePath() {
     return sim::Utf8(std::wstring(path, GetModuleFileNameW(nullptr, path, MAX_PATH)));
 }
 
+// The system line as the system's own routines give it, through GetProcAddress: the true
+// version from RtlGetVersion (GetVersionEx would give the version this program's missing
+// manifest asks for) and Wine's from wine_get_version.
+std::string SystemLine() {
+    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    using RtlGetVersionRoutine = LONG(WINAPI*)(OSVERSIONINFOW*);
+    const auto rtlGetVersion = reinterpret_cast<RtlGetVersionRoutine>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")));
+    OSVERSIONINFOW version = {};
+    version.dwOSVersionInfoSize = sizeof(version);
+    if (rtlGetVersion == nullptr || rtlGetVersion(&version) != 0) return "(RtlGetVersion failed)";
+    std::string line = "system: Windows " + std::to_string(version.dwMajorVersion) + "." +
+                       std::to_string(version.dwMinorVersion) + " build " + std::to_string(version.dwBuildNumber);
+    using WineVersionRoutine = const char* (*)();
+    const auto wineVersion = reinterpret_cast<WineVersionRoutine>(reinterpret_cast<void*>(GetProcAddress(ntdll, "wine_get_version")));
+    if (wineVersion != nullptr) line += std::string(", Wine ") + wineVersion();
+    return line;
+}
+
 using LoadLogTest = HostTest;
 
 TEST_F(LoadLogTest, AcceptedBuildWithDefaultsSaysWhoWhereAndEveryPatch) {
@@ -39,6 +58,7 @@ TEST_F(LoadLogTest, AcceptedBuildWithDefaultsSaysWhoWhereAndEveryPatch) {
     EXPECT_EQ(plugin.logPath, plugin.folder + "\\hud.log");
     const std::vector<std::string> expected = {
         "HUD plug-in " HUD_VERSION ": " + plugin.path + ", game " + GamePath(),
+        SystemLine(),
         "settings file: " + plugin.folder + "\\hud.ini, found",
         "game build: accepted",
         "patch 1 (frame slot): installed",
@@ -54,11 +74,44 @@ TEST_F(LoadLogTest, AcceptedBuildWithDefaultsSaysWhoWhereAndEveryPatch) {
     EXPECT_EQ(sim::Joined(sim::SplitLines(plugin.Log())), sim::Joined(expected));
 }
 
+// The plug-in's own lookup in an export table, which spares it an import of GetProcAddress,
+// against GetProcAddress itself: a routine of Wine's, of Windows', and names no module
+// exports (one a prefix of a real name).
+TEST(ExportedRoutineTest, FindsWhatGetProcAddressFinds) {
+    const struct {
+        const char* module;
+        const char* name;
+    } cases[] = {
+        {"ntdll.dll", "wine_get_version"}, {"ntdll.dll", "RtlGetVersion"}, {"kernel32.dll", "GetTickCount"},
+        {"kernel32.dll", "WriteFile"},     {"ntdll.dll", "wine_get"},      {"kernel32.dll", "NoSuchRoutine"},
+    };
+    for (const auto& c : cases) {
+        const HMODULE module = GetModuleHandleA(c.module);
+        ASSERT_NE(module, nullptr) << c.module;
+        EXPECT_EQ(ExportedRoutine(module, c.name), reinterpret_cast<const void*>(GetProcAddress(module, c.name)))
+            << c.module << " " << c.name;
+    }
+    EXPECT_NE(ExportedRoutine(GetModuleHandleA("ntdll.dll"), "wine_get_version"), nullptr) << "these tests run under Wine";
+}
+
+// The second line names the system, as the system's own routines give it; the first stays
+// the title the tools read.
+TEST_F(LoadLogTest, SecondLineNamesWindowsAndWine) {
+    const sim::LoadedPlugin plugin = Load();
+    const std::vector<std::string> lines = sim::SplitLines(plugin.Log());
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind(HUD_LOG_TITLE ": ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1], SystemLine());
+    const SystemVersion version = ReadSystemVersion();
+    EXPECT_GT(version.major, 0u);
+    ASSERT_NE(version.wine, nullptr);
+}
+
 TEST_F(LoadLogTest, MissingSettingsFileSaysDefaultsUsed) {
     const sim::LoadedPlugin plugin = sim::LoadPlugin(nullptr);
     const std::vector<std::string> lines = sim::SplitLines(plugin.Log());
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[1], "settings file: " + plugin.folder + "\\hud.ini, not found: defaults used");
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[2], "settings file: " + plugin.folder + "\\hud.ini, not found: defaults used");
 }
 
 TEST_F(LoadLogTest, IsRewrittenAtEveryStart) {
@@ -111,8 +164,8 @@ TEST_F(LoadLogTest, SettingsFileWithThousandsOfUnknownKeysFillsTheLogToItsLimitO
     const std::vector<std::string> lines = sim::SplitLines(log);
     ASSERT_GT(lines.size(), 500u);
     EXPECT_EQ(lines.back(), "(the log stops here: it has reached its limit of 64 KiB)");
-    EXPECT_EQ(lines[2], "game build: accepted");
-    EXPECT_EQ(lines[10], "patch 8 (second slot colour push): installed");
+    EXPECT_EQ(lines[3], "game build: accepted");
+    EXPECT_EQ(lines[11], "patch 8 (second slot colour push): installed");
     EXPECT_EQ(lines[lines.size() - 2].compare(0, 10, "settings: "), 0) << lines[lines.size() - 2];
     // The plug-in went on as ever: its frame hook stands in the table.
     EXPECT_NE(sim::Slot(sim::map::kSlotHudDraw), sim::map::kHudDraw);

@@ -114,15 +114,15 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"CleanStart", "[Weapon]\nBoxWidth=0.3\n", nullptr, "hud.asi", ""},
         StartCase{"NoSettingsFile", nullptr, nullptr, "hud.asi", ""},
         StartCase{"SettingsWarning", kBoxWidthTypo, nullptr, "hud.asi",
-                  "hud.ini: 1 warning (first: Weapon.BoxWitdh), see hud.log"},
+                  "hud.ini: 1 warning (first: line 3, Weapon.BoxWitdh), see hud.log"},
         StartCase{"TwoWarnings", "[Weapon]\nBoxWitdh=0.3\n[Wepon]\nEnabled=1\n", nullptr, "hud.asi",
-                  "hud.ini: 2 warnings (first: Weapon.BoxWitdh), see hud.log"},
+                  "hud.ini: 2 warnings (first: line 2, Weapon.BoxWitdh), see hud.log"},
         StartCase{"SectionWarning", "[Wepon]\nEnabled=1\n", nullptr, "hud.asi",
-                  "hud.ini: 1 warning (first: [Wepon]), see hud.log"},
+                  "hud.ini: 1 warning (first: line 1, [Wepon]), see hud.log"},
         StartCase{"WarningWithTheLogOff", "[Plugin]\nLog=0\n[Weapon]\nBoxWitdh=0.3\n", nullptr, "hud.asi",
-                  "hud.ini: 1 warning (first: Weapon.BoxWitdh), run hud_check"},
+                  "hud.ini: 1 warning (first: line 4, Weapon.BoxWitdh), run hud_check"},
         StartCase{"RenamedCopy", kBoxWidthTypo, nullptr, "MyHud.asi",
-                  "MyHud.ini: 1 warning (first: Weapon.BoxWitdh), see MyHud.log"},
+                  "MyHud.ini: 1 warning (first: line 3, Weapon.BoxWitdh), see MyHud.log"},
         StartCase{"HandSlotHeldByAnother", "", [] { HoldSlot(sim::map::kSlotHand, sim::map::kSwapperDraw); }, "hud.asi",
                   "hud.ini: the game's hand icon still shows, see hud.log"},
         // The weapon routine's test fails (a slot colour push reads another table): the game draws
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HoldSlot(sim::map::kSlotSwapper, sim::map::kHandDraw);
                   },
                   "hud.asi",
-                  "hud.ini: the game's hand icon still shows (and 1 more); 1 warning (first: Weapon.BoxWitdh), see "
+                  "hud.ini: the game's hand icon still shows (and 1 more); 1 warning (first: line 3, Weapon.BoxWitdh), see "
                   "hud.log"},
         StartCase{"PatchesLeftOutByTheirSettings", "[Icon]\nHideGameHand=0\n[Weapon]\nHideSwapper=0\n", nullptr,
                   "hud.asi", ""},
@@ -293,9 +293,16 @@ protected:
 struct ReloadCase {
     const char* name;
     const char* before;
-    const char* after;  // null: the file is deleted
+    std::string after;  // "-": the file is deleted
     const char* notice;
 };
+
+// Comment lines of 100 bytes each, CR LF included, then one of `lastLength`.
+std::string CommentLines(int count, size_t lastLength) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += ";" + std::string(97, 'x') + "\r\n";
+    return text + ";" + std::string(lastLength - 3, 'x') + "\r\n";
+}
 void PrintTo(const ReloadCase& c, std::ostream* os) { *os << c.name; }
 
 class ReloadNoticeTest : public NoticeTest, public ::testing::WithParamInterface<ReloadCase> {};
@@ -307,12 +314,12 @@ TEST_P(ReloadNoticeTest, ConfirmsTheSaveWithinASecond) {
     Frame(FrameTick(0));
     ASSERT_EQ(Shown(), "") << "a clean start shows none";
     int frame = 0;
-    if (c.after == nullptr) {
+    if (c.after == "-") {
         DeleteFileA(ini_.c_str());
         for (frame = 1; frame <= 120 && Shown().empty(); ++frame) Frame(FrameTick(frame));
         EXPECT_EQ(Shown(), c.notice);
     } else {
-        EXPECT_EQ(SaveAndWaitForNotice(c.after, &frame), c.notice);
+        EXPECT_EQ(SaveAndWaitForNotice(c.after.c_str(), &frame), c.notice);
     }
     EXPECT_LE(frame, 60) << "within a second at 60 frames a second";
 }
@@ -327,12 +334,25 @@ INSTANTIATE_TEST_SUITE_P(
                    "hud.ini read: 0 changes"},
         ReloadCase{"Warnings", "[Weapon]\nBoxWidth=0.3\n",
                    "[Weapon]\nBoxWidth=0.3\nNameWitdh=0.2\n[Bars]\nOpacity=2\n",
-                   "hud.ini: 2 warnings (first: Bars.Opacity), run hud_check"},
+                   "hud.ini: 2 warnings (first: line 5, Bars.Opacity), run hud_check"},
         // A warning the file held from the start counts again: the notice is about the file as saved.
         ReloadCase{"OldWarning", "[Wepon]\nX=1\n", "[Wepon]\nX=1\n[Weapon]\nBoxWidth=0.3\n",
-                   "hud.ini: 1 warning (first: [Wepon]), run hud_check"},
-        ReloadCase{"Deleted", "[Weapon]\nBoxWidth=0.3\n[Bars]\nWidth=0.07\n", nullptr,
-                   "hud.ini not found, defaults: 2 changes"}),
+                   "hud.ini: 1 warning (first: line 1, [Wepon]), run hud_check"},
+        ReloadCase{"Deleted", "[Weapon]\nBoxWidth=0.3\n[Bars]\nWidth=0.07\n", "-",
+                   "hud.ini not found, defaults: 2 changes"},
+        // The line as Windows counts it: lone CRs end lines too; the key's line in its own
+        // section, the first of that name, which is the one read; a file longer than the plug-in's 4 KiB buffer, with a CR LF
+        // across its end (the comment lines fill bytes 0 to 4095, CR at 4095, LF at 4096).
+        ReloadCase{"LoneCarriageReturns", "[Weapon]\nBoxWidth=0.3\n", "[Weapon]\rBoxWidth=0.3\rBoxWitdh=1\r",
+                   "hud.ini: 1 warning (first: line 3, Weapon.BoxWitdh), run hud_check"},
+        ReloadCase{"SameKeyInOtherSections", "[Weapon]\nBoxWidth=0.3\n",
+                   "[Icon]\nOpacity=0.5\n[Bars]\nOpacity=2\n[bars]\nOpacity=3\n",
+                   "hud.ini: 1 warning (first: line 4, Bars.Opacity), run hud_check"},
+        ReloadCase{"CarriageReturnLineFeedAcrossTheBuffer", "[Weapon]\nBoxWidth=0.3\n",
+                   CommentLines(40, 97) + "[Weapon]\r\nBoxWitdh=1\r\n",
+                   "hud.ini: 1 warning (first: line 43, Weapon.BoxWitdh), run hud_check"},
+        ReloadCase{"FarDown", "[Weapon]\nBoxWidth=0.3\n", CommentLines(400, 100) + "[Weapon]\r\nBoxWitdh=1\r\n",
+                   "hud.ini: 1 warning (first: line 403, Weapon.BoxWitdh), run hud_check"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NoticeTest, LastsFourSecondsFromItsFirstDrawingAtSixtyFramesASecond) {
@@ -429,6 +449,17 @@ TEST_F(NoticeTest, SaveWithNoticesOffTakesAShownNoticeDown) {
     ASSERT_NE(LiveSettings.lastReload.completed, before);
     Frame(FrameTick(++frame));
     EXPECT_EQ(Shown(), "");
+}
+
+// The host's font is 8-bit: each character of the file name outside printable ASCII (here
+// "ü" and "中", one UTF-16 unit each) shows as '?', and the line reader still finds the
+// warning's line in the file of that name.
+TEST_F(NoticeTest, FileNameOutsideAsciiShowsQuestionMarks) {
+    ini_ = sim::NewTempFolder() + "\\H\xC3\xBC\xE4\xB8\xAD" "d.ini";
+    UseSettingsFile(ini_);
+    Start("[Weapon]\nBoxWidth=0.3\n");
+    EXPECT_EQ(SaveAndWaitForNotice("[Weapon]\nBoxWidth=0.3\nBoxWitdh=1\n"),
+              "H??d.ini: 1 warning (first: line 3, Weapon.BoxWitdh), run hud_check");
 }
 
 // A long text is shrunk to 0.6 of the screen's width, and a long file name is cut.

@@ -49,7 +49,7 @@ TEST_P(ProfileReadsTest, EachKeyIsReadOnceAtAttachAndOnceForEachEdit) {
     ExpectEachKeyReadOnce(sim::PluginSettingsAccess(), "at attach");
     EXPECT_EQ(sim::PluginSettingsAccess().ReadsOf("Plugin", ""), c.keyLists == 0 ? 0u : 1u);
     const std::string log = plugin.Log();
-    if (c.log[0] == '1') EXPECT_NE(log.find("settings: [Weapon] BoxWidth: \"0.24 ; wide\""), std::string::npos) << log;
+    if (c.log[0] == '1') EXPECT_NE(log.find(": [Weapon] BoxWidth: \"0.24 ; wide\""), std::string::npos) << log;
 
     sim::NewPlayer();
     sim::RunFrame();
@@ -65,7 +65,7 @@ TEST_P(ProfileReadsTest, EachKeyIsReadOnceAtAttachAndOnceForEachEdit) {
     for (const std::string& key : sim::PluginSettingsAccess().readKeys) lists += key.empty() ? 1 : 0;
     EXPECT_EQ(lists, c.keyLists);
     if (c.log[0] == '1')
-        EXPECT_NE(plugin.Log().find("settings: [Weapon] BoxWidth: \"0.3 ; wide\" is all value"), std::string::npos)
+        EXPECT_NE(plugin.Log().find(": [Weapon] BoxWidth: \"0.3 ; wide\" is all value"), std::string::npos)
             << plugin.Log();
 }
 

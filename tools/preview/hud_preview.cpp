@@ -476,7 +476,7 @@ struct RenderTools {
     TextMeasure measure;
 };
 
-// The settings lines of the plug-in's load log ("settings: [Weapon] BoxWitdh: ..."), each
+// The settings lines of the plug-in's load log ("settings: line 3: [Weapon] BoxWitdh: ..."), each
 // indented under the render, as the player would read them in the log.
 void PrintSettingsFindings(const std::string& log) {
     for (size_t start = 0; start < log.size();) {

@@ -1,5 +1,6 @@
 // The plug-in's own load log against the settings checker: for the same settings file,
-// the log's settings lines are the checker's findings, message for message, all but the
+// the log's settings lines are the checker's findings, message for message and with the
+// same line numbers, all but the
 // findings about the file as a whole (repeats, encodings, lines that are no key), which
 // only the checker looks for, reading the file's lines itself. The checker orders its
 // findings by line; the log has the start-up keys' in the loader's order, then the rest
@@ -65,8 +66,9 @@ TEST_P(LoadLogFindingsTest, AreTheCheckersFindingsLineForLine) {
         kinds.push_back(SettingWarningName(f.kind));
         if (AboutTheWholeFile(f.kind)) continue;
         // The log is UTF-8; the findings are the code page's, as the plug-in reads the file.
-        expected.push_back(Utf8OfAnsi("settings: [" + f.section + "]" + (f.key.empty() ? "" : " " + f.key) + ": " +
-                                      f.message));
+        // Each with the line the checker names: the line the profile service takes it from.
+        expected.push_back(Utf8OfAnsi("settings: " + (f.line == 0 ? std::string() : "line " + std::to_string(f.line) + ": ") +
+                                      "[" + f.section + "]" + (f.key.empty() ? "" : " " + f.key) + ": " + f.message));
     }
     // The file gives the findings it was written for, so that the comparison means something.
     std::vector<std::string> wanted = c.kinds;
@@ -119,7 +121,11 @@ TEST(LoadLogFindingsListsTest, ListsTooLongForTheBuffersAreSaidSo) {
     ASSERT_NE(plugin.module, nullptr);
     const std::vector<std::string> lines = SettingsLines(plugin.Log());
     size_t keys = 0, sections = 0, keysCut = 0, sectionsCut = 0;
-    for (const std::string& line : lines) {
+    for (std::string line : lines) {
+        // Each finding's line number, which these do not look at, goes: "settings: line 9: ".
+        const size_t colon = line.find(": ", 15);
+        if (line.compare(0, 15, "settings: line ") == 0 && colon != std::string::npos)
+            line = "settings: " + line.substr(colon + 2);
         if (line.compare(0, 34, "settings: [Icon] UnknownKeyNumber1") == 0) {
             ++keys;
             EXPECT_EQ(line.size(), std::string("settings: [Icon] UnknownKeyNumber1000: the plug-in never reads this key")

@@ -28,7 +28,7 @@ sleep 1
 printf '[Weapon]\r\nBoxWidth=0.4\r\nBoxWitdh=1\r\n' >"$out/hud.ini"
 await "render 2 (.*hud.ini changed): 3 pictures written, exit status 0"
 # Under the render line, the plug-in's findings on the file saved.
-await "^  settings: \[Weapon\] BoxWitdh: "
+await "^  settings: line 3: \[Weapon\] BoxWitdh: "
 wait "$pid"
 [ "$(grep -c ' render ' "$out/log")" -eq 2 ] || { echo "not one line per render:"; cat "$out/log"; exit 1; }
 [ ! -e "$out/png/armed-sheet.png" ] || { echo "a contact sheet was written while watching"; exit 1; }

@@ -181,7 +181,7 @@ TEST_P(ToolsInScriptFolderTest, HudCheckReadsTheSettingsTheExecutableAndTheGameF
          {"Game folder " + game_ + "\n", std::string("  game.exe: the game build the plug-in supports\n"),
           std::string("  scripts\\hud.asi: version " HUD_VERSION ", settings file scripts\\hud.ini\n"),
           std::string("  scripts\\hud.log: last start: version " HUD_VERSION ", game "),
-          "  problem: scripts\\hud.log: [Names] glock: the display name has 42 characters; the plug-in uses the "
+          "  problem: scripts\\hud.log: line 4: [Names] glock: the display name has 42 characters; the plug-in uses the "
           "first 39: " + kLongNameQuoted + "\n"})
         EXPECT_TRUE(Holds(folder.output, line)) << line << " in\n" << folder.output;
 }

@@ -1,6 +1,6 @@
 // The release's version as Windows sees it: the version resource of each shipped program,
 // read back through the system's version API, and the tools' --version output, which must
-// name the version that their resource holds.
+// name the version that their resource holds; and the tools' asInvoker manifest.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -28,6 +28,7 @@ void PrintTo(const Shipped& shipped, std::ostream* out) { *out << shipped.file; 
 
 class VersionResourceTest : public testing::TestWithParam<Shipped> {};
 class VersionOptionTest : public testing::TestWithParam<Shipped> {};
+class ManifestTest : public testing::TestWithParam<Shipped> {};
 
 std::string DistPath(const char* file) { return std::string(HUD_DIST_DIR) + "/" + file; }
 
@@ -130,6 +131,21 @@ TEST_P(VersionOptionTest, PrintsTheVersionOfTheProgramsResource) {
     EXPECT_EQ(output, name + " " + version + "\r\n");
 }
 
+// The manifest Windows reads when it starts the program (resource 1 of type RT_MANIFEST)
+// asks for the rights of whoever starts it: no elevation, and no redirection of its writes.
+TEST_P(ManifestTest, AsksToRunAsInvoker) {
+    const std::string path = DistPath(GetParam().file);
+    HMODULE image = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(image, nullptr) << path;
+    HRSRC found = FindResourceA(image, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
+    ASSERT_NE(found, nullptr) << path << " has no manifest";
+    const char* data = static_cast<const char*>(LockResource(LoadResource(image, found)));
+    const std::string manifest(data, SizeofResource(image, found));
+    FreeLibrary(image);
+    EXPECT_NE(manifest.find("<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>"), std::string::npos)
+        << manifest;
+}
+
 std::string FileStem(const testing::TestParamInfo<Shipped>& info) {
     const std::string name = info.param.file;
     return name.substr(0, name.find('.'));
@@ -137,5 +153,6 @@ std::string FileStem(const testing::TestParamInfo<Shipped>& info) {
 INSTANTIATE_TEST_SUITE_P(Shipped, VersionResourceTest, testing::ValuesIn(kShipped), FileStem);
 // The two tools (the plug-in is not a program).
 INSTANTIATE_TEST_SUITE_P(Tools, VersionOptionTest, testing::Values(kShipped[1], kShipped[2]), FileStem);
+INSTANTIATE_TEST_SUITE_P(Tools, ManifestTest, testing::Values(kShipped[1], kShipped[2]), FileStem);
 
 }  // namespace
