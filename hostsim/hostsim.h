@@ -339,6 +339,11 @@ std::string Utf8(const std::wstring& wide);
 std::string NewTempFolder();
 // Makes every folder of `path` that is not there yet; false when one cannot be made.
 bool MakeFolders(const std::string& path);
+// The longest plug-in path the plug-in takes, in UTF-16 units: its 260-unit buffer less the zero.
+constexpr size_t kLongestPluginPath = 259;
+// A nested folder path of exactly `units` UTF-16 units of Cyrillic letters, each level at
+// most 100 letters (200 bytes of the Linux file system's 255 under Wine).
+std::string CyrillicFolderOfUnits(size_t units);
 void WriteFile(const std::string& path, const std::string& contents);
 // The whole file as bytes; empty when it cannot be read.
 std::string ReadWholeFile(const std::string& path);

@@ -4,6 +4,7 @@
 
 #include <winternl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +53,21 @@ bool MakeFolders(const std::string& path) {
         if (!CreateDirectoryW(level.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;
         if (at == std::string::npos) return true;
     }
+}
+
+std::string CyrillicFolderOfUnits(size_t units) {
+    std::string path;
+    while (units > 0) {
+        size_t n = std::min<size_t>(units, 100);
+        if (units > n && units - n < 2) n = units - 2;  // room for a separator and a letter
+        for (size_t i = 0; i < n; ++i) path += "\u0436";  // ж
+        units -= n;
+        if (units > 0) {
+            path += "\\";
+            --units;
+        }
+    }
+    return path;
 }
 
 std::string NewTempFolder() {

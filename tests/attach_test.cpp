@@ -423,24 +423,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Each copy reads a key at start (the hand slot keeps the host's routine), a weapon's name
 // at draw time, and both again after an edit; its log shows every path readable in UTF-8.
 
-constexpr uint32_t kLongestPluginPath = 259;  // units: the plug-in's 260 with the zero
-
-// A nested folder path of exactly `units` UTF-16 units below its start, each level at most
-// 100 Cyrillic letters (200 bytes of the Linux file system's 255 under Wine).
-std::string CyrillicFolderOfUnits(size_t units) {
-    std::string path;
-    while (units > 0) {
-        size_t n = std::min<size_t>(units, 100);
-        if (units > n && units - n < 2) n = units - 2;  // room for a separator and a letter
-        for (size_t i = 0; i < n; ++i) path += "ж";
-        units -= n;
-        if (units > 0) {
-            path += "\\";
-            --units;
-        }
-    }
-    return path;
-}
+using sim::CyrillicFolderOfUnits;
+using sim::kLongestPluginPath;
 
 // Under a new folder: `folder`, or a Cyrillic one that makes the plug-in's path `units` long.
 std::string PluginFileIn(const std::string& newFolder, const char* folder, size_t units) {

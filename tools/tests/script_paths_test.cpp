@@ -104,23 +104,8 @@ bool IsEmptyFolder(const std::string& folder) {
     return empty;
 }
 
-constexpr size_t kLongestPluginPath = 259;  // units: the plug-in's 260 with the zero
-
-// A nested Cyrillic folder of exactly `units` UTF-16 units, each level at most 100 letters.
-std::string CyrillicFolderOfUnits(size_t units) {
-    std::string path;
-    while (units > 0) {
-        size_t n = std::min<size_t>(units, 100);
-        if (units > n && units - n < 2) n = units - 2;  // room for a separator and a letter
-        for (size_t i = 0; i < n; ++i) path += "ж";
-        units -= n;
-        if (units > 0) {
-            path += "\\";
-            --units;
-        }
-    }
-    return path;
-}
+using sim::CyrillicFolderOfUnits;
+using sim::kLongestPluginPath;
 
 // A display name over 39 characters in code page 1252 ("Tr\u00E8s ... d\u00E9passe ..."),
 // and how the reports quote its first 39, in UTF-8.
