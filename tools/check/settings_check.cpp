@@ -268,21 +268,15 @@ bool UsesDefault(const HudSettingsRecord& record, const SettingKey& key) {
 }  // namespace
 
 const char* SettingWarningName(SettingWarning kind) {
+    // A warning that one of the plug-in's rules finds goes by that rule's name, so that the
+    // checker and the load log name it alike.
+    for (uint32_t r = 1; r <= static_cast<uint32_t>(SettingRule::ContextKey); ++r) {
+        const SettingRule rule = static_cast<SettingRule>(r);
+        if (WarningOf(rule) == kind) return SettingRuleName(rule);
+    }
     switch (kind) {
-        case SettingWarning::NumberText: return "number";
-        case SettingWarning::NumberCut: return "number cut";
-        case SettingWarning::IntegerCut: return "whole number";
-        case SettingWarning::InlineComment: return "comment in value";
-        case SettingWarning::NotPositive: return "size not positive";
-        case SettingWarning::OffScreen: return "off screen";
-        case SettingWarning::TooLarge: return "size too large";
         case SettingWarning::NothingDrawn: return "nothing drawn";
         case SettingWarning::PieceOff: return "piece off";
-        case SettingWarning::UnknownSection: return "unknown section";
-        case SettingWarning::UnknownKey: return "unknown key";
-        case SettingWarning::ContextKey: return "context key";
-        case SettingWarning::TextCut: return "text cut";
-        case SettingWarning::WeaponKeyLong: return "long weapon key";
         case SettingWarning::RepeatedKey: return "repeated key";
         case SettingWarning::RepeatedSection: return "repeated section";
         case SettingWarning::Utf8Text: return "utf-8 text";
@@ -292,13 +286,11 @@ const char* SettingWarningName(SettingWarning kind) {
         case SettingWarning::KeyOutsideSection: return "key outside section";
         case SettingWarning::NoEquals: return "no equals";
         case SettingWarning::Folder: return "folder";
-        case SettingWarning::BadColour: return "colour";
-        case SettingWarning::OutOfRange: return "range";
         case SettingWarning::ThresholdOrder: return "threshold order";
-        case SettingWarning::BadRatio: return "ratio";
         case SettingWarning::UnclosedSection: return "unclosed section";
         case SettingWarning::NoKeyName: return "no key name";
         case SettingWarning::ReadDifferently: return "read differently";
+        default: break;  // named by their rule, above
     }
     return "";
 }
