@@ -323,8 +323,22 @@ uint32_t CheckWeaponEntry(const char* section, const char* key, const char* valu
     return found;
 }
 
-SettingRule CheckSettingName(const char* section, const char* key, const char** nearest) {
+const char* SectionOfKey(const char* key, uint32_t* sections) {
+    const char* first = nullptr;
+    uint32_t count = 0;
+    // Each section counted once: a key name stands once in a section.
+    for (uint32_t i = 0; i < kSettingKeyCount; ++i) {
+        if (!SettingNamesEqual(kSettingKeys[i].key, key)) continue;
+        if (first == nullptr) first = kSettingKeys[i].section;
+        ++count;
+    }
+    if (sections != nullptr) *sections = count;
+    return first;
+}
+
+SettingRule CheckSettingName(const char* section, const char* key, const char** nearest, uint32_t* candidates) {
     const char* best = nullptr;
+    uint32_t tied = 0;  // the names as near as `best`, or the sections that read the key
     SettingRule rule = SettingRule::None;
     if (FindWeaponSection(section) != nullptr) {
         // Any key of a per-weapon section is a weapon name.
@@ -336,7 +350,9 @@ SettingRule CheckSettingName(const char* section, const char* key, const char** 
             if (d < bestDistance) {
                 bestDistance = d;
                 best = name;
+                tied = 0;
             }
+            if (d == bestDistance) ++tied;
         };
         for (const char* s : kStartupSections) consider(s);
         for (const WeaponSection& w : kWeaponSections) consider(w.name);
@@ -352,10 +368,10 @@ SettingRule CheckSettingName(const char* section, const char* key, const char** 
                     if (SettingNamesEqual(k.section, "Context") && IsContextStateKey(k.key, &n) && n == state)
                         best = k.key;
                 }
+                tied = best != nullptr ? 1 : 0;
             }
         } else {
-            for (uint32_t i = 0; i < kSettingKeyCount && best == nullptr; ++i)
-                if (SettingNamesEqual(kSettingKeys[i].key, key)) best = kSettingKeys[i].section;
+            best = SectionOfKey(key, &tied);
             if (best != nullptr) {
                 rule = SettingRule::OtherSectionKey;
             } else {
@@ -367,13 +383,16 @@ SettingRule CheckSettingName(const char* section, const char* key, const char** 
                     if (d < bestDistance) {
                         bestDistance = d;
                         best = kSettingKeys[i].key;
+                        tied = 0;
                     }
+                    if (d == bestDistance) ++tied;
                 }
                 if (!NearEnough(key, bestDistance)) best = nullptr;
             }
         }
     }
     if (nearest != nullptr) *nearest = best;
+    if (candidates != nullptr) *candidates = best != nullptr ? tied : 0;
     return rule;
 }
 
@@ -496,13 +515,28 @@ uint32_t DescribeSettingValue(SettingRule rule, const SettingKey& key, const cha
     return w.length;
 }
 
-uint32_t DescribeSettingAdvice(const SettingKey& key, const char* raw, char* out, uint32_t capacity) {
+namespace {
+
+// A switch written as a word: "true", "yes" and "on" are 1, "false", "no" and "off" 0 (in
+// any letter case); -1 for any other text.
+int32_t SwitchWord(const char* raw) {
+    static const char* const kWords[] = {"false", "no", "off", "true", "yes", "on"};
+    for (uint32_t i = 0; i < 6; ++i)
+        if (SettingNamesEqual(raw, kWords[i])) return i < 3 ? 0 : 1;
+    return -1;
+}
+
+}  // namespace
+
+SettingMeaning MeantSettingValue(const SettingKey& key, const char* raw, char* out, uint32_t capacity) {
     MessageWriter w(out, capacity);
     // A text is what it is; a ratio's own message says how ratios are written.
-    if (key.kind == SettingKind::Text || key.kind == SettingKind::Ratio) return 0;
+    if (key.kind == SettingKind::Text || key.kind == SettingKind::Ratio) return SettingMeaning::None;
     if (IsSwitchKey(key)) {
-        w.Text("write 1 for on, 0 for off");
-        return w.length;
+        const int32_t word = SwitchWord(raw);
+        if (word < 0) return SettingMeaning::Choices;
+        w.Integer(word);
+        return SettingMeaning::Clear;
     }
     const NumberText n = ReadNumberText(raw);
     if (key.kind == SettingKind::Colour) {
@@ -521,20 +555,14 @@ uint32_t DescribeSettingAdvice(const SettingKey& key, const char* raw, char* out
             ++count;
             fits = fits && part <= 255;
         }
-        SettingColour colour;
         if (count == 3 && fits) {
-            colour = {static_cast<uint8_t>(parts[0]), static_cast<uint8_t>(parts[1]), static_cast<uint8_t>(parts[2]), 0};
-        } else {
-            colour = PaletteColourOf(key, 0);  // the classic palette's
+            w.Colour({static_cast<uint8_t>(parts[0]), static_cast<uint8_t>(parts[1]), static_cast<uint8_t>(parts[2]), 0});
+            return SettingMeaning::Likely;
         }
-        w.Text("write ");
-        w.Colour(colour);
-        return w.length;
+        w.Colour(PaletteColourOf(key, 0));  // the classic palette's
+        return SettingMeaning::Default;
     }
-    if (IsPaletteKey(key)) {
-        w.Text("write 0 for the classic colours, 1 for the colour-blind safe ones");
-        return w.length;
-    }
+    if (IsPaletteKey(key)) return SettingMeaning::Choices;
     // "50%" and a too large "50" for a key of 0 to 1 or of screens: a percentage meant.
     const bool percent = [&] {
         for (const char* p = raw; *p != '\0'; ++p)
@@ -546,11 +574,11 @@ uint32_t DescribeSettingAdvice(const SettingKey& key, const char* raw, char* out
     const float limit = IsFractionKey(key) ? 1.0f : kScreensAtMost;
     if (key.kind == SettingKind::Float && (percent || (fraction && n.value >= 10.0)) && hundredth > 0.0f &&
         hundredth <= limit) {
-        w.Text("write ");
         w.Number(hundredth);
-        return w.length;
+        return SettingMeaning::Likely;
     }
-    // "0,5": a decimal comma.
+    // "0,5": a decimal comma. Its one clear meaning when the point makes the whole text one
+    // plain number; with more behind it ("0,5abc"), only the likely one.
     uint32_t comma = 0;
     while (n.text[comma] != '\0' && n.text[comma] != ',') ++comma;
     if (key.kind == SettingKind::Float && n.text[comma] == ',' && comma == n.taken && IsDigit(n.text[comma + 1])) {
@@ -559,37 +587,55 @@ uint32_t DescribeSettingAdvice(const SettingKey& key, const char* raw, char* out
         fixed[comma] = '.';
         const char* end = fixed;
         ParseSettingNumber(fixed, &end);
-        w.Text("write ");
         w.Text(fixed, static_cast<uint32_t>(end - fixed));
-        return w.length;
+        return *end == '\0' && n.rawLength <= kSettingNumberTextLimit ? SettingMeaning::Clear : SettingMeaning::Likely;
     }
-    if (key.kind == SettingKind::Integer) {
-        const int32_t integer = SettingNumberToInteger(n.value);
-        w.Text("write ");
-        bool hasDigit = false;
-        for (uint32_t k = 0; k < n.taken; ++k) hasDigit = hasDigit || IsDigit(n.text[k]);
-        if (hasDigit && integer != INT32_MIN) {
-            w.Integer(integer);
-        } else {
-            w.Text("a whole number such as ");
-            w.Integer(key.integerDefault);
-        }
-        return w.length;
-    }
-    // A plain number that the rules refuse, or text that reads as no number: the default.
     bool hasDigit = false;
     for (uint32_t k = 0; k < n.taken; ++k) hasDigit = hasDigit || IsDigit(n.text[k]);
+    if (key.kind == SettingKind::Integer) {
+        const int32_t integer = SettingNumberToInteger(n.value);
+        if (hasDigit && integer != INT32_MIN) {
+            w.Integer(integer);
+            return SettingMeaning::Likely;
+        }
+        w.Integer(key.integerDefault);
+        return SettingMeaning::Default;
+    }
+    // A plain number that the rules refuse, or text that reads as no number: the default.
     const float value = static_cast<float>(n.value);
     const bool usable = hasDigit && SettingFloatInRange(key, value) == value && value > -1.0f &&
                         !(key.rule == KeyRule::Positive && !(value > 0.0f)) && !(value > kScreensAtMost);
-    w.Text("write ");
     if (usable) {
         w.Number(value);
-    } else {
-        w.Text(IsFractionKey(key) ? "a number from 0 to 1, such as " : "a number such as ");
-        w.Number(InitialFloat(key), false);
-        w.Text(" (the default)");
+        return SettingMeaning::Likely;
     }
+    w.Number(InitialFloat(key), false);
+    return SettingMeaning::Default;
+}
+
+uint32_t DescribeSettingAdvice(const SettingKey& key, const char* raw, char* out, uint32_t capacity) {
+    MessageWriter w(out, capacity);
+    char meant[kSettingNumberWriteCapacity];
+    const SettingMeaning meaning = MeantSettingValue(key, raw, meant, sizeof(meant));
+    if (meaning == SettingMeaning::None) return 0;
+    if (IsSwitchKey(key)) {
+        w.Text("write 1 for on, 0 for off");
+        return w.length;
+    }
+    if (IsPaletteKey(key)) {
+        w.Text("write 0 for the classic colours, 1 for the colour-blind safe ones");
+        return w.length;
+    }
+    w.Text("write ");
+    if (meaning == SettingMeaning::Default && key.kind == SettingKind::Integer) {
+        w.Text("a whole number such as ");
+    } else if (meaning == SettingMeaning::Default && key.kind == SettingKind::Float) {
+        w.Text(IsFractionKey(key) ? "a number from 0 to 1, such as " : "a number such as ");
+        w.Text(meant);
+        w.Text(" (the default)");
+        return w.length;
+    }
+    w.Text(meant);
     return w.length;
 }
 

@@ -69,13 +69,21 @@ uint32_t WeaponSectionCapacity(const char* section);
 uint32_t CheckSettingValue(const SettingKey& key, const char* raw);
 // The same for an entry of a per-weapon section: TextCut, WeaponKeyLong.
 uint32_t CheckWeaponEntry(const char* section, const char* key, const char* value);
+// The section that reads a key of this name (the first in the table), or null; `*sections`
+// (when not null) receives how many sections read a key of this name.
+const char* SectionOfKey(const char* key, uint32_t* sections);
 // Whether a section (with key null) or a key of a section is read by the plug-in:
 // None, UnknownSection, UnknownKey, OtherSectionKey or ContextKey. `*nearest` (when not
 // null) receives the known name the player most likely meant, or null: the nearest
 // section for UnknownSection, the nearest key of the section for UnknownKey, the section
 // the key belongs in for OtherSectionKey, the state's key written plainly for ContextKey.
 // Keys of the per-weapon sections are weapon names: any key is read.
-SettingRule CheckSettingName(const char* section, const char* key, const char** nearest);
+// `*candidates` (when not null) receives how many names `*nearest` was chosen from: for
+// UnknownSection and UnknownKey the known names as near as it, for OtherSectionKey the
+// sections that read the key, for ContextKey 1; 0 when there is no nearest. Only 1 makes
+// the suggestion the one clear meaning.
+SettingRule CheckSettingName(const char* section, const char* key, const char** nearest,
+                             uint32_t* candidates = nullptr);
 
 // Messages for players, written into `out` (zero-terminated, cut to `capacity` - 1
 // characters); the result is the number of characters written. The message names
@@ -83,9 +91,23 @@ SettingRule CheckSettingName(const char* section, const char* key, const char** 
 // number or colour ends with what to write instead (DescribeSettingAdvice).
 uint32_t DescribeSettingValue(SettingRule rule, const SettingKey& key, const char* raw, char* out,
                               uint32_t capacity);
+// How sure MeantSettingValue is of the value it gives.
+enum class SettingMeaning : uint8_t {
+    None,     // nothing to write: a text or ratio key
+    Choices,  // a switch or the palette, whose choices the advice names: no one value
+    Clear,    // one clear meaning: a decimal comma ("0,3" is 0.3), a switch word ("true" is 1)
+    Likely,   // most likely meant: a percentage, three numbers of a colour, the number read
+    Default,  // nothing recognisable: the key's default
+};
+// The value the player most likely meant by `raw` for `key`, written into `out` (zero-
+// terminated, as the settings file holds it: "0.3", "1", "64,200,64"; empty for None and
+// for Choices without a switch word), and how sure that is. The one place that decides it:
+// the advice below names this value, and the checker's mending takes it when it is Clear.
+// `capacity` of kSettingNumberWriteCapacity bytes holds every value.
+SettingMeaning MeantSettingValue(const SettingKey& key, const char* raw, char* out, uint32_t capacity);
 // What to write for the value `raw` of `key`, as "write 0.5", "write 1 for on, 0 for off"
-// or "write 64,200,64": the text the player most likely meant ("50%" and "0,5" give 0.5),
-// else the key's default. 0 (nothing written) for a text key.
+// or "write 64,200,64": MeantSettingValue's value ("50%" and "0,5" give 0.5), else the
+// key's default. 0 (nothing written) for a text key.
 uint32_t DescribeSettingAdvice(const SettingKey& key, const char* raw, char* out, uint32_t capacity);
 // Whether the key is a switch, 1 on and 0 off.
 bool IsSwitchKey(const SettingKey& key);

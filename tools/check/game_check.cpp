@@ -15,6 +15,7 @@
 #include "tools/check/exe_check.h"
 #include "tools/check/load_log_reader.h"
 #include "tools/check/settings_check.h"
+#include "tools/common/beside_file.h"
 #include "tools/common/lower_text.h"
 #include "tools/common/number_text.h"
 #include "tools/common/plugin_files.h"
@@ -326,6 +327,7 @@ private:
                 folders.push_back(folder_ + "\\" + e.name);
             }
         std::vector<std::string> settingsFiles;
+        std::vector<std::pair<std::string, std::string>> backups;  // "NAME.ini.bak": path and name
         for (const std::string& folder : folders) {
             std::vector<Entry> files;
             if (folder != folder_ && !ListFolder(folder, files)) continue;
@@ -333,6 +335,12 @@ private:
                 if (e.folder) continue;
                 const std::string path = folder + "\\" + e.name;
                 if (EndsWith(Lower(e.name), ".ini")) settingsFiles.push_back(path);
+                // A backup is known once the copies are: the one of a copy's settings file is
+                // no hidden extension.
+                if (EndsWith(Lower(e.name), ".ini.bak")) {
+                    backups.push_back({path, e.name});
+                    continue;
+                }
                 const std::string hidden = HiddenExtension(e.name, ".ini");
                 if (!hidden.empty() && IsPluginSettingsFile(path)) {
                     AddHiddenExtension(path, e.name, hidden);
@@ -389,10 +397,33 @@ private:
                     "slot changed, fails its build check and skips every patch; only the first one's settings "
                     "file counts. Keep one copy");
         }
+        // What hud_check --fix leaves beside a copy's settings file.
+        auto mendedOf = [&](const std::string& path, bool backup) -> const Copy* {
+            for (const Copy& c : copies_)
+                if (Lower(backup ? BackupNameOf(c.settingsPath) : NameBeside(c.settingsPath, ".fixed.ini")) == Lower(path))
+                    return &c;
+            return nullptr;
+        };
+        for (const auto& [path, name] : backups) {
+            if (const Copy* copy = mendedOf(path, true)) {
+                Add(GameFindingKind::MendedSettings, path,
+                    "the copy of " + Relative(copy->settingsPath) +
+                        " that hud_check --fix --in-place kept before it mended the file; the plug-in does not read it");
+            } else if (!HiddenExtension(name, ".ini").empty() && IsPluginSettingsFile(path)) {
+                AddHiddenExtension(path, name, HiddenExtension(name, ".ini"));
+                settingsFiles.push_back(path.substr(0, path.size() - std::strlen(".bak")));
+            }
+        }
         for (const std::string& ini : settingsFiles) {
             const bool read = std::any_of(copies_.begin(), copies_.end(),
                                           [&](const Copy& c) { return Lower(c.settingsPath) == Lower(ini); });
             if (read || !IsPluginSettingsFile(ini)) continue;
+            if (const Copy* copy = mendedOf(ini, false)) {
+                Add(GameFindingKind::MendedSettings, ini,
+                    "hud_check --fix's mended copy of " + Relative(copy->settingsPath) +
+                        ", which the plug-in does not read: to use it, put it in that file's place");
+                continue;
+            }
             std::string readers;
             for (const Copy& copy : copies_) readers += (readers.empty() ? "" : ", ") + Relative(copy.settingsPath);
             Add(GameFindingKind::SettingsWithoutCopy, ini,
@@ -612,6 +643,7 @@ const char* GameFindingKindName(GameFindingKind kind) {
         case GameFindingKind::NoCopy: return "no copy";
         case GameFindingKind::CopyWithoutSettings: return "copy without settings";
         case GameFindingKind::SettingsWithoutCopy: return "settings without copy";
+        case GameFindingKind::MendedSettings: return "mended settings";
         case GameFindingKind::TwoCopies: return "two copies";
         case GameFindingKind::CopyOlder: return "copy older";
         case GameFindingKind::CopyNewer: return "copy newer";
@@ -641,6 +673,7 @@ bool IsGameProblem(GameFindingKind kind) {
         case GameFindingKind::Loader:
         case GameFindingKind::Copy:
         case GameFindingKind::CopyNewer:
+        case GameFindingKind::MendedSettings:
         case GameFindingKind::Log:
         case GameFindingKind::NoLog:  // an install that has not run yet
         case GameFindingKind::LogOff:

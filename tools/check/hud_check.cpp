@@ -17,6 +17,7 @@
 #include "tools/check/exe_check.h"
 #include "tools/check/game_check.h"
 #include "tools/check/settings_check.h"
+#include "tools/check/settings_fix.h"
 #include "tools/check/verdict.h"
 #include "tools/check/vision_report.h"
 #include "tools/common/console_pause.h"
@@ -37,6 +38,7 @@ const char kUsage[] =
     "                                              checked whole, an executable for its build\n"
     "       hud_check [--no-pause] [SETTINGS.ini] [--exe GAME.exe] [--vision]\n"
     "       hud_check [--no-pause] --game FOLDER [--exe GAME.exe]\n"
+    "       hud_check [--no-pause] --fix SETTINGS.ini [--in-place]\n"
     "       hud_check --keys | --help | --version\n"
     "  SETTINGS.ini  the plug-in's settings file (hud.ini): a summary, the warnings with\n"
     "                their line numbers, then every key with the value the plug-in uses\n"
@@ -49,6 +51,14 @@ const char kUsage[] =
     "                what the load log beside each copy says of its last start\n"
     "  --vision      how the meter bars' colours look with protanopia, deuteranopia and\n"
     "                tritanopia (the file's colours, else the defaults); 1 when it warns\n"
+    "  --fix FILE    writes FILE mended as NAME.fixed.ini beside it, each change printed as\n"
+    "                \"line N: old -> new\": decimal commas in numbers, true/false, yes/no\n"
+    "                and on/off in switches, a ';' comment behind a value (put on its own\n"
+    "                line), a misspelt key with one clear suggestion, a key in the wrong\n"
+    "                section, lone-CR or mixed line ends; the rest is listed, not changed.\n"
+    "                0 when nothing is left, 1 when something is left as it is, 2 when\n"
+    "                nothing could be written\n"
+    "  --in-place    with --fix: writes over FILE, after keeping it as NAME.ini.bak\n"
     "  --keys        the tables of every key with its default (Markdown)\n"
     "  --no-pause    never wait for Enter at the end (started from Explorer it waits, so\n"
     "                that the report can be read)\n"
@@ -61,8 +71,8 @@ const char kUsage[] =
 
 // What the command line asks for.
 struct CheckRequest {
-    std::string ini, exe, game;
-    bool keys = false, vision = false;
+    std::string ini, exe, game, fix;
+    bool keys = false, vision = false, inPlace = false;
 };
 
 // Returned by ParseArguments when the program goes on.
@@ -92,6 +102,14 @@ int ParseArguments(const std::vector<std::string>& arguments, CheckRequest& requ
                 return 2;
             }
             request.exe = arguments[++i];
+        } else if (a == "--fix") {
+            if (i + 1 >= count) {
+                PrintFormatted(stderr, "hud_check: --fix needs a settings file\n%s", kUsage);
+                return 2;
+            }
+            request.fix = arguments[++i];
+        } else if (a == "--in-place") {
+            request.inPlace = true;
         } else if (a == "--game") {
             if (i + 1 >= count) {
                 PrintFormatted(stderr, "hud_check: --game needs the game's folder\n%s", kUsage);
@@ -258,10 +276,26 @@ int CheckFiles(const CheckRequest& request) {
     return report.Print();
 }
 
+int FixSettings(const CheckRequest& request) {
+    if (!request.ini.empty() || !request.exe.empty() || !request.game.empty() || request.vision || request.keys) {
+        PrintFormatted(stderr, "hud_check: --fix takes one settings file and --in-place only\n%s", kUsage);
+        return 2;
+    }
+    Report report;
+    const SettingsFixReport fix = FixSettingsFile(request.fix, request.inPlace);
+    report.Add(fix.verdict, fix.text);
+    return report.Print();
+}
+
 int Run(const std::vector<std::string>& arguments) {
     CheckRequest request;
     const int parsed = ParseArguments(arguments, request);
     if (parsed != kGoOn) return parsed;
+    if (request.inPlace && request.fix.empty()) {
+        PrintFormatted(stderr, "hud_check: --in-place goes with --fix\n%s", kUsage);
+        return 2;
+    }
+    if (!request.fix.empty()) return FixSettings(request);
     if (request.keys) return PrintKeyTables(request);
     if (!request.game.empty()) return CheckGame(request);
     if (request.ini.empty() && request.exe.empty() && !request.vision) return CheckOwnFolder();

@@ -1,0 +1,85 @@
+// Files the tools write beside a player's file, and how they write them: "hud.ini" gives
+// "hud.fixed.ini" (or another ending) beside it and "hud.ini.bak" as its backup, and each
+// file is written so that a failure midway never leaves half a file in its place.
+#pragma once
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
+#include "tools/common/wide_text.h"
+
+// `path` made absolute (UTF-8), as the file functions resolve it; as given when it cannot be.
+inline std::string AbsolutePath(const std::string& path) {
+    std::wstring full(32768, L'\0');
+    const DWORD n = GetFullPathNameW(Wide(path).c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
+    if (n == 0 || n >= full.size()) return path;
+    return Utf8(full.substr(0, n));
+}
+
+// `path` with its name's last extension replaced by `ending` (".fixed.ini"): "C:\a\hud.ini"
+// gives "C:\a\hud.fixed.ini"; a name without '.' gets `ending` appended.
+inline std::string NameBeside(const std::string& path, const std::string& ending) {
+    const size_t slash = path.find_last_of("\\/");
+    const size_t dot = path.rfind('.');
+    const bool extension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+    return (extension ? path.substr(0, dot) : path) + ending;
+}
+
+// The backup of `path` that a tool keeps before it writes over it: "hud.ini.bak".
+inline std::string BackupNameOf(const std::string& path) { return path + ".bak"; }
+
+// A path for the wide file functions: an absolute path of MAX_PATH units or more in its
+// long form ("\\?\C:\..."), which the functions then take whole.
+inline std::wstring WidePathForFiles(const std::string& path) {
+    const std::wstring wide = Wide(path);
+    if (wide.size() < MAX_PATH) return wide;
+    if (wide.size() > 2 && wide[1] == L':' && wide[2] == L'\\') return L"\\\\?\\" + wide;
+    if (wide.compare(0, 2, L"\\\\") == 0 && wide.compare(0, 4, L"\\\\?\\") != 0) return L"\\\\?\\UNC\\" + wide.substr(2);
+    return wide;
+}
+
+// Why a file function failed, for players: "access denied (Windows error 5)".
+inline std::string FileErrorText(DWORD error) {
+    const char* what = error == ERROR_ACCESS_DENIED        ? "access denied"
+                       : error == ERROR_SHARING_VIOLATION  ? "another program holds the file"
+                       : error == ERROR_DISK_FULL          ? "the disk is full"
+                       : error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? "the file is already there"
+                       : error == ERROR_PATH_NOT_FOUND     ? "no such folder"
+                                                           : "";
+    return std::string(what) + (*what != '\0' ? " " : "") + "(Windows error " + std::to_string(error) + ")";
+}
+
+// Writes `bytes` to `path` (UTF-8, absolute) so that the file there is at every moment
+// either as it was or whole as written: the bytes go into a new file beside it, flushed to
+// the disk, which then takes `path`'s place in one rename. `replace`: a file already at
+// `path` is replaced; otherwise one there makes the write fail. Empty when written, else
+// why not (the file at `path` is then as it was, and nothing else is left behind).
+inline std::string WriteFileWhole(const std::string& path, const std::string& bytes, bool replace) {
+    std::wstring temporary;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (DWORD n = 0; n < 100 && file == INVALID_HANDLE_VALUE; ++n) {
+        temporary = WidePathForFiles(path + "." + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(n) + ".tmp");
+        file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+    }
+    if (file == INVALID_HANDLE_VALUE) return "cannot write a new file beside " + path + ": " + FileErrorText(GetLastError());
+    DWORD error = 0;
+    for (size_t done = 0; done < bytes.size() && error == 0;) {
+        const DWORD part = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data() + done, part, &written, nullptr) || written == 0)
+            error = GetLastError() != 0 ? GetLastError() : ERROR_WRITE_FAULT;
+        done += written;
+    }
+    if (error == 0 && !FlushFileBuffers(file)) error = GetLastError();
+    CloseHandle(file);
+    if (error == 0 &&
+        !MoveFileExW(temporary.c_str(), WidePathForFiles(path).c_str(),
+                     MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0)))
+        error = GetLastError();
+    if (error == 0) return "";
+    DeleteFileW(temporary.c_str());
+    return "cannot write " + path + ": " + FileErrorText(error);
+}
