@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "settings/setting_number.h"
 #include "settings/setting_rules.h"
 
 namespace {
@@ -86,28 +87,36 @@ TEST(SettingRulesTest, NamesGiveTheirRuleAndTheNearestKnownName) {
         const char* key;  // null: the section alone
         SettingRule rule;
         const char* nearest;  // null: none
+        uint32_t candidates;  // the names as near, or the sections of the key: 1 is one clear suggestion
     };
     const Case cases[] = {
-        {"Weapon", "BoxWidth", SettingRule::None, nullptr},
-        {"WEAPON", nullptr, SettingRule::None, nullptr},
-        {"Names", "anything_at_all", SettingRule::None, nullptr},
-        {"Weapn", nullptr, SettingRule::UnknownSection, "Weapon"},
-        {"Icns", "x", SettingRule::UnknownSection, "Icons"},
-        {"Graphics", nullptr, SettingRule::UnknownSection, nullptr},
-        {"Weapon", "BoxWitdh", SettingRule::UnknownKey, "BoxWidth"},
-        {"Weapon", "Zzzzzzzz", SettingRule::UnknownKey, nullptr},
-        {"Bars", "HideSwapper", SettingRule::OtherSectionKey, "Weapon"},
-        {"Context", "State01", SettingRule::ContextKey, "State1"},
-        {"Context", "state0010", SettingRule::ContextKey, "State10"},
-        {"Context", "State14", SettingRule::ContextKey, nullptr},
-        {"Context", "State99999999999", SettingRule::ContextKey, nullptr},
-        {"Context", "State13", SettingRule::None, nullptr},
+        {"Weapon", "BoxWidth", SettingRule::None, nullptr, 0},
+        {"WEAPON", nullptr, SettingRule::None, nullptr, 0},
+        {"Names", "anything_at_all", SettingRule::None, nullptr, 0},
+        {"Weapn", nullptr, SettingRule::UnknownSection, "Weapon", 1},
+        {"Icns", "x", SettingRule::UnknownSection, "Icons", 1},
+        {"Graphics", nullptr, SettingRule::UnknownSection, nullptr, 0},
+        {"Weapon", "BoxWitdh", SettingRule::UnknownKey, "BoxWidth", 1},
+        {"Weapon", "Zzzzzzzz", SettingRule::UnknownKey, nullptr, 0},
+        {"Bars", "Z", SettingRule::UnknownKey, "X", 2},  // X and Y
+        {"Bars", "HealthHiColour", SettingRule::UnknownKey, "HealthHighColour", 2},  // and HealthMidColour
+        {"Bars", "HideSwapper", SettingRule::OtherSectionKey, "Weapon", 1},
+        {"Bars", "Enabled", SettingRule::OtherSectionKey, "Icon", 2},  // and Weapon
+        {"Context", "Opacity", SettingRule::OtherSectionKey, "Bars", 3},
+        {"Context", "State01", SettingRule::ContextKey, "State1", 1},
+        {"Context", "state0010", SettingRule::ContextKey, "State10", 1},
+        {"Context", "State14", SettingRule::ContextKey, nullptr, 0},
+        {"Context", "State99999999999", SettingRule::ContextKey, nullptr, 0},
+        {"Context", "State13", SettingRule::None, nullptr, 0},
     };
     for (const Case& c : cases) {
         const char* nearest = "untouched";
-        EXPECT_EQ(CheckSettingName(c.section, c.key, &nearest), c.rule) << c.section << " " << (c.key ? c.key : "");
+        uint32_t candidates = 99;
+        EXPECT_EQ(CheckSettingName(c.section, c.key, &nearest, &candidates), c.rule)
+            << c.section << " " << (c.key ? c.key : "");
         EXPECT_EQ(std::string(nearest ? nearest : "(none)"), std::string(c.nearest ? c.nearest : "(none)"))
             << c.section << " " << (c.key ? c.key : "");
+        EXPECT_EQ(candidates, c.candidates) << c.section << " " << (c.key ? c.key : "");
     }
 }
 
@@ -158,6 +167,49 @@ TEST(SettingRulesTest, PerWeaponEntriesAreCutAtTheirSectionsBuffers) {
         const std::string value(c.valueLength, 'v'), key(c.keyLength, 'k');
         EXPECT_EQ(CheckWeaponEntry(c.section, key.c_str(), value.c_str()), c.rules)
             << c.section << " " << c.valueLength << " " << c.keyLength;
+    }
+}
+
+// The value meant, and how sure it is: the advice names it, and only a clear one is mended.
+TEST(SettingRulesTest, TheValueMeantIsTheAdvicesAndOnlyOneClearMeaningIsClear) {
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* raw;
+        SettingMeaning meaning;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"Weapon", "BoxWidth", "0,3", SettingMeaning::Clear, "0.3"},
+        {"Bars", "Gap", "12,50", SettingMeaning::Clear, "12.50"},
+        {"Icon", "Y", "0,5abc", SettingMeaning::Likely, "0.5"},
+        {"Weapon", "BoxWidth", "0,30000000000000000000000000000001", SettingMeaning::Likely,
+         "0.30000000000000000000000000000"},
+        {"Weapon", "BoxWidth", "10,5", SettingMeaning::Likely, "0.1"},  // read as a percentage
+        {"Icon", "Opacity", "50%", SettingMeaning::Likely, "0.5"},
+        {"Icon", "Enabled", "TRUE", SettingMeaning::Clear, "1"},
+        {"Weapon", "HideSwapper", "Off", SettingMeaning::Clear, "0"},
+        {"Plugin", "Log", "yes", SettingMeaning::Clear, "1"},
+        {"Icon", "Enabled", "2", SettingMeaning::Choices, ""},
+        {"Icon", "Enabled", "yes please", SettingMeaning::Choices, ""},
+        {"Bars", "Palette", "classic", SettingMeaning::Choices, ""},
+        {"Plugin", "Notices", "yes", SettingMeaning::Default, "1"},  // a count, not a switch
+        {"Weapon", "WideClass", "1.5", SettingMeaning::Likely, "1"},
+        {"Bars", "HealthHighColour", "64 200 64", SettingMeaning::Likely, "64,200,64"},
+        {"Bars", "SecondColour", "blue", SettingMeaning::Default, "48,128,255"},
+        {"Weapon", "BoxHeight", "tall", SettingMeaning::Default, "0.09"},
+        {"Weapon", "Font", "font3 ; big", SettingMeaning::None, ""},
+        {"Weapon", "Area", "16/9", SettingMeaning::None, ""},
+    };
+    for (const Case& c : cases) {
+        const SettingKey& key = *FindSettingKey(c.section, c.key);
+        char value[kSettingNumberWriteCapacity];
+        EXPECT_EQ(MeantSettingValue(key, c.raw, value, sizeof(value)), c.meaning) << c.section << "." << c.key << "=" << c.raw;
+        EXPECT_EQ(std::string(value), c.value) << c.section << "." << c.key << "=" << c.raw;
+        char advice[96];
+        DescribeSettingAdvice(key, c.raw, advice, sizeof(advice));
+        if ((c.meaning == SettingMeaning::Clear && !IsSwitchKey(key)) || c.meaning == SettingMeaning::Likely)
+            EXPECT_EQ(std::string(advice), std::string("write ") + c.value) << c.section << "." << c.key << "=" << c.raw;
     }
 }
 
