@@ -80,6 +80,13 @@ check|--no-pause @OUT@/game/hud.log|0|stdout|last start: version 1.0.0, game C:\
 check|--no-pause C:\\windows\\system32\\version.dll|2|stdout|is a DLL, not the game
 check|--no-pause @OUT@/game/tools/hud_check.exe|1|stdout|is not the game build the plug-in supports
 check|--keys|0|stdout|#### [Weapon]
+check|--help|0|stdout|--fix FILE
+check|--no-pause --fix|2|stderr|--fix needs a settings file
+check|--no-pause --in-place @INI@|2|stderr|--in-place goes with --fix
+check|--no-pause --fix @OUT@/typo.ini --vision|2|stderr|--fix takes one settings file and --in-place only
+check|--no-pause --fix @OUT@/typo.ini|0|stdout|  line 2: BoxWitdh=0.3 -> BoxWidth=0.3
+check|--no-pause --fix @OUT@/lone_cr.ini|1|stdout|  lines 1-3: line ends CR -> CR LF
+check|--no-pause --fix @OUT@/absent.ini|2|stdout|Cannot check: there is no settings file at
 check|--help|0|stdout|--game FOLDER
 check|--no-pause --game|2|stderr|--game needs the game's folder
 check|--no-pause --game @OUT@ @INI@|2|stderr|--game takes --exe only

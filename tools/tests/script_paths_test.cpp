@@ -91,6 +91,20 @@ bool IsFile(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+// A file's bytes, read through the long form of its path, which holds any length.
+std::string FileText(const std::string& path) {
+    std::wstring wide = sim::Wide(path);
+    if (wide.size() >= MAX_PATH) wide = L"\\\\?\\" + wide;
+    const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "(no file " + path + ")";
+    std::string bytes;
+    char chunk[4096];
+    DWORD n = 0;
+    while (ReadFile(file, chunk, sizeof(chunk), &n, nullptr) && n > 0) bytes.append(chunk, n);
+    CloseHandle(file);
+    return bytes;
+}
+
 bool IsEmptyFolder(const std::string& folder) {
     WIN32_FIND_DATAW entry;
     HANDLE find = FindFirstFileW(sim::Wide(folder + "\\*").c_str(), &entry);
@@ -169,6 +183,41 @@ TEST_P(ToolsInScriptFolderTest, HudCheckReadsTheSettingsTheExecutableAndTheGameF
           "  problem: scripts\\hud.log: line 4: [Names] glock: the display name has 42 characters; the plug-in uses the "
           "first 39: " + kLongNameQuoted + "\n"})
         EXPECT_TRUE(Holds(folder.output, line)) << line << " in\n" << folder.output;
+}
+
+// --fix in the same folders: the mended copy beside the settings file (at the longest path
+// six units longer than the plug-in could read), then the file mended in place with its
+// backup; and a settings file named in another script.
+TEST_P(ToolsInScriptFolderTest, HudCheckFixesTheSettingsFileThere) {
+    const std::string ini = game_ + "\\scripts\\hud.ini";
+    const std::string before = "[Weapon]\r\nBoxWidth=0,3\r\nBoxHeigth=0.1\r\n";
+    const std::string after = "[Weapon]\r\nBoxWidth=0.3\r\nBoxHeight=0.1\r\n";
+    sim::WriteFile(ini, before);
+    const ToolRun copy = RunTool("hud_check.exe", {"--no-pause", "--fix", ini});
+    ASSERT_TRUE(copy.started);
+    EXPECT_EQ(copy.status, 0u) << copy.output;
+    const std::string fixed = game_ + "\\scripts\\hud.fixed.ini";
+    EXPECT_EQ(LineStarting(copy.output, "All well: "),
+              "All well: 2 changes written to " + fixed + ", and every key of it is read as written")
+        << copy.output;
+    EXPECT_TRUE(Holds(copy.output, "  line 3: BoxHeigth=0.1 -> BoxHeight=0.1\n")) << copy.output;
+    EXPECT_EQ(FileText(fixed), after);
+    EXPECT_EQ(FileText(ini), before);
+
+    const ToolRun inPlace = RunTool("hud_check.exe", {"--no-pause", "--fix", ini, "--in-place"});
+    ASSERT_TRUE(inPlace.started);
+    EXPECT_EQ(inPlace.status, 0u) << inPlace.output;
+    EXPECT_EQ(FileText(ini), after);
+    EXPECT_EQ(FileText(ini + ".bak"), before);
+
+    if (GetParam().folder == nullptr) return;  // no longer name fits there
+    const std::string named = game_ + "\\Настройки 設定.ini";
+    sim::WriteFile(named, "[Weapon]\r\nEnabled=yes\r\n");
+    const ToolRun other = RunTool("hud_check.exe", {"--no-pause", "--fix", named});
+    EXPECT_EQ(other.status, 0u) << other.output;
+    const std::string namedFixed = game_ + "\\Настройки 設定.fixed.ini";
+    EXPECT_TRUE(Holds(other.output, "written to " + namedFixed + "\n")) << other.output;
+    EXPECT_EQ(FileText(namedFixed), "[Weapon]\r\nEnabled=1\r\n");
 }
 
 // The preview's copies lie in %TEMP%\hud_preview\PID-N\K, deeper than the longest path: the
