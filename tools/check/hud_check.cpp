@@ -2,12 +2,13 @@
 // of a settings file, key by key, with a warning wherever the file does not mean what it
 // looks like; checks a game executable for the build the plug-in supports; checks a
 // whole game folder when nothing shows in the game; and on request reports how the meter
-// bars' colours look with colour-vision deficiencies. Started without arguments (a
+// bars' colours look with colour-vision deficiencies; and mends a settings file where
+// what it says has one clear meaning (--fix). Started without arguments (a
 // double-click) it checks the game folder it stands in; a file or folder dropped onto it
 // is checked for what it is.
 // Every report's first line is its verdict, which agrees with the exit status: 0 all
 // well, 1 problems (warnings, another game build, a broken install), 2 usage errors or
-// what cannot be read or checked.
+// what cannot be read or checked (for --fix: nothing written).
 #include <windows.h>
 
 #include <cstdio>
