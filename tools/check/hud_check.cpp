@@ -2,9 +2,9 @@
 // of a settings file, key by key, with a warning wherever the file does not mean what it
 // looks like; checks a game executable for the build the plug-in supports; checks a
 // whole game folder when nothing shows in the game; and on request reports how the meter
-// bars' colours look with colour-vision deficiencies. Started without arguments (a
-// double-click) it checks the game folder it stands in; a file or folder dropped onto it
-// is checked for what it is.
+// bars' colours look with colour-vision deficiencies; and writes one file for a bug report.
+// Started without arguments (a double-click) it checks the game folder it stands in; a file
+// or folder dropped onto it is checked for what it is.
 // Every report's first line is its verdict, which agrees with the exit status: 0 all
 // well, 1 problems (warnings, another game build, a broken install), 2 usage errors or
 // what cannot be read or checked.
@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "tools/check/bug_report.h"
 #include "tools/check/exe_check.h"
 #include "tools/check/game_check.h"
 #include "tools/check/settings_check.h"
@@ -37,6 +38,7 @@ const char kUsage[] =
     "                                              checked whole, an executable for its build\n"
     "       hud_check [--no-pause] [SETTINGS.ini] [--exe GAME.exe] [--vision]\n"
     "       hud_check [--no-pause] --game FOLDER [--exe GAME.exe]\n"
+    "       hud_check [--no-pause] --report [FOLDER]\n"
     "       hud_check --keys | --help | --version\n"
     "  SETTINGS.ini  the plug-in's settings file (hud.ini): a summary, the warnings with\n"
     "                their line numbers, then every key with the value the plug-in uses\n"
@@ -47,6 +49,14 @@ const char kUsage[] =
     "                (or the one --exe names), the ASI loaders, every copy of the plug-in\n"
     "                in the folder, scripts\\ and plugins\\ with its settings file, and\n"
     "                what the load log beside each copy says of its last start\n"
+    "  --report      for a bug report: writes hud-report.txt beside the plug-in (the copy the\n"
+    "                folder check finds first; in the game folder when there is none), or in\n"
+    "                the current folder when that cannot be written: the versions, Windows'\n"
+    "                and Wine's, the executable and folder checks, the settings that differ\n"
+    "                from the defaults, their warnings and the load log's last 200 lines, your\n"
+    "                profile folder shown as %USERPROFILE%; of FOLDER, else of the folder a\n"
+    "                double-click checks. Its path is printed last. Exit status 0 when it\n"
+    "                was written, 2 when it could be written nowhere\n"
     "  --vision      how the meter bars' colours look with protanopia, deuteranopia and\n"
     "                tritanopia (the file's colours, else the defaults); 1 when it warns\n"
     "  --keys        the tables of every key with its default (Markdown)\n"
@@ -62,7 +72,7 @@ const char kUsage[] =
 // What the command line asks for.
 struct CheckRequest {
     std::string ini, exe, game;
-    bool keys = false, vision = false;
+    bool keys = false, vision = false, report = false;
 };
 
 // Returned by ParseArguments when the program goes on.
@@ -86,6 +96,8 @@ int ParseArguments(const std::vector<std::string>& arguments, CheckRequest& requ
             request.keys = true;
         } else if (a == "--vision") {
             request.vision = true;
+        } else if (a == "--report") {
+            request.report = true;
         } else if (a == "--exe") {
             if (i + 1 >= count) {
                 PrintFormatted(stderr, "hud_check: --exe needs a game executable\n%s", kUsage);
@@ -194,16 +206,37 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// No argument: the game folder this program stands in, or the one above when it stands in
-// the download's tools folder; by its own path, not the current folder, which a
-// double-click does not set.
-int CheckOwnFolder() {
+// The game folder this program stands in, or the one above when it stands in the
+// download's tools folder; by its own path, not the current folder, which a double-click
+// does not set. False when the program cannot tell its own path.
+bool OwnGameFolder(std::string& folder) {
     wchar_t own[32768];
     const DWORD n = GetModuleFileNameW(nullptr, own, 32768);
-    if (n == 0 || n >= 32768) return CannotCheck("hud_check cannot tell its own folder");
-    std::string folder = FolderOf(Utf8(std::wstring(own, n)));
+    if (n == 0 || n >= 32768) return false;
+    folder = FolderOf(Utf8(std::wstring(own, n)));
     if (Lower(NameOf(folder)) == "tools") folder = FolderOf(folder);
-    return CheckFolderWithSettings(folder, "");
+    return true;
+}
+
+// No argument: the own game folder, and at the end how to make a report for a bug report.
+int CheckOwnFolder() {
+    std::string folder;
+    if (!OwnGameFolder(folder)) return CannotCheck("hud_check cannot tell its own folder");
+    const int status = CheckFolderWithSettings(folder, "");
+    PrintText(stdout, "\nFor a bug report, run hud_check.exe --report from a command prompt and attach the "
+                      "hud-report.txt it writes beside the plug-in.\n");
+    return status;
+}
+
+// --report [FOLDER]: hud-report.txt for a bug report.
+int MakeReport(const CheckRequest& request) {
+    if (!request.exe.empty() || !request.game.empty() || request.vision || request.keys) {
+        PrintFormatted(stderr, "hud_check: --report takes one game folder at most\n%s", kUsage);
+        return 2;
+    }
+    std::string folder = request.ini;
+    if (folder.empty() && !OwnGameFolder(folder)) return CannotCheck("hud_check cannot tell its own folder");
+    return ReportOnFolder(folder);
 }
 
 // One file or folder named alone (dropped onto the program), checked for what it is.
@@ -262,6 +295,7 @@ int Run(const std::vector<std::string>& arguments) {
     CheckRequest request;
     const int parsed = ParseArguments(arguments, request);
     if (parsed != kGoOn) return parsed;
+    if (request.report) return MakeReport(request);
     if (request.keys) return PrintKeyTables(request);
     if (!request.game.empty()) return CheckGame(request);
     if (request.ini.empty() && request.exe.empty() && !request.vision) return CheckOwnFolder();
