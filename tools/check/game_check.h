@@ -74,7 +74,7 @@ struct GameCheck {
     bool underWine = false;  // the check runs under Wine: loaders are named with their override
     std::vector<GameFinding> findings;
     std::vector<std::string> settingsFiles;  // absolute: each copy's settings file that is there
-    std::vector<PluginCopy> copies;  // in the order found: the folder, scripts, plugins
+    std::vector<PluginCopy> copies;  // in the order found: the folder's own first
     // Whether a finding of this kind was made.
     bool Has(GameFindingKind kind) const;
     // 0 all well, 1 problems, 2 the folder or the executable named cannot be read.

@@ -7,7 +7,7 @@
 // or folder dropped onto it is checked for what it is.
 // Every report's first line is its verdict, which agrees with the exit status: 0 all
 // well, 1 problems (warnings, another game build, a broken install), 2 usage errors or
-// what cannot be read or checked.
+// what cannot be read or checked; for the bug report, 0 written, 2 written nowhere.
 #include <windows.h>
 
 #include <cstdio>
@@ -49,14 +49,13 @@ const char kUsage[] =
     "                (or the one --exe names), the ASI loaders, every copy of the plug-in\n"
     "                in the folder, scripts\\ and plugins\\ with its settings file, and\n"
     "                what the load log beside each copy says of its last start\n"
-    "  --report      for a bug report: writes hud-report.txt beside the plug-in (the copy the\n"
-    "                folder check finds first; in the game folder when there is none), or in\n"
-    "                the current folder when that cannot be written: the versions, Windows'\n"
-    "                and Wine's, the executable and folder checks, the settings that differ\n"
-    "                from the defaults, their warnings and the load log's last 200 lines, your\n"
-    "                profile folder shown as %USERPROFILE%; of FOLDER, else of the folder a\n"
-    "                double-click checks. Its path is printed last. Exit status 0 when it\n"
-    "                was written, 2 when it could be written nowhere\n"
+    "  --report      for a bug report: hud-report.txt, one file with the versions (the\n"
+    "                checker's, the plug-in's, Windows' and Wine's), the executable and folder\n"
+    "                checks, the settings that differ from the defaults, their warnings and\n"
+    "                the load log's last 200 lines, your profile folder shown as %USERPROFILE%;\n"
+    "                of FOLDER, else of the folder a double-click checks. Written beside the\n"
+    "                plug-in (the copy found first; the game folder when there is none), else\n"
+    "                in the current folder; its path is printed last\n"
     "  --vision      how the meter bars' colours look with protanopia, deuteranopia and\n"
     "                tritanopia (the file's colours, else the defaults); 1 when it warns\n"
     "  --keys        the tables of every key with its default (Markdown)\n"
@@ -67,7 +66,8 @@ const char kUsage[] =
     "The first line of every report is its verdict: \"All well: ...\", \"N problems: ...\" with\n"
     "the first problem and what to do, or \"Cannot check: ...\".\n"
     "exit status: 0 all well, 1 warnings, an unsupported or changed game build, or problems\n"
-    "             in the game folder, 2 usage errors or a file or folder that cannot be read\n";
+    "             in the game folder, 2 usage errors or a file or folder that cannot be read;\n"
+    "             with --report 0 when the report was written, 2 when it could be written nowhere\n";
 
 // What the command line asks for.
 struct CheckRequest {
