@@ -10,6 +10,7 @@
 #include "tools/check/game_check.h"
 #include "tools/check/settings_check.h"
 #include "tools/check/verdict.h"
+#include "tools/common/file_kind.h"
 #include "tools/common/lower_text.h"
 #include "tools/common/plugin_files.h"
 #include "tools/common/wide_text.h"
@@ -18,21 +19,6 @@ namespace {
 
 // The report's parts, each under a title line of its own.
 void Title(std::string& out, const char* title) { out += std::string("\n== ") + title + " ==\n"; }
-
-bool IsFolder(const std::string& path) {
-    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-bool IsFile(const std::string& path) {
-    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
 
 // The end of a file, at most `limit` bytes, from the start of a line: a load log stays within
 // 64 KiB, and a larger file's last lines are all the report carries of it anyway.

@@ -15,6 +15,7 @@
 #include "tools/check/exe_check.h"
 #include "tools/check/load_log_reader.h"
 #include "tools/check/settings_check.h"
+#include "tools/common/file_kind.h"
 #include "tools/common/lower_text.h"
 #include "tools/common/number_text.h"
 #include "tools/common/plugin_files.h"
@@ -90,16 +91,6 @@ FolderId IdentifyFolder(const std::string& path) {
     }
     CloseHandle(folder);
     return identity;
-}
-
-bool IsFile(const std::string& path) {
-    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-bool IsFolder(const std::string& path) {
-    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 // Whether the file at `a` was last written after the one at `b`.

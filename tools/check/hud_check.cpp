@@ -21,6 +21,7 @@
 #include "tools/check/verdict.h"
 #include "tools/check/vision_report.h"
 #include "tools/common/console_pause.h"
+#include "tools/common/file_kind.h"
 #include "tools/common/lower_text.h"
 #include "tools/common/wide_text.h"
 
@@ -193,17 +194,6 @@ int CheckFolderWithSettings(const std::string& folder, const std::string& exe) {
     AddGame(report, check);
     AddCopiesSettings(report, check);
     return report.Print();
-}
-
-// The folder of a path ("C:\Games\game.exe" gives "C:\Games").
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-    const size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The game folder this program stands in, or the one above when it stands in the
