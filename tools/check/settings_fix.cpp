@@ -13,6 +13,7 @@
 #include "settings/settings_lines.h"
 #include "tools/check/settings_check.h"
 #include "tools/common/beside_file.h"
+#include "tools/common/file_kind.h"
 #include "tools/common/lower_text.h"
 #include "tools/common/whole_file.h"
 #include "tools/common/wide_text.h"
@@ -384,11 +385,6 @@ std::vector<std::string> CharactersOutsideCodePage(const std::string& bytes) {
 namespace {
 
 bool Exists(const std::string& path) { return GetFileAttributesW(WidePathForFiles(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-std::string NameOf(const std::string& path) {
-    const size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // The checker's report of the mended bytes, at `written`; a path too long for the plug-in
 // (a ".fixed.ini" of the longest settings path) is checked as a copy in the temporary folder.
