@@ -17,6 +17,7 @@
 #include "tools/check/exe_check.h"
 #include "tools/check/game_check.h"
 #include "tools/check/settings_check.h"
+#include "tools/check/settings_upgrade.h"
 #include "tools/check/verdict.h"
 #include "tools/check/vision_report.h"
 #include "tools/common/console_pause.h"
@@ -37,6 +38,7 @@ const char kUsage[] =
     "                                              checked whole, an executable for its build\n"
     "       hud_check [--no-pause] [SETTINGS.ini] [--exe GAME.exe] [--vision]\n"
     "       hud_check [--no-pause] --game FOLDER [--exe GAME.exe]\n"
+    "       hud_check [--no-pause] --upgrade SETTINGS.ini\n"
     "       hud_check --keys | --help | --version\n"
     "  SETTINGS.ini  the plug-in's settings file (hud.ini): a summary, the warnings with\n"
     "                their line numbers, then every key with the value the plug-in uses\n"
@@ -49,6 +51,14 @@ const char kUsage[] =
     "                what the load log beside each copy says of its last start\n"
     "  --vision      how the meter bars' colours look with protanopia, deuteranopia and\n"
     "                tritanopia (the file's colours, else the defaults); 1 when it warns\n"
+    "  --upgrade FILE\n"
+    "                writes NAME.upgraded.ini beside an old settings file (which stays as\n"
+    "                it is): this version's hud.ini with the old file's values kept as\n"
+    "                written, new keys at their defaults with their comments, keys the\n"
+    "                plug-in does not read kept as comments with a note, and [Names],\n"
+    "                [Icons], [VrelKeys] and unknown sections carried over whole; exit\n"
+    "                status 0 written, 1 written with lines or sections the plug-in does\n"
+    "                not read (listed), 2 nothing written\n"
     "  --keys        the tables of every key with its default (Markdown)\n"
     "  --no-pause    never wait for Enter at the end (started from Explorer it waits, so\n"
     "                that the report can be read)\n"
@@ -61,7 +71,7 @@ const char kUsage[] =
 
 // What the command line asks for.
 struct CheckRequest {
-    std::string ini, exe, game;
+    std::string ini, exe, game, upgrade;
     bool keys = false, vision = false;
 };
 
@@ -98,6 +108,12 @@ int ParseArguments(const std::vector<std::string>& arguments, CheckRequest& requ
                 return 2;
             }
             request.game = arguments[++i];
+        } else if (a == "--upgrade") {
+            if (i + 1 >= count) {
+                PrintFormatted(stderr, "hud_check: --upgrade needs a settings file\n%s", kUsage);
+                return 2;
+            }
+            request.upgrade = arguments[++i];
         } else if (a.size() > 1 && a[0] == '-') {
             PrintFormatted(stderr, "hud_check: unknown option %s\n%s", a.c_str(), kUsage);
             return 2;
@@ -258,10 +274,23 @@ int CheckFiles(const CheckRequest& request) {
     return report.Print();
 }
 
+// --upgrade: the old file's upgrade beside it, and what was carried over.
+int UpgradeSettings(const CheckRequest& request) {
+    if (!request.ini.empty() || !request.exe.empty() || !request.game.empty() || request.vision || request.keys) {
+        PrintFormatted(stderr, "hud_check: --upgrade takes one settings file and nothing else\n%s", kUsage);
+        return 2;
+    }
+    Report report;
+    const SettingsUpgradeRun run = UpgradeSettingsFile(request.upgrade);
+    report.Add(UpgradeVerdict(run), FormatUpgradeReport(run));
+    return report.Print();
+}
+
 int Run(const std::vector<std::string>& arguments) {
     CheckRequest request;
     const int parsed = ParseArguments(arguments, request);
     if (parsed != kGoOn) return parsed;
+    if (!request.upgrade.empty()) return UpgradeSettings(request);
     if (request.keys) return PrintKeyTables(request);
     if (!request.game.empty()) return CheckGame(request);
     if (request.ini.empty() && request.exe.empty() && !request.vision) return CheckOwnFolder();
