@@ -16,6 +16,10 @@ printf '[Weapon]\r\nBoxWitdh=0.3\r\n' >"$out/typo.ini"
 printf '[Weapon]\rBoxWidth=0.3\rBoxWitdh=0.3\r' >"$out/lone_cr.ini"
 printf '[Weapon]\nBoxWidth=0.3\n[Bars\nWidth=0.09\n' >"$out/unclosed.ini"
 mkdir "$out/hud.ini"
+# Upgrades: a file without a problem, and one whose NAME.upgraded.ini is a folder.
+printf '[Weapon]\r\nBoxWidth=0.3\r\n' >"$out/old.ini"
+printf '[Weapon]\r\nBoxWidth=0.3\r\n' >"$out/blocked.ini"
+mkdir "$out/blocked.upgraded.ini"
 # Folders for the double-click: nothing at all; a game folder holding the plug-in with the
 # checker in its tools folder (as the download puts it) or beside the plug-in.
 mkdir -p "$out/empty" "$out/game/tools"
@@ -80,6 +84,14 @@ check|--no-pause @OUT@/game/hud.log|0|stdout|last start: version 1.0.0, game C:\
 check|--no-pause C:\\windows\\system32\\version.dll|2|stdout|is a DLL, not the game
 check|--no-pause @OUT@/game/tools/hud_check.exe|1|stdout|is not the game build the plug-in supports
 check|--keys|0|stdout|#### [Weapon]
+check|--help|0|stdout|--upgrade FILE
+check|--no-pause --upgrade|2|stderr|--upgrade needs a settings file
+check|--no-pause --upgrade @OUT@/old.ini @OUT@/typo.ini|2|stderr|--upgrade takes one settings file and nothing else
+check|--no-pause --upgrade @OUT@/old.ini|0|stdout|old.upgraded.ini: 1 value kept, 64 keys added
+check|--no-pause --upgrade @OUT@/typo.ini|1|stdout|typo.ini, line 2: [Weapon] BoxWitdh: the plug-in never reads this key; did you mean BoxWidth? (now a comment
+check|--no-pause --upgrade @OUT@/absent.ini|2|stdout|Cannot check: there is no settings file
+check|--no-pause --upgrade @OUT@/hud.ini|2|stdout|is a folder, not a settings file
+check|--no-pause --upgrade @OUT@/blocked.ini|2|stdout|Cannot check: cannot write
 check|--help|0|stdout|--game FOLDER
 check|--no-pause --game|2|stderr|--game needs the game's folder
 check|--no-pause --game @OUT@ @INI@|2|stderr|--game takes --exe only

@@ -171,6 +171,24 @@ TEST_P(ToolsInScriptFolderTest, HudCheckReadsTheSettingsTheExecutableAndTheGameF
         EXPECT_TRUE(Holds(folder.output, line)) << line << " in\n" << folder.output;
 }
 
+// hud_check --upgrade writes hud.upgraded.ini beside the copy's settings file, with its
+// values and its [Names] entry, whose letters are the ANSI code page's, byte for byte.
+TEST_P(ToolsInScriptFolderTest, HudCheckUpgradesTheSettingsFileBesideIt) {
+    const std::string ini = game_ + "\\scripts\\hud.ini", upgraded = game_ + "\\scripts\\hud.upgraded.ini";
+    const std::string before = sim::ReadWholeFile(ini);
+    const ToolRun run = RunTool("hud_check.exe", {"--no-pause", "--upgrade", ini});
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.status, 0u) << run.output;
+    EXPECT_EQ(LineStarting(run.output, "All well: "),
+              "All well: wrote " + upgraded + ": 1 value kept, 64 keys added with their comments")
+        << run.output;
+    EXPECT_TRUE(Holds(run.output, "  line 2: [Icon] HideGameHand=0\n")) << run.output;
+    const std::string written = sim::ReadWholeFile(upgraded);
+    EXPECT_TRUE(Holds(written, "\r\nHideGameHand=0\r\n")) << written;
+    EXPECT_TRUE(Holds(written, "\r\n[Names]\r\nglock=" + kLongName + "\r\n")) << written;
+    EXPECT_EQ(sim::ReadWholeFile(ini), before);
+}
+
 // The preview's copies lie in %TEMP%\hud_preview\PID-N\K, deeper than the longest path: the
 // rows without it.
 class HudPreviewInScriptFolderTest : public ToolsInScriptFolderTest {};
