@@ -172,7 +172,9 @@ TEST_P(ToolsInScriptFolderTest, HudCheckReadsTheSettingsTheExecutableAndTheGameF
 }
 
 // hud_check --upgrade writes hud.upgraded.ini beside the copy's settings file, with its
-// values and its [Names] entry, whose letters are the ANSI code page's, byte for byte.
+// values and its [Names] entry, whose letters are the ANSI code page's, byte for byte. In
+// the LongestPath row the new file's path is 9 units longer than the plug-in's limit of
+// 259: Wine 8 writes it.
 TEST_P(ToolsInScriptFolderTest, HudCheckUpgradesTheSettingsFileBesideIt) {
     const std::string ini = game_ + "\\scripts\\hud.ini", upgraded = game_ + "\\scripts\\hud.upgraded.ini";
     const std::string before = sim::ReadWholeFile(ini);
