@@ -372,7 +372,7 @@ SettingsUpgradeRun UpgradeSettingsFile(const std::string& path) {
         run.error = run.from + ": " + run.upgrade.refused;
         return run;
     }
-    run.to = PathBeside(run.from, ".upgraded.ini");
+    run.to = NameBeside(run.from, ".upgraded.ini");
     FILE* f = _wfopen(Wide(run.to).c_str(), L"wb");
     if (f == nullptr) {
         run.error = "cannot write " + run.to;

@@ -34,7 +34,7 @@ SettingsUpgradeRun UpgradeOf(const std::string& text) {
 // The new file's bytes, as written.
 std::string Written(const SettingsUpgradeRun& run) {
     EXPECT_EQ(run.error, "");
-    EXPECT_EQ(run.to, PathBeside(run.from, ".upgraded.ini"));
+    EXPECT_EQ(run.to, NameBeside(run.from, ".upgraded.ini"));
     return sim::ReadWholeFile(run.to);
 }
 
@@ -329,7 +329,7 @@ TEST(SettingsUpgradeTest, WhatCannotBeUpgradedWritesNothing) {
         const SettingsUpgradeRun run = UpgradeOf(c.old);
         EXPECT_TRUE(Holds(run.error, c.error)) << run.error;
         EXPECT_FALSE(Holds(run.error, "\n"));
-        EXPECT_EQ(GetFileAttributesW(sim::Wide(PathBeside(run.from, ".upgraded.ini")).c_str()), INVALID_FILE_ATTRIBUTES);
+        EXPECT_EQ(GetFileAttributesW(sim::Wide(NameBeside(run.from, ".upgraded.ini")).c_str()), INVALID_FILE_ATTRIBUTES);
         EXPECT_EQ(UpgradeVerdict(run).ExitStatus(), 2);
     }
     const SettingsUpgradeRun missing = UpgradeSettingsFile(NewFolder() + "\\absent.ini");
@@ -337,14 +337,14 @@ TEST(SettingsUpgradeTest, WhatCannotBeUpgradedWritesNothing) {
     EXPECT_EQ(UpgradeVerdict(missing).Line(), "Cannot check: " + missing.error);
 }
 
-TEST(PathBesideTest, NamesTheFileAfterTheOriginal) {
+TEST(NameBesideTest, NamesTheFileAfterTheOriginal) {
     const std::pair<const char*, const char*> cases[] = {
         {"C:\\Games\\hud.ini", "C:\\Games\\hud.upgraded.ini"},
         {"C:\\Games v1.2\\hud", "C:\\Games v1.2\\hud.upgraded.ini"},
         {"my.hud.ini", "my.hud.upgraded.ini"},
         {"C:/Games/.ini", "C:/Games/.ini.upgraded.ini"},
     };
-    for (const auto& [path, beside] : cases) EXPECT_EQ(PathBeside(path, ".upgraded.ini"), beside) << path;
+    for (const auto& [path, beside] : cases) EXPECT_EQ(NameBeside(path, ".upgraded.ini"), beside) << path;
 }
 
 }  // namespace
