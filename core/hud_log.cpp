@@ -14,7 +14,7 @@ constexpr char kLineEnd[] = "\r\n";
 HANDLE LogFile = INVALID_HANDLE_VALUE;
 uint32_t LogBytesWritten = 0;
 // The user's profile folder, as the environment gives it (empty: none).
-wchar_t ProfileFolder[MAX_PATH];
+wchar_t ProfileFolder[kProfileFolderCapacity];
 uint32_t ProfileFolderLength = 0;
 
 void AppendCharacter(HudLogLine& line, char c) {
@@ -103,9 +103,7 @@ bool WriteBytes(const char* bytes, uint32_t count) {
 
 // Whether `path` starts with the profile folder, ending there at a separator or at its end.
 bool InProfileFolder(const wchar_t* path) {
-    if (ProfileFolderLength == 0) return false;
-    for (uint32_t i = 0; i < ProfileFolderLength; ++i)
-        if (LowerAscii(path[i]) != LowerAscii(ProfileFolder[i])) return false;  // also ends at path's zero
+    if (ProfileFolderLength == 0 || !StartsWithProfileFolder(path, ProfileFolder, ProfileFolderLength)) return false;
     return path[ProfileFolderLength] == L'\\' || path[ProfileFolderLength] == 0;
 }
 
@@ -157,16 +155,27 @@ void WriteLogLine(HudLogLine& line) {
 bool OpenHudLog(const wchar_t* modulePath) {
     wchar_t path[kHudLogPathCapacity];
     LogPathOfModule(modulePath, path, kHudLogPathCapacity);
-    const DWORD profileLength = GetEnvironmentVariableW(L"USERPROFILE", ProfileFolder, MAX_PATH);
-    // 0: not set; a result as large as the buffer: it did not fit, and is not used.
-    ProfileFolderLength = profileLength < MAX_PATH ? profileLength : 0;
-    // Trailing separators are left out, so that the folder matches at one.
-    while (ProfileFolderLength > 0 && ProfileFolder[ProfileFolderLength - 1] == L'\\') --ProfileFolderLength;
+    ProfileFolderLength = ReadProfileFolder(ProfileFolder);
     // Others may read it while the game runs; it is emptied at every start.
     LogFile = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                           nullptr);
     LogBytesWritten = 0;
     return LogFile != INVALID_HANDLE_VALUE;
+}
+
+uint32_t ReadProfileFolder(wchar_t* folder) {
+    const DWORD got = GetEnvironmentVariableW(L"USERPROFILE", folder, kProfileFolderCapacity);
+    // 0: not set; a result as large as the buffer: it did not fit, and is not used.
+    uint32_t length = got < kProfileFolderCapacity ? got : 0;
+    // Trailing separators are left out, so that the folder matches at one.
+    while (length > 0 && folder[length - 1] == L'\\') --length;
+    return length;
+}
+
+bool StartsWithProfileFolder(const wchar_t* text, const wchar_t* folder, uint32_t length) {
+    for (uint32_t i = 0; i < length; ++i)
+        if (LowerAscii(text[i]) != LowerAscii(folder[i])) return false;  // also ends at text's zero
+    return true;
 }
 
 bool HudLogOpen() { return LogFile != INVALID_HANDLE_VALUE; }

@@ -68,3 +68,22 @@ SystemVersion ReadSystemVersion() {
     }
     return version;
 }
+
+void LogSystemVersion(HudLogLine& line, const SystemVersion& version) {
+    LogText(line, "Windows ");
+    if (version.major == 0) {
+        LogText(line, "(version unknown)");
+    } else {
+        LogUnsigned(line, version.major);
+        LogText(line, ".");
+        LogUnsigned(line, version.minor);
+        if (version.build != 0) {
+            LogText(line, " build ");
+            LogUnsigned(line, version.build);
+        }
+    }
+    if (version.wine != nullptr) {
+        LogText(line, ", Wine ");
+        LogTextCut(line, version.wine, 40);
+    }
+}

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "core/hud_log.h"
+
 struct SystemVersion {
     uint32_t major, minor;  // 6.1 is Windows 7, 10.0 Windows 10 and 11
     uint32_t build;         // 0 where the page does not hold it (before Windows 10)
@@ -13,6 +15,10 @@ struct SystemVersion {
 };
 
 SystemVersion ReadSystemVersion();
+
+// "Windows 10.0 build 19045", or under Wine "Windows 6.1 build 7601, Wine 8.0", appended to
+// the line: the load log's second line and the checker's report say it in these words.
+void LogSystemVersion(HudLogLine& line, const SystemVersion& version);
 
 // The address of the routine `name` exported by the loaded module at `module`, read from
 // its export table (forwarded exports are not followed); nullptr when it exports none of

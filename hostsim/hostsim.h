@@ -354,4 +354,18 @@ std::string Joined(const std::vector<std::string>& lines);
 // The folder of the running program.
 std::string ProgramFolder();
 
+// %USERPROFILE% set to `folder` (left as it is when empty) for the life of one object, then
+// put back as it was.
+class UserProfileFor {
+public:
+    explicit UserProfileFor(const std::string& folder);
+    ~UserProfileFor();
+    UserProfileFor(const UserProfileFor&) = delete;
+    UserProfileFor& operator=(const UserProfileFor&) = delete;
+
+private:
+    bool had_ = false;
+    std::wstring saved_;
+};
+
 }  // namespace sim

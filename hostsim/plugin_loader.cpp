@@ -30,6 +30,16 @@ std::string Utf8(const std::wstring& wide) {
     return utf8;
 }
 
+UserProfileFor::UserProfileFor(const std::string& folder) {
+    wchar_t saved[32768];
+    const DWORD n = GetEnvironmentVariableW(L"USERPROFILE", saved, 32768);
+    had_ = n > 0 && n < 32768;
+    if (had_) saved_.assign(saved, n);
+    if (!folder.empty()) SetEnvironmentVariableW(L"USERPROFILE", Wide(folder).c_str());
+}
+
+UserProfileFor::~UserProfileFor() { SetEnvironmentVariableW(L"USERPROFILE", had_ ? saved_.c_str() : nullptr); }
+
 std::string ProgramFolder() {
     // Asked for again with a larger buffer for as long as the answer fills it: the build
     // tree may lie deeper than MAX_PATH.

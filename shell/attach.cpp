@@ -102,25 +102,10 @@ void BuildSettingsPath(HMODULE module) {
 }
 
 // "system: Windows 10.0 build 19045" or, under Wine, "system: Windows 6.1 build 7601, Wine 8.0".
-void LogSystemVersion() {
-    const SystemVersion version = ReadSystemVersion();
+void LogSystemLine() {
     HudLogLine line;
-    LogBegin(line, "system: Windows ");
-    if (version.major == 0) {
-        LogText(line, "(version unknown)");
-    } else {
-        LogUnsigned(line, version.major);
-        LogText(line, ".");
-        LogUnsigned(line, version.minor);
-        if (version.build != 0) {
-            LogText(line, " build ");
-            LogUnsigned(line, version.build);
-        }
-    }
-    if (version.wine != nullptr) {
-        LogText(line, ", Wine ");
-        LogTextCut(line, version.wine, 40);
-    }
+    LogBegin(line, "system: ");
+    LogSystemVersion(line, ReadSystemVersion());
     WriteLogLine(line);
 }
 
@@ -140,7 +125,7 @@ void LogStart(HMODULE module) {
     if (gameKnown) LogPath(line, gamePath);
     else LogText(line, "(its path is not known, or longer than the plug-in's 259 characters)");
     WriteLogLine(line);
-    LogSystemVersion();
+    LogSystemLine();
     LogBegin(line, "settings file: ");
     LogPath(line, SettingsFile.path);
     const DWORD attributes = GetFileAttributesW(SettingsFile.path);

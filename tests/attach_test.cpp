@@ -441,23 +441,6 @@ struct ScriptFolderCase {
 
 void PrintTo(const ScriptFolderCase& c, std::ostream* os) { *os << c.name; }
 
-// %USERPROFILE% for the life of one object.
-class UserProfileFor {
-public:
-    explicit UserProfileFor(const std::string& folder) {
-        wchar_t saved[32768];
-        const DWORD n = GetEnvironmentVariableW(L"USERPROFILE", saved, 32768);
-        had_ = n > 0 && n < 32768;
-        if (had_) saved_.assign(saved, n);
-        if (!folder.empty()) SetEnvironmentVariableW(L"USERPROFILE", sim::Wide(folder).c_str());
-    }
-    ~UserProfileFor() { SetEnvironmentVariableW(L"USERPROFILE", had_ ? saved_.c_str() : nullptr); }
-
-private:
-    bool had_ = false;
-    std::wstring saved_;
-};
-
 std::string GamePath() {
     wchar_t path[MAX_PATH];
     return sim::Utf8(std::wstring(path, GetModuleFileNameW(nullptr, path, MAX_PATH)));
@@ -487,7 +470,7 @@ TEST_P(ScriptFolderTest, ReadsItsSettingsAndWritesAUtf8LogThere) {
     const std::string profile = c.userProfile != nullptr ? folder + "\\" + c.userProfile : "";
     sim::LoadedPlugin plugin;
     {
-        const UserProfileFor user(profile);
+        const sim::UserProfileFor user(profile);
         // Café in the ANSI code page, as a player's editor saves it.
         plugin = sim::LoadPluginIn(folder, "hud.dll", "[Icon]\r\nHideGameHand=0\r\n[Names]\r\nglock=Caf\xE9 Glock\r\n",
                                    file);

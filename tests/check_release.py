@@ -130,7 +130,7 @@ def check(contents, names, dist, source, licence, version, fault):
         ("when nothing shows", "nothing shows", ["double-click tools\\hud_check.exe", "first line"], FIRST_SCREEN),
         ("removing", "remov", ["hud.asi", "hud.ini", "hud.log"], None),
         ("Wine and Proton", "wine", ["WINEDLLOVERRIDES=dinput8=n,b", "%command%"], None),
-        ("reporting a bug", "bug", ["hud.log", "What I saw:"], None),
+        ("reporting a bug", "bug", ["hud_check.exe --report", "hud-report.txt", "hud.log", "What I saw:"], None),
         ("the licence", "licen", ["MIT", "LICENSE.txt"], None),
     ]
     for about, word, needed, by in promises:
@@ -209,6 +209,9 @@ BROKEN_RELEASES = [
     ("a readme of 200 lines", lambda c: with_readme(c, readme_lines(c) + ["more"] * 200), "more than 150"),
     ("install below the first screen", push_down, "after line 40"),
     ("the removal without hud.log", forget_the_log, "does not say 'hud.log'"),
+    ("a bug report without the report file",
+     lambda c: with_readme(c, [line.replace("hud-report.txt", "a file") for line in readme_lines(c)]),
+     "does not say 'hud-report.txt'"),
     ("LF line ends in modding.txt", lambda c: c.update({"tools/modding.txt": c["tools/modding.txt"].replace(b"\r\n", b"\n")}),
      "modding.txt has a line end that is not CRLF"),
     ("a licence with LF line ends", lambda c: c.update({"LICENSE.txt": c["LICENSE.txt"].replace(b"\r\n", b"\n")}),

@@ -15,6 +15,7 @@
 #include "tools/check/exe_check.h"
 #include "tools/check/load_log_reader.h"
 #include "tools/check/settings_check.h"
+#include "tools/common/file_kind.h"
 #include "tools/common/lower_text.h"
 #include "tools/common/number_text.h"
 #include "tools/common/plugin_files.h"
@@ -92,16 +93,6 @@ FolderId IdentifyFolder(const std::string& path) {
     return identity;
 }
 
-bool IsFile(const std::string& path) {
-    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-bool IsFolder(const std::string& path) {
-    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
 // Whether the file at `a` was last written after the one at `b`.
 bool WrittenAfter(const std::string& a, const std::string& b) {
     WIN32_FILE_ATTRIBUTE_DATA da, db;
@@ -146,11 +137,7 @@ bool IsPluginSettingsFile(const std::string& path) {
     return false;
 }
 
-struct Copy {
-    std::string path;  // absolute
-    std::string version;
-    std::string settingsPath;
-};
+using Copy = PluginCopy;
 
 class FolderCheck {
 public:
@@ -198,11 +185,7 @@ private:
         check_.findings.push_back({kind, Relative(path), message});
     }
 
-    std::string Relative(const std::string& path) const {
-        if (path.empty()) return "";
-        const std::string prefix = folder_ + "\\";
-        return Lower(path).compare(0, prefix.size(), Lower(prefix)) == 0 ? path.substr(prefix.size()) : path;
-    }
+    std::string Relative(const std::string& path) const { return RelativeToFolder(check_, path); }
 
     // The executable named on the command line, or every .exe of the folder that is not
     // one of the plug-in's own tools.
@@ -350,6 +333,7 @@ private:
                 copies_.push_back({path, file.version.VersionText(), SettingsPathOf(meant)});
             }
         }
+        check_.copies = copies_;
         CheckCopiesTooDeep(folders, seen);
         unsigned tool[3] = {};
         ParseVersion(HUD_VERSION, tool);
@@ -700,6 +684,12 @@ GameCheck CheckGameFolder(const std::string& folder, const std::string& executab
     check.folder = Absolute(folder);
     FolderCheck(check).Run(executable);
     return check;
+}
+
+std::string RelativeToFolder(const GameCheck& check, const std::string& path) {
+    if (path.empty()) return "";
+    const std::string prefix = check.folder + "\\";
+    return Lower(path).compare(0, prefix.size(), Lower(prefix)) == 0 ? path.substr(prefix.size()) : path;
 }
 
 std::string FormatGameReport(const GameCheck& check) {

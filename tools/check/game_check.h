@@ -60,6 +60,13 @@ struct GameFinding {
     std::string message;
 };
 
+// A copy of the plug-in that the folder check found.
+struct PluginCopy {
+    std::string path;          // absolute
+    std::string version;       // its version resource's ("1.0.0")
+    std::string settingsPath;  // absolute: the settings file it reads, there or not
+};
+
 struct GameCheck {
     bool readable = false;  // the folder could be listed
     std::string error;
@@ -67,6 +74,7 @@ struct GameCheck {
     bool underWine = false;  // the check runs under Wine: loaders are named with their override
     std::vector<GameFinding> findings;
     std::vector<std::string> settingsFiles;  // absolute: each copy's settings file that is there
+    std::vector<PluginCopy> copies;  // in the order found: the folder's own first
     // Whether a finding of this kind was made.
     bool Has(GameFindingKind kind) const;
     // 0 all well, 1 problems, 2 the folder or the executable named cannot be read.
@@ -89,6 +97,9 @@ struct ExecutableCheck;
 bool IsPluginCopy(const ExecutableCheck& file);
 // Whether the file starts as the plug-in's load log does.
 bool IsLoadLog(const std::string& path);
+
+// `path` as the report names it: relative to the game folder when it lies inside it.
+std::string RelativeToFolder(const GameCheck& check, const std::string& path);
 
 std::string FormatGameReport(const GameCheck& check);
 // Its verdict: the problems in the order of the report, the first with its file.

@@ -2,18 +2,21 @@
 // of a settings file, key by key, with a warning wherever the file does not mean what it
 // looks like; checks a game executable for the build the plug-in supports; checks a
 // whole game folder when nothing shows in the game; and on request reports how the meter
-// bars' colours look with colour-vision deficiencies. Started without arguments (a
-// double-click) it checks the game folder it stands in; a file or folder dropped onto it
+// bars' colours look with colour-vision deficiencies; writes one file for a bug report;
+// and upgrades an old settings file to this version's beside it. Started without arguments
+// (a double-click) it checks the game folder it stands in; a file or folder dropped onto it
 // is checked for what it is.
 // Every report's first line is its verdict, which agrees with the exit status: 0 all
 // well, 1 problems (warnings, another game build, a broken install), 2 usage errors or
-// what cannot be read or checked.
+// what cannot be read or checked; for the bug report, 0 written, 2 written nowhere; for the
+// upgrade, 0 written, 1 written with lines the plug-in does not read, 2 nothing written.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "tools/check/bug_report.h"
 #include "tools/check/exe_check.h"
 #include "tools/check/game_check.h"
 #include "tools/check/settings_check.h"
@@ -21,6 +24,7 @@
 #include "tools/check/verdict.h"
 #include "tools/check/vision_report.h"
 #include "tools/common/console_pause.h"
+#include "tools/common/file_kind.h"
 #include "tools/common/lower_text.h"
 #include "tools/common/wide_text.h"
 
@@ -38,6 +42,7 @@ const char kUsage[] =
     "                                              checked whole, an executable for its build\n"
     "       hud_check [--no-pause] [SETTINGS.ini] [--exe GAME.exe] [--vision]\n"
     "       hud_check [--no-pause] --game FOLDER [--exe GAME.exe]\n"
+    "       hud_check [--no-pause] --report [FOLDER]\n"
     "       hud_check [--no-pause] --upgrade SETTINGS.ini\n"
     "       hud_check --keys | --help | --version\n"
     "  SETTINGS.ini  the plug-in's settings file (hud.ini): a summary, the warnings with\n"
@@ -49,6 +54,13 @@ const char kUsage[] =
     "                (or the one --exe names), the ASI loaders, every copy of the plug-in\n"
     "                in the folder, scripts\\ and plugins\\ with its settings file, and\n"
     "                what the load log beside each copy says of its last start\n"
+    "  --report      for a bug report: hud-report.txt, one file with the versions (the\n"
+    "                checker's, the plug-in's, Windows' and Wine's), the executable and folder\n"
+    "                checks, the settings that differ from the defaults, their warnings and\n"
+    "                the load log's last 200 lines, your profile folder shown as %USERPROFILE%;\n"
+    "                of FOLDER, else of the folder a double-click checks. Written beside the\n"
+    "                plug-in (the copy found first; the game folder when there is none), else\n"
+    "                in the current folder; its path is printed last\n"
     "  --vision      how the meter bars' colours look with protanopia, deuteranopia and\n"
     "                tritanopia (the file's colours, else the defaults); 1 when it warns\n"
     "  --upgrade FILE\n"
@@ -67,12 +79,13 @@ const char kUsage[] =
     "The first line of every report is its verdict: \"All well: ...\", \"N problems: ...\" with\n"
     "the first problem and what to do, or \"Cannot check: ...\".\n"
     "exit status: 0 all well, 1 warnings, an unsupported or changed game build, or problems\n"
-    "             in the game folder, 2 usage errors or a file or folder that cannot be read\n";
+    "             in the game folder, 2 usage errors or a file or folder that cannot be read;\n"
+    "             with --report 0 when the report was written, 2 when it could be written nowhere\n";
 
 // What the command line asks for.
 struct CheckRequest {
     std::string ini, exe, game, upgrade;
-    bool keys = false, vision = false;
+    bool keys = false, vision = false, report = false;
 };
 
 // Returned by ParseArguments when the program goes on.
@@ -96,6 +109,8 @@ int ParseArguments(const std::vector<std::string>& arguments, CheckRequest& requ
             request.keys = true;
         } else if (a == "--vision") {
             request.vision = true;
+        } else if (a == "--report") {
+            request.report = true;
         } else if (a == "--exe") {
             if (i + 1 >= count) {
                 PrintFormatted(stderr, "hud_check: --exe needs a game executable\n%s", kUsage);
@@ -199,27 +214,37 @@ int CheckFolderWithSettings(const std::string& folder, const std::string& exe) {
     return report.Print();
 }
 
-// The folder of a path ("C:\Games\game.exe" gives "C:\Games").
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-    const size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// No argument: the game folder this program stands in, or the one above when it stands in
-// the download's tools folder; by its own path, not the current folder, which a
-// double-click does not set.
-int CheckOwnFolder() {
+// The game folder this program stands in, or the one above when it stands in the
+// download's tools folder; by its own path, not the current folder, which a double-click
+// does not set. False when the program cannot tell its own path.
+bool OwnGameFolder(std::string& folder) {
     wchar_t own[32768];
     const DWORD n = GetModuleFileNameW(nullptr, own, 32768);
-    if (n == 0 || n >= 32768) return CannotCheck("hud_check cannot tell its own folder");
-    std::string folder = FolderOf(Utf8(std::wstring(own, n)));
+    if (n == 0 || n >= 32768) return false;
+    folder = FolderOf(Utf8(std::wstring(own, n)));
     if (Lower(NameOf(folder)) == "tools") folder = FolderOf(folder);
-    return CheckFolderWithSettings(folder, "");
+    return true;
+}
+
+// No argument: the own game folder, and at the end how to make a report for a bug report.
+int CheckOwnFolder() {
+    std::string folder;
+    if (!OwnGameFolder(folder)) return CannotCheck("hud_check cannot tell its own folder");
+    const int status = CheckFolderWithSettings(folder, "");
+    PrintText(stdout, "\nFor a bug report, run hud_check.exe --report from a command prompt and attach the "
+                      "hud-report.txt it writes beside the plug-in.\n");
+    return status;
+}
+
+// --report [FOLDER]: hud-report.txt for a bug report.
+int MakeReport(const CheckRequest& request) {
+    if (!request.exe.empty() || !request.game.empty() || request.vision || request.keys) {
+        PrintFormatted(stderr, "hud_check: --report takes one game folder at most\n%s", kUsage);
+        return 2;
+    }
+    std::string folder = request.ini;
+    if (folder.empty() && !OwnGameFolder(folder)) return CannotCheck("hud_check cannot tell its own folder");
+    return ReportOnFolder(folder);
 }
 
 // One file or folder named alone (dropped onto the program), checked for what it is.
@@ -276,7 +301,8 @@ int CheckFiles(const CheckRequest& request) {
 
 // --upgrade: the old file's upgrade beside it, and what was carried over.
 int UpgradeSettings(const CheckRequest& request) {
-    if (!request.ini.empty() || !request.exe.empty() || !request.game.empty() || request.vision || request.keys) {
+    if (!request.ini.empty() || !request.exe.empty() || !request.game.empty() || request.vision || request.keys ||
+        request.report) {
         PrintFormatted(stderr, "hud_check: --upgrade takes one settings file and nothing else\n%s", kUsage);
         return 2;
     }
@@ -291,6 +317,7 @@ int Run(const std::vector<std::string>& arguments) {
     const int parsed = ParseArguments(arguments, request);
     if (parsed != kGoOn) return parsed;
     if (!request.upgrade.empty()) return UpgradeSettings(request);
+    if (request.report) return MakeReport(request);
     if (request.keys) return PrintKeyTables(request);
     if (!request.game.empty()) return CheckGame(request);
     if (request.ini.empty() && request.exe.empty() && !request.vision) return CheckOwnFolder();

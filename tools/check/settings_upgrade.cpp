@@ -13,6 +13,7 @@
 #include "tools/check/settings_check.h"
 #include "tools/common/beside_file.h"
 #include "tools/common/default_ini.h"
+#include "tools/common/file_kind.h"
 #include "tools/common/lower_text.h"
 #include "tools/common/whole_file.h"
 #include "tools/common/wide_text.h"
@@ -397,11 +398,6 @@ std::string CommentedText(const SettingsUpgradeRun& run, const UpgradeCommented&
     if (!c.section.empty()) out += "[" + Shown(run, c.section) + "]" + (c.key.empty() ? ": " : " ");
     if (!c.key.empty()) out += Shown(run, c.key) + ": ";
     return out + Shown(run, c.why);
-}
-
-std::string NameOf(const std::string& path) {
-    const size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string Count(size_t n, const char* one, const char* many) {

@@ -17,6 +17,7 @@
 #include "settings/live_settings.h"
 #include "tools/common/colour_vision.h"
 #include "tools/common/console_pause.h"
+#include "tools/common/file_kind.h"
 #include "tools/common/lower_text.h"
 #include "tools/common/plugin_files.h"
 #include "tools/common/whole_file.h"
@@ -41,11 +42,6 @@ std::string ProgramPath() {
 std::string ProgramFolder() {
     const std::string full = ProgramPath();
     return full.substr(0, full.find_last_of("\\/"));
-}
-
-bool IsFile(const std::string& path) {
-    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 // The places the plug-in is looked for when --plugin names none, in order: beside this

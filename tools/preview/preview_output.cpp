@@ -2,16 +2,8 @@
 
 #include <windows.h>
 
+#include "tools/common/file_kind.h"
 #include "tools/common/wide_text.h"
-
-namespace {
-
-bool IsFolder(const std::string& path) {
-    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-}  // namespace
 
 bool MakeFolders(const std::string& path, std::string& error) {
     error.clear();

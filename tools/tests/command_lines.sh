@@ -100,6 +100,10 @@ check|--no-pause --game @OUT@|1|stdout|problem: no ASI loader
 check|--no-pause --game @OUT@ --exe @OUT@/absent.exe|2|stdout|absent.exe: cannot be read
 check|--no-pause --exe @INI@|1|stdout|error: not an executable: no MZ header
 check|--no-pause --exe @OUT@/absent.exe|2|stdout|error: cannot open the file
+check|--help|0|stdout|hud_check [--no-pause] --report [FOLDER]
+check|--no-pause --report @OUT@/absent|2|stdout|Cannot check: there is no folder
+check|--no-pause --report @OUT@/game --exe @OUT@/absent.exe|2|stderr|--report takes one game folder at most
+double|game/tools/hud_check.exe|1|stdout|For a bug report, run hud_check.exe --report
 preview|--help|0|stdout|exit status: 0 every picture written
 preview|--version|0|stdout|hud_preview 
 preview|--frobnicate|2|stderr|unknown option --frobnicate
@@ -108,4 +112,26 @@ preview|--builtin armed --ini|2|stderr|--ini needs a settings file
 preview|--size 10x10|2|stderr|sizes run from 16x16 to 7680x4320
 preview|stray|2|stderr|unexpected argument stray
 CASES
+
+# The report: written beside the plug-in of the folder a double-click checks, its path the
+# last line; a double-click's last line says how to make it; where neither the plug-in's
+# folder nor the current one can take it (a folder of its name in both, here one folder), the
+# exit status is 2.
+report() { echo "FAIL $*"; cat "$out/stdout" "$out/stderr"; failed=1; }
+got=0; "$run" "$out/game/tools/hud_check.exe" --no-pause >"$out/stdout" 2>"$out/stderr" </dev/null || got=$?
+last=$(tail -n 1 "$out/stdout" | tr -d '\r')
+case "$last" in "For a bug report, run hud_check.exe --report"*) echo "ok   double-click ends with the report's line" ;;
+  *) report "double-click: its last line is \"$last\"" ;; esac
+got=0; "$run" "$out/game/tools/hud_check.exe" --no-pause --report >"$out/stdout" 2>"$out/stderr" </dev/null || got=$?
+first=$(head -n 1 "$out/stdout" | tr -d '\r'); last=$(tail -n 1 "$out/stdout" | tr -d '\r')
+if [ "$got" -ne 0 ] || [ "${first#All well: hud-report.txt written}" = "$first" ]; then report "--report: exit status $got"
+elif [ "${last%\\game\\hud-report.txt}" = "$last" ]; then report "--report: its last line is \"$last\""
+elif ! head -n 1 "$out/game/hud-report.txt" | grep -q '^HUD plug-in bug report'; then report "--report: no report beside hud.asi"
+else echo "ok   --report of the double-click's folder"; fi
+mkdir -p "$out/blocked/hud-report.txt"
+cp "$asi" "$out/blocked/hud.asi"
+got=0; (cd "$out/blocked" && "$run" "$check" --no-pause --report .) >"$out/stdout" 2>"$out/stderr" </dev/null || got=$?
+first=$(head -n 1 "$out/stdout" | tr -d '\r')
+if [ "$got" -ne 2 ] || [ "${first#Cannot check: the report cannot be written}" = "$first" ]; then report "--report nowhere: exit status $got"
+else echo "ok   --report where it cannot be written"; fi
 exit $failed

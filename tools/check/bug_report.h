@@ -1,0 +1,48 @@
+// hud_check --report: one file for a bug report, hud-report.txt, in place of the several
+// things a player would otherwise be asked for one by one. It holds, in this order: the
+// checker's and each copy's version, the Windows (and Wine) version, the check of the
+// game's executable, the folder check, the settings file's keys that differ from their
+// defaults, its warnings, and the last lines of the load log beside each copy. The user's
+// profile folder shows nowhere in it (%USERPROFILE% in its place, as in the load log), and
+// every line ends in CR LF, so that it can be posted as it is and read in any editor.
+#pragma once
+
+#include <string>
+#include <vector>
+
+constexpr char kReportFileName[] = "hud-report.txt";
+// The load log's lines the report carries, from its end.
+constexpr size_t kReportLogLines = 200;
+
+struct BugReport {
+    std::string text;           // UTF-8, CR LF line ends, the profile folder masked
+    std::string folder;         // where it belongs: beside the first copy found, else the folder checked
+    std::string folderVerdict;  // the folder check's first line, for the console
+};
+
+// The report on the game folder `folder` (UTF-8, any path).
+BugReport MakeBugReport(const std::string& folder);
+
+// `text` (UTF-8) with every occurrence of the profile folder `profile` (without trailing
+// separators) replaced by %USERPROFILE%: compared as the load log compares it, ASCII letters
+// without regard to case, and '/' taken for '\', since paths typed by a player or written
+// in a settings value may hold either. An empty `profile` masks nothing.
+std::string MaskProfileFolder(const std::string& text, const std::wstring& profile);
+
+// The lines of a text, split at CR LF, at LF and at a lone CR, without their line ends.
+std::vector<std::string> TextLines(const std::string& text);
+
+struct SavedReport {
+    std::string path;   // where it was written; empty: nowhere
+    std::string error;  // why it could not be written where it belongs (and, with no path, why not
+                        // in the current folder either)
+};
+
+// Writes the report as hud-report.txt into its folder, or into the current folder when that
+// cannot be written (a read-only folder, a folder named hud-report.txt in its place).
+SavedReport SaveBugReport(const BugReport& report);
+
+// --report FOLDER: makes and saves the report and prints its verdict, the folder check's
+// verdict and, last, the report's path. 0 when it was written, 2 when it could be written
+// nowhere.
+int ReportOnFolder(const std::string& folder);

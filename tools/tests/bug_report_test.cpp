@@ -1,0 +1,258 @@
+// The report for a bug report (hud_check --report) on game folders made here: its parts in
+// order with what each must hold, the user's profile folder nowhere in it, CR LF line ends
+// only, the load log's last 200 lines, where it is written (beside the copy found first, or
+// in the current folder), and the masking of the profile folder on its own.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "hostsim/hostsim.h"
+#include "tests/every_load_logs.h"
+#include "tools/check/bug_report.h"
+#include "tools/tests/pe_fixture.h"
+
+namespace {
+
+// The text's part from the line `title` up to the next title line ("== ... ==").
+std::string PartOf(const std::string& text, const std::string& title) {
+    const size_t start = text.find("\r\n" + title + "\r\n");
+    if (start == std::string::npos) return "";
+    const size_t end = text.find("\r\n== ", start + title.size() + 2);
+    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// Whether `text` (UTF-8) holds `folder` anywhere, letters without regard to case and either
+// slash for either: the report must not, in any spelling Windows would take for it.
+bool HoldsFolder(const std::string& text, const std::string& folder) {
+    auto fold = [](std::wstring s) {
+        for (wchar_t& c : s) c = c == L'/' ? L'\\' : static_cast<wchar_t>(towlower(c));
+        return s;
+    };
+    return fold(sim::Wide(text)).find(fold(sim::Wide(folder))) != std::wstring::npos;
+}
+
+// The first place where a line does not end in CR LF (a lone LF or CR); npos when none.
+size_t FirstLoneLineEnd(const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) return i;
+        if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) return i;
+    }
+    return std::string::npos;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string WithForwardSlashes(std::string s) {
+    for (char& c : s)
+        if (c == '\\') c = '/';
+    return s;
+}
+
+const std::string kPlugin = sim::ReadWholeFile(sim::ProgramFolder() + "\\hud.dll");
+
+// A game folder in Cyrillic inside the profile folder "Users\Player One" of a new folder:
+// the game, a loader and the plug-in in scripts\ with its settings file, run once in the
+// simulated host so that its log is the real one.
+class BugReportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string root = sim::NewTempFolder();
+        ASSERT_FALSE(root.empty());
+        profile_ = root + "\\Users\\Player One";
+        game_ = profile_ + "\\Games\\\u0418\u0433\u0440\u0430";
+        ASSERT_TRUE(sim::MakeFolders(game_ + "\\scripts")) << game_;
+        sim::WriteFile(game_ + "\\game.exe", pe_fixture::GameExecutable().text());
+        sim::WriteFile(game_ + "\\dinput8.dll", pe_fixture::OtherDll().text());
+    }
+
+    // Loads the copy with `ini` beside it. %USERPROFILE% names another folder meanwhile, so
+    // that the log holds the game's path as it is: the report masks it itself.
+    void RunCopy(const std::string& ini) {
+        const sim::UserProfileFor elsewhere(sim::NewTempFolder());
+        sim::ResetHost();
+        plugin_ = sim::LoadPluginIn(game_, "hud.dll", ini.c_str(), "scripts\\hud.asi");
+        ASSERT_NE(plugin_.module, nullptr) << plugin_.path;
+        ASSERT_TRUE(HoldsFolder(plugin_.Log(), profile_)) << plugin_.Log();
+    }
+
+    std::string profile_, game_;
+    sim::LoadedPlugin plugin_;
+};
+
+TEST_F(BugReportTest, HoldsEveryPartInOrderAndNoProfileFolder) {
+    // A value in the profile folder, in lower case and with forward slashes, as a player may
+    // write one: the keys that differ quote it.
+    const std::string font = WithForwardSlashes(Lower(profile_)) + "/fonts/big";
+    RunCopy("[Weapon]\r\nBoxWidth=0.3\r\nBoxWitdh=0.1\r\nFont=" + font + "\r\n");
+    const std::vector<std::string> log = sim::SplitLines(plugin_.Log());
+    ASSERT_GE(log.size(), 2u);
+    ASSERT_EQ(log[1].rfind("system: ", 0), 0u) << log[1];
+
+    const sim::UserProfileFor player(profile_);
+    const BugReport report = MakeBugReport(game_);
+    const std::string text = report.text;
+    EXPECT_FALSE(HoldsFolder(text, profile_)) << text;
+    EXPECT_EQ(FirstLoneLineEnd(text), std::string::npos) << text;
+
+    const std::string game = "%USERPROFILE%\\Games\\\u0418\u0433\u0440\u0430";
+    struct Part {
+        const char* title;
+        std::vector<std::string> holds;
+        std::vector<std::string> lacks;
+    };
+    const Part parts[] = {
+        {"== Versions ==", {"\r\nhud_check " HUD_VERSION "\r\n", "\r\nthe plug-in, scripts\\hud.asi: version " HUD_VERSION "\r\n"}, {}},
+        {"== Windows ==", {"\r\n" + log[1].substr(8) + "\r\n"}, {}},
+        {"== Game executable ==",
+         {"\r\nGame executable: " + game + "\\game.exe\r\n", "This is the game build the plug-in supports."}, {}},
+        {"== Game folder ==",
+         {"\r\nGame folder " + game + "\r\n", "  scripts\\hud.asi: version " HUD_VERSION ", settings file scripts\\hud.ini"},
+         {}},
+        {"== Settings that differ from the defaults ==",
+         {"\r\nscripts\\hud.ini:\r\n", "  line 2: [Weapon] BoxWidth=0.3: used 0.3, default 0.24\r\n",
+          "  line 4: [Weapon] Font=%USERPROFILE%/fonts/big: used "},
+         {"Height", "BoxWitdh"}},
+        {"== Settings warnings ==", {"\r\nscripts\\hud.ini: ", "  line 3: [Weapon] BoxWitdh: "}, {"BoxWidth=0.3"}},
+        {"== Load log, its last 200 lines ==",
+         {"\r\nscripts\\hud.log:\r\n", "\r\nHUD plug-in " HUD_VERSION ": " + game + "\\scripts\\hud.asi, game ",
+          "\r\n" + log[1] + "\r\n", "\r\n" + log.back() + "\r\n"},
+         {}},
+    };
+    size_t at = 0;
+    for (const Part& part : parts) {
+        const size_t found = text.find(std::string(part.title) + "\r\n", at);
+        ASSERT_NE(found, std::string::npos) << part.title << " after byte " << at << " in\n" << text;
+        at = found + 1;
+        const std::string body = PartOf(text, part.title);
+        for (const std::string& line : part.holds) EXPECT_NE(body.find(line), std::string::npos) << line << " in\n" << body;
+        for (const std::string& word : part.lacks) EXPECT_EQ(body.find(word), std::string::npos) << word << " in\n" << body;
+    }
+    EXPECT_EQ(report.folder, game_ + "\\scripts");
+}
+
+// A log of more lines than the report carries, ended in every way: the last 200, each
+// ending in CR LF.
+TEST_F(BugReportTest, CarriesTheLogsLast200LinesEachEndingInCrLf) {
+    sim::WriteFile(game_ + "\\scripts\\hud.asi", kPlugin);
+    const char* const ends[] = {"\r\n", "\n", "\r"};
+    std::string log = "HUD plug-in " HUD_VERSION ": " + game_ + "\\scripts\\hud.asi, game " + game_ + "\\game.exe\r\n";
+    for (int i = 1; i <= 300; ++i) log += "line " + std::to_string(i) + ends[i % 3];
+    sim::WriteFile(game_ + "\\scripts\\hud.log", log);
+
+    const sim::UserProfileFor player(profile_);
+    const std::string text = MakeBugReport(game_).text;
+    EXPECT_EQ(FirstLoneLineEnd(text), std::string::npos) << text;
+    std::string expected = "\r\n== Load log, its last 200 lines ==\r\nscripts\\hud.log, its last 200 lines:\r\n";
+    for (int i = 101; i <= 300; ++i) expected += "line " + std::to_string(i) + "\r\n";
+    const size_t at = text.find("\r\n== Load log");
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.substr(at), expected);
+}
+
+// Beside the copy the folder check finds first (in the game folder, then in plugins\ and
+// scripts\ in the order of their names), whatever its name; in the game folder when there is
+// none.
+TEST(BugReportPlaceTest, BesideTheCopyFoundFirstElseInTheGameFolder) {
+    struct Case {
+        std::vector<std::string> copies;
+        const char* folder;  // relative to the game folder
+    };
+    const Case cases[] = {
+        {{"scripts\\hud.asi"}, "\\scripts"},
+        {{"plugins\\MyHud.dll", "hud.asi"}, ""},
+        {{"scripts\\hud.asi", "plugins\\hud.asi"}, "\\plugins"},
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string game = sim::NewTempFolder();
+        ASSERT_TRUE(sim::MakeFolders(game + "\\scripts") && sim::MakeFolders(game + "\\plugins"));
+        sim::WriteFile(game + "\\game.exe", pe_fixture::GameExecutable().text());
+        for (const std::string& copy : c.copies) sim::WriteFile(game + "\\" + copy, kPlugin);
+        EXPECT_EQ(MakeBugReport(game).folder, game + c.folder) << (c.copies.empty() ? "no copy" : c.copies.front());
+    }
+}
+
+// The current folder for the life of one object.
+class CurrentFolderFor {
+public:
+    explicit CurrentFolderFor(const std::string& folder) {
+        wchar_t saved[32768];
+        saved_.assign(saved, GetCurrentDirectoryW(32768, saved));
+        EXPECT_TRUE(SetCurrentDirectoryW(sim::Wide(folder).c_str())) << folder;
+    }
+    ~CurrentFolderFor() { SetCurrentDirectoryW(saved_.c_str()); }
+
+private:
+    std::wstring saved_;
+};
+
+// Where the report cannot go beside the plug-in (a folder of its name lies there), it goes
+// into the current folder, and where neither can take it, nowhere, with both reasons.
+TEST(BugReportPlaceTest, FallsBackToTheCurrentFolder) {
+    struct Case {
+        const char* what;
+        bool besideBlocked, currentBlocked;
+        const char* writtenIn;  // "beside", "current" or "" (nowhere)
+    };
+    const Case cases[] = {
+        {"beside the plug-in", false, false, "beside"},
+        {"a folder hud-report.txt beside the plug-in", true, false, "current"},
+        {"a folder hud-report.txt in both places", true, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string beside = sim::NewTempFolder() + "\\\u0441\u043A\u0440\u0438\u043F\u0442\u044B";
+        const std::string current = sim::NewTempFolder();
+        ASSERT_TRUE(sim::MakeFolders(beside));
+        if (c.besideBlocked) ASSERT_TRUE(sim::MakeFolders(beside + "\\hud-report.txt"));
+        if (c.currentBlocked) ASSERT_TRUE(sim::MakeFolders(current + "\\hud-report.txt"));
+        BugReport report;
+        report.text = "a report\r\n";
+        report.folder = beside;
+        const CurrentFolderFor here(current);
+        const SavedReport saved = SaveBugReport(report);
+        const std::string expected = std::string(c.writtenIn) == "beside"    ? beside + "\\hud-report.txt"
+                                     : std::string(c.writtenIn) == "current" ? current + "\\hud-report.txt"
+                                                                             : "";
+        EXPECT_EQ(saved.path, expected);
+        if (!expected.empty()) EXPECT_EQ(sim::ReadWholeFile(expected), report.text);
+        EXPECT_EQ(saved.error.find(beside + "\\hud-report.txt: a folder named hud-report.txt is there") !=
+                      std::string::npos,
+                  c.besideBlocked)
+            << saved.error;
+        EXPECT_EQ(saved.error.find(current + "\\hud-report.txt: a folder named hud-report.txt is there") !=
+                      std::string::npos,
+                  c.currentBlocked)
+            << saved.error;
+    }
+}
+
+TEST(MaskProfileFolderTest, MasksEveryOccurrenceAsTheLogComparesPaths) {
+    struct Case {
+        const wchar_t* profile;
+        const char* text;
+        const char* masked;
+    };
+    const Case cases[] = {
+        {L"C:\\Users\\Bob", "C:\\Users\\Bob\\Games\\hud.asi", "%USERPROFILE%\\Games\\hud.asi"},
+        {L"C:\\Users\\Bob", "c:\\USERS\\bob\\x", "%USERPROFILE%\\x"},
+        {L"C:\\Users\\Bob", "Font=C:/Users/Bob/fonts", "Font=%USERPROFILE%/fonts"},
+        {L"C:/Users/Bob/", "C:\\Users\\Bob", "%USERPROFILE%"},
+        {L"C:\\Users\\Bob", "a C:\\Users\\Bob, \"C:\\users\\BOB\\y\"", "a %USERPROFILE%, \"%USERPROFILE%\\y\""},
+        // The value goes nowhere, even where the name goes on.
+        {L"C:\\Users\\Bob", "C:\\Users\\Bobby", "%USERPROFILE%by"},
+        {L"C:\\Users\\\u0418\u0432\u0430\u043D", "\u0418\u0433\u0440\u0430 C:\\users\\\u0418\u0432\u0430\u043D\\x",
+         "\u0418\u0433\u0440\u0430 %USERPROFILE%\\x"},
+        {L"C:\\Users\\Bob", "C:\\Users\\Bo", "C:\\Users\\Bo"},
+        {L"", "C:\\Users\\Bob", "C:\\Users\\Bob"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MaskProfileFolder(c.text, c.profile), c.masked) << c.text;
+}
+
+}  // namespace
