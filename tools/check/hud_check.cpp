@@ -3,13 +3,15 @@
 // looks like; checks a game executable for the build the plug-in supports; checks a
 // whole game folder when nothing shows in the game; and on request reports how the meter
 // bars' colours look with colour-vision deficiencies; writes one file for a bug report;
-// and mends a settings file where what it says has one clear meaning (--fix).
-// Started without arguments (a double-click) it checks the game folder it stands in; a file
-// or folder dropped onto it is checked for what it is.
+// upgrades an old settings file to this version's beside it; and mends a settings file
+// where what it says has one clear meaning (--fix). Started without arguments (a
+// double-click) it checks the game folder it stands in; a file or folder dropped onto it
+// is checked for what it is.
 // Every report's first line is its verdict, which agrees with the exit status: 0 all
 // well, 1 problems (warnings, another game build, a broken install), 2 usage errors or
-// what cannot be read or checked; for the bug report, 0 written, 2 written nowhere; for
-// --fix, 2 nothing written.
+// what cannot be read or checked; for the bug report, 0 written, 2 written nowhere; for the
+// upgrade, 0 written, 1 written with lines the plug-in does not read, 2 nothing written;
+// for --fix, 2 nothing written.
 #include <windows.h>
 
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include "tools/check/game_check.h"
 #include "tools/check/settings_check.h"
 #include "tools/check/settings_fix.h"
+#include "tools/check/settings_upgrade.h"
 #include "tools/check/verdict.h"
 #include "tools/check/vision_report.h"
 #include "tools/common/console_pause.h"
@@ -43,6 +46,7 @@ const char kUsage[] =
     "       hud_check [--no-pause] [SETTINGS.ini] [--exe GAME.exe] [--vision]\n"
     "       hud_check [--no-pause] --game FOLDER [--exe GAME.exe]\n"
     "       hud_check [--no-pause] --report [FOLDER]\n"
+    "       hud_check [--no-pause] --upgrade SETTINGS.ini\n"
     "       hud_check [--no-pause] --fix SETTINGS.ini [--in-place]\n"
     "       hud_check --keys | --help | --version\n"
     "  SETTINGS.ini  the plug-in's settings file (hud.ini): a summary, the warnings with\n"
@@ -63,6 +67,14 @@ const char kUsage[] =
     "                in the current folder; its path is printed last\n"
     "  --vision      how the meter bars' colours look with protanopia, deuteranopia and\n"
     "                tritanopia (the file's colours, else the defaults); 1 when it warns\n"
+    "  --upgrade FILE\n"
+    "                writes NAME.upgraded.ini beside an old settings file (which stays as\n"
+    "                it is): this version's hud.ini with the old file's values kept as\n"
+    "                written, new keys at their defaults with their comments, keys the\n"
+    "                plug-in does not read kept as comments with a note, and [Names],\n"
+    "                [Icons], [VrelKeys] and unknown sections carried over whole; exit\n"
+    "                status 0 written, 1 written with lines or sections the plug-in does\n"
+    "                not read (listed), 2 nothing written\n"
     "  --fix FILE    writes FILE mended as NAME.fixed.ini beside it, each change printed as\n"
     "                \"line N: old -> new\": decimal commas in numbers, true/false, yes/no\n"
     "                and on/off in switches, a ';' comment behind a value (put on its own\n"
@@ -84,7 +96,7 @@ const char kUsage[] =
 
 // What the command line asks for.
 struct CheckRequest {
-    std::string ini, exe, game, fix;
+    std::string ini, exe, game, upgrade, fix;
     bool keys = false, vision = false, report = false, inPlace = false;
 };
 
@@ -131,6 +143,12 @@ int ParseArguments(const std::vector<std::string>& arguments, CheckRequest& requ
                 return 2;
             }
             request.game = arguments[++i];
+        } else if (a == "--upgrade") {
+            if (i + 1 >= count) {
+                PrintFormatted(stderr, "hud_check: --upgrade needs a settings file\n%s", kUsage);
+                return 2;
+            }
+            request.upgrade = arguments[++i];
         } else if (a.size() > 1 && a[0] == '-') {
             PrintFormatted(stderr, "hud_check: unknown option %s\n%s", a.c_str(), kUsage);
             return 2;
@@ -303,13 +321,26 @@ int CheckFiles(const CheckRequest& request) {
 
 int FixSettings(const CheckRequest& request) {
     if (!request.ini.empty() || !request.exe.empty() || !request.game.empty() || request.vision || request.keys ||
-        request.report) {
+        request.report || !request.upgrade.empty()) {
         PrintFormatted(stderr, "hud_check: --fix takes one settings file and --in-place only\n%s", kUsage);
         return 2;
     }
     Report report;
     const SettingsFixReport fix = FixSettingsFile(request.fix, request.inPlace);
     report.Add(fix.verdict, fix.text);
+    return report.Print();
+}
+
+// --upgrade: the old file's upgrade beside it, and what was carried over.
+int UpgradeSettings(const CheckRequest& request) {
+    if (!request.ini.empty() || !request.exe.empty() || !request.game.empty() || request.vision || request.keys ||
+        request.report) {
+        PrintFormatted(stderr, "hud_check: --upgrade takes one settings file and nothing else\n%s", kUsage);
+        return 2;
+    }
+    Report report;
+    const SettingsUpgradeRun run = UpgradeSettingsFile(request.upgrade);
+    report.Add(UpgradeVerdict(run), FormatUpgradeReport(run));
     return report.Print();
 }
 
@@ -322,6 +353,7 @@ int Run(const std::vector<std::string>& arguments) {
         return 2;
     }
     if (!request.fix.empty()) return FixSettings(request);
+    if (!request.upgrade.empty()) return UpgradeSettings(request);
     if (request.report) return MakeReport(request);
     if (request.keys) return PrintKeyTables(request);
     if (!request.game.empty()) return CheckGame(request);

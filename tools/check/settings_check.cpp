@@ -133,7 +133,8 @@ size_t Utf8Sequence(const std::string& s, size_t i) {
     return length;
 }
 
-// Two bytes per character with every other byte zero: ASCII text saved as UTF-16.
+}  // namespace
+
 bool LooksLikeUtf16(const std::string& bytes) {
     const size_t n = std::min<size_t>(bytes.size(), 512);
     if (n < 4) return false;
@@ -142,6 +143,8 @@ bool LooksLikeUtf16(const std::string& bytes) {
         if (bytes[i] == '\0') ++(i % 2 == 0 ? zeroEven : zeroOdd);
     return zeroEven * 4 >= n || zeroOdd * 4 >= n;
 }
+
+namespace {
 
 IniText ReadIniText(const std::string& bytes) {
     IniText ini;

@@ -90,6 +90,10 @@ Verdict SettingsVerdict(const std::string& path, const SettingsCheck& check);
 // "line 3: [Weapon] BoxWidth: ..." as the report lists a finding.
 std::string SettingFindingText(const SettingFinding& finding);
 
+// Two bytes per character with every other byte zero: ASCII text saved as UTF-16 without
+// its byte-order mark, which the plug-in reads byte by byte and finds no settings in.
+bool LooksLikeUtf16(const std::string& bytes);
+
 // The tables of every key the plug-in reads at start-up, one per section, with its
 // default and what it does, in Markdown, from the settings table itself (the README
 // carries them).

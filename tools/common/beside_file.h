@@ -1,5 +1,5 @@
 // Files the tools write beside a player's file, and how they write them: "hud.ini" gives
-// "hud.fixed.ini" (or another ending) beside it and "hud.ini.bak" as its backup, and each
+// "hud.fixed.ini" or "hud.upgraded.ini" beside it and "hud.ini.bak" as its backup, and each
 // file is written so that a failure midway never leaves half a file in its place.
 #pragma once
 
@@ -18,8 +18,9 @@ inline std::string AbsolutePath(const std::string& path) {
     return Utf8(full.substr(0, n));
 }
 
-// `path` with its name's last extension replaced by `ending` (".fixed.ini"): "C:\a\hud.ini"
-// gives "C:\a\hud.fixed.ini"; a name without '.' gets `ending` appended.
+// The path of a file beside `path` named after it: its name without its last extension,
+// then `ending` ("C:\Games\hud.ini" and ".upgraded.ini" give "C:\Games\hud.upgraded.ini";
+// a name without an extension keeps it whole; a '.' of a folder is no extension).
 inline std::string NameBeside(const std::string& path, const std::string& ending) {
     const size_t slash = path.find_last_of("\\/");
     const size_t dot = path.rfind('.');

@@ -16,6 +16,10 @@ printf '[Weapon]\r\nBoxWitdh=0.3\r\n' >"$out/typo.ini"
 printf '[Weapon]\rBoxWidth=0.3\rBoxWitdh=0.3\r' >"$out/lone_cr.ini"
 printf '[Weapon]\nBoxWidth=0.3\n[Bars\nWidth=0.09\n' >"$out/unclosed.ini"
 mkdir "$out/hud.ini"
+# Upgrades: a file without a problem, and one whose NAME.upgraded.ini is a folder.
+printf '[Weapon]\r\nBoxWidth=0.3\r\n' >"$out/old.ini"
+printf '[Weapon]\r\nBoxWidth=0.3\r\n' >"$out/blocked.ini"
+mkdir "$out/blocked.upgraded.ini"
 # Folders for the double-click: nothing at all; a game folder holding the plug-in with the
 # checker in its tools folder (as the download puts it) or beside the plug-in.
 mkdir -p "$out/empty" "$out/game/tools"
@@ -87,6 +91,14 @@ check|--no-pause --fix @OUT@/typo.ini --vision|2|stderr|--fix takes one settings
 check|--no-pause --fix @OUT@/typo.ini|0|stdout|  line 2: BoxWitdh=0.3 -> BoxWidth=0.3
 check|--no-pause --fix @OUT@/lone_cr.ini|1|stdout|  lines 1-3: line ends CR -> CR LF
 check|--no-pause --fix @OUT@/absent.ini|2|stdout|Cannot check: there is no settings file at
+check|--help|0|stdout|--upgrade FILE
+check|--no-pause --upgrade|2|stderr|--upgrade needs a settings file
+check|--no-pause --upgrade @OUT@/old.ini @OUT@/typo.ini|2|stderr|--upgrade takes one settings file and nothing else
+check|--no-pause --upgrade @OUT@/old.ini|0|stdout|old.upgraded.ini: 1 value kept, 64 keys added
+check|--no-pause --upgrade @OUT@/typo.ini|1|stdout|typo.ini, line 2: [Weapon] BoxWitdh: the plug-in never reads this key; did you mean BoxWidth? (now a comment
+check|--no-pause --upgrade @OUT@/absent.ini|2|stdout|Cannot check: there is no settings file
+check|--no-pause --upgrade @OUT@/hud.ini|2|stdout|is a folder, not a settings file
+check|--no-pause --upgrade @OUT@/blocked.ini|2|stdout|Cannot check: cannot write
 check|--help|0|stdout|--game FOLDER
 check|--no-pause --game|2|stderr|--game needs the game's folder
 check|--no-pause --game @OUT@ @INI@|2|stderr|--game takes --exe only

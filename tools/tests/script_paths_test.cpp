@@ -91,20 +91,6 @@ bool IsFile(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-// A file's bytes, read through the long form of its path, which holds any length.
-std::string FileText(const std::string& path) {
-    std::wstring wide = sim::Wide(path);
-    if (wide.size() >= MAX_PATH) wide = L"\\\\?\\" + wide;
-    const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "(no file " + path + ")";
-    std::string bytes;
-    char chunk[4096];
-    DWORD n = 0;
-    while (ReadFile(file, chunk, sizeof(chunk), &n, nullptr) && n > 0) bytes.append(chunk, n);
-    CloseHandle(file);
-    return bytes;
-}
-
 bool IsEmptyFolder(const std::string& folder) {
     WIN32_FIND_DATAW entry;
     HANDLE find = FindFirstFileW(sim::Wide(folder + "\\*").c_str(), &entry);
@@ -201,14 +187,14 @@ TEST_P(ToolsInScriptFolderTest, HudCheckFixesTheSettingsFileThere) {
               "All well: 2 changes written to " + fixed + ", and every key of it is read as written")
         << copy.output;
     EXPECT_TRUE(Holds(copy.output, "  line 3: BoxHeigth=0.1 -> BoxHeight=0.1\n")) << copy.output;
-    EXPECT_EQ(FileText(fixed), after);
-    EXPECT_EQ(FileText(ini), before);
+    EXPECT_EQ(sim::ReadWholeFile(fixed), after);
+    EXPECT_EQ(sim::ReadWholeFile(ini), before);
 
     const ToolRun inPlace = RunTool("hud_check.exe", {"--no-pause", "--fix", ini, "--in-place"});
     ASSERT_TRUE(inPlace.started);
     EXPECT_EQ(inPlace.status, 0u) << inPlace.output;
-    EXPECT_EQ(FileText(ini), after);
-    EXPECT_EQ(FileText(ini + ".bak"), before);
+    EXPECT_EQ(sim::ReadWholeFile(ini), after);
+    EXPECT_EQ(sim::ReadWholeFile(ini + ".bak"), before);
 
     if (GetParam().folder == nullptr) return;  // no longer name fits there
     const std::string named = game_ + "\\Настройки 設定.ini";
@@ -217,7 +203,27 @@ TEST_P(ToolsInScriptFolderTest, HudCheckFixesTheSettingsFileThere) {
     EXPECT_EQ(other.status, 0u) << other.output;
     const std::string namedFixed = game_ + "\\Настройки 設定.fixed.ini";
     EXPECT_TRUE(Holds(other.output, "written to " + namedFixed + "\n")) << other.output;
-    EXPECT_EQ(FileText(namedFixed), "[Weapon]\r\nEnabled=1\r\n");
+    EXPECT_EQ(sim::ReadWholeFile(namedFixed), "[Weapon]\r\nEnabled=1\r\n");
+}
+
+// hud_check --upgrade writes hud.upgraded.ini beside the copy's settings file, with its
+// values and its [Names] entry, whose letters are the ANSI code page's, byte for byte. In
+// the LongestPath row the new file's path is 9 units longer than the plug-in's limit of
+// 259: Wine 8 writes it.
+TEST_P(ToolsInScriptFolderTest, HudCheckUpgradesTheSettingsFileBesideIt) {
+    const std::string ini = game_ + "\\scripts\\hud.ini", upgraded = game_ + "\\scripts\\hud.upgraded.ini";
+    const std::string before = sim::ReadWholeFile(ini);
+    const ToolRun run = RunTool("hud_check.exe", {"--no-pause", "--upgrade", ini});
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.status, 0u) << run.output;
+    EXPECT_EQ(LineStarting(run.output, "All well: "),
+              "All well: wrote " + upgraded + ": 1 value kept, 64 keys added with their comments")
+        << run.output;
+    EXPECT_TRUE(Holds(run.output, "  line 2: [Icon] HideGameHand=0\n")) << run.output;
+    const std::string written = sim::ReadWholeFile(upgraded);
+    EXPECT_TRUE(Holds(written, "\r\nHideGameHand=0\r\n")) << written;
+    EXPECT_TRUE(Holds(written, "\r\n[Names]\r\nglock=" + kLongName + "\r\n")) << written;
+    EXPECT_EQ(sim::ReadWholeFile(ini), before);
 }
 
 // The preview's copies lie in %TEMP%\hud_preview\PID-N\K, deeper than the longest path: the
