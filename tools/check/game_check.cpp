@@ -381,15 +381,17 @@ private:
                     "slot changed, fails its build check and skips every patch; only the first one's settings "
                     "file counts. Keep one copy");
         }
-        // What hud_check --fix leaves beside a copy's settings file.
-        auto mendedOf = [&](const std::string& path, bool backup) -> const Copy* {
+        // What hud_check --fix and --upgrade leave beside a copy's settings file: the backup,
+        // or (with `ending`) the mended or upgraded copy.
+        auto mendedOf = [&](const std::string& path, const char* ending) -> const Copy* {
             for (const Copy& c : copies_)
-                if (Lower(backup ? BackupNameOf(c.settingsPath) : NameBeside(c.settingsPath, ".fixed.ini")) == Lower(path))
+                if (Lower(ending == nullptr ? BackupNameOf(c.settingsPath) : NameBeside(c.settingsPath, ending)) ==
+                    Lower(path))
                     return &c;
             return nullptr;
         };
         for (const auto& [path, name] : backups) {
-            if (const Copy* copy = mendedOf(path, true)) {
+            if (const Copy* copy = mendedOf(path, nullptr)) {
                 Add(GameFindingKind::MendedSettings, path,
                     "the copy of " + Relative(copy->settingsPath) +
                         " that hud_check --fix --in-place kept before it mended the file; the plug-in does not read it");
@@ -402,9 +404,12 @@ private:
             const bool read = std::any_of(copies_.begin(), copies_.end(),
                                           [&](const Copy& c) { return Lower(c.settingsPath) == Lower(ini); });
             if (read || !IsPluginSettingsFile(ini)) continue;
-            if (const Copy* copy = mendedOf(ini, false)) {
+            const Copy* mended = mendedOf(ini, ".fixed.ini");
+            const Copy* upgraded = mended != nullptr ? nullptr : mendedOf(ini, ".upgraded.ini");
+            if (mended != nullptr || upgraded != nullptr) {
                 Add(GameFindingKind::MendedSettings, ini,
-                    "hud_check --fix's mended copy of " + Relative(copy->settingsPath) +
+                    std::string(mended != nullptr ? "hud_check --fix's mended copy of " : "hud_check --upgrade's upgrade of ") +
+                        Relative((mended != nullptr ? mended : upgraded)->settingsPath) +
                         ", which the plug-in does not read: to use it, put it in that file's place");
                 continue;
             }

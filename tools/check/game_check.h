@@ -27,7 +27,7 @@ enum class GameFindingKind {
     NoCopy,
     CopyWithoutSettings,
     SettingsWithoutCopy,  // a settings file of the plug-in that no copy reads
-    MendedSettings,       // hud_check --fix's NAME.fixed.ini or NAME.ini.bak of a copy's settings file (a note)
+    MendedSettings,       // NAME.fixed.ini, NAME.upgraded.ini or NAME.ini.bak of a copy's settings file (a note)
     TwoCopies,
     CopyOlder,  // older than this checker
     CopyNewer,

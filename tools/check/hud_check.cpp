@@ -11,7 +11,8 @@
 // well, 1 problems (warnings, another game build, a broken install), 2 usage errors or
 // what cannot be read or checked; for the bug report, 0 written, 2 written nowhere; for the
 // upgrade, 0 written, 1 written with lines the plug-in does not read, 2 nothing written;
-// for --fix, 2 nothing written.
+// for --fix, 0 written with nothing left, 1 written with something left as it is, 2
+// nothing written.
 #include <windows.h>
 
 #include <cstdio>
@@ -153,8 +154,8 @@ int ParseArguments(const std::vector<std::string>& arguments, CheckRequest& requ
             PrintFormatted(stderr, "hud_check: unknown option %s\n%s", a.c_str(), kUsage);
             return 2;
         } else if (!request.ini.empty()) {
-            PrintFormatted(stderr, "hud_check: one settings file at a time (%s and %s)\n%s", request.ini.c_str(),
-                         a.c_str(), kUsage);
+            PrintFormatted(stderr, "hud_check: one %s at a time (%s and %s)\n%s",
+                           request.report ? "game folder" : "settings file", request.ini.c_str(), a.c_str(), kUsage);
             return 2;
         } else {
             request.ini = a;

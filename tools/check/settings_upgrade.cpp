@@ -347,14 +347,8 @@ SettingsUpgrade UpgradeSettingsText(const std::string& bytes) {
 
 SettingsUpgradeRun UpgradeSettingsFile(const std::string& path) {
     SettingsUpgradeRun run;
-    wchar_t full[MAX_PATH * 4];
-    const DWORD n = GetFullPathNameW(Wide(path).c_str(), MAX_PATH * 4, full, nullptr);
-    if (n == 0 || n >= MAX_PATH * 4) {
-        run.error = "cannot resolve the path " + path;
-        return run;
-    }
-    run.from = Utf8(std::wstring(full, n));
-    const DWORD attributes = GetFileAttributesW(full);
+    run.from = AbsolutePath(path);
+    const DWORD attributes = GetFileAttributesW(WidePathForFiles(run.from).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         run.error = "there is no settings file " + run.from;
         return run;
@@ -374,14 +368,8 @@ SettingsUpgradeRun UpgradeSettingsFile(const std::string& path) {
         return run;
     }
     run.to = NameBeside(run.from, ".upgraded.ini");
-    FILE* f = _wfopen(Wide(run.to).c_str(), L"wb");
-    if (f == nullptr) {
-        run.error = "cannot write " + run.to;
-        return run;
-    }
-    const std::string& text = run.upgrade.text;
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (std::fclose(f) != 0 || !written) run.error = "cannot write all of " + run.to;
+    // Whole or not at all: an earlier upgrade there is replaced only by a complete one.
+    run.error = WriteFileWhole(run.to, run.upgrade.text, true);
     return run;
 }
 

@@ -64,6 +64,7 @@ check|--version|0|stdout|hud_check
 check|--no-pause --frobnicate|2|stderr|unknown option --frobnicate
 check|--no-pause @INI@ --exe|2|stderr|--exe needs a game executable
 check|--no-pause @INI@ @OUT@/typo.ini|2|stderr|one settings file at a time
+check|--no-pause --report @OUT@ @OUT@|2|stderr|one game folder at a time
 check|--no-pause @INI@|0|stdout|All well: every key of
 check|--no-pause @INI@|0|stdout|  Height            "0.24"         0.24
 check|--no-pause @OUT@/typo.ini|1|stdout|1 problem: @OUT@/typo.ini, line 2: [Weapon] BoxWitdh
