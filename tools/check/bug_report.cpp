@@ -110,15 +110,21 @@ std::string SettingsFileState(const CopySettings& file) {
     return "";
 }
 
-void AddChangedKeys(std::string& out, const std::vector<CopySettings>& files) {
-    Title(out, "Settings that differ from the defaults");
+// One part of the report on each copy's settings file, under `title`: `describe`'s text for
+// a file that can be read, what the file is for one that cannot.
+template <typename Describe>
+void AddForEachSettingsFile(std::string& out, const char* title, const std::vector<CopySettings>& files,
+                            Describe describe) {
+    Title(out, title);
     if (files.empty()) out += "no copy of the plug-in, so no settings file\n";
     for (const CopySettings& file : files) {
         const std::string state = SettingsFileState(file);
-        if (!state.empty()) {
-            out += state;
-            continue;
-        }
+        out += state.empty() ? describe(file) : state;
+    }
+}
+
+void AddChangedKeys(std::string& out, const std::vector<CopySettings>& files) {
+    AddForEachSettingsFile(out, "Settings that differ from the defaults", files, [](const CopySettings& file) {
         std::string rows;
         for (const SettingRow& row : file.check.rows) {
             if (row.isDefault) continue;
@@ -126,26 +132,21 @@ void AddChangedKeys(std::string& out, const std::vector<CopySettings>& files) {
                     "=" + Utf8OfAnsi(row.raw) + ": used " + Utf8OfAnsi(row.used) + ", default " +
                     Utf8OfAnsi(row.defaultValue) + "\n";
         }
-        out += file.name + (rows.empty() ? ": every key at its default\n" : ":\n" + rows);
-    }
+        return file.name + (rows.empty() ? ": every key at its default\n" : ":\n" + rows);
+    });
 }
 
 void AddWarnings(std::string& out, const std::vector<CopySettings>& files) {
-    Title(out, "Settings warnings");
-    if (files.empty()) out += "no copy of the plug-in, so no settings file\n";
-    for (const CopySettings& file : files) {
-        const std::string state = SettingsFileState(file);
-        if (!state.empty()) {
-            out += state;
-            continue;
-        }
+    AddForEachSettingsFile(out, "Settings warnings", files, [](const CopySettings& file) {
         const size_t count = file.check.findings.size();
-        out += file.name + ": " + (count == 0 ? std::string("no warnings") : std::to_string(count) +
-                                                                                 (count == 1 ? " warning" : " warnings")) +
-               "\n";
-        for (const SettingFinding& f : file.check.findings) out += "  " + SettingFindingText(f) + "\n";
-        for (const SettingFinding& f : file.check.notes) out += "  note: " + SettingFindingText(f) + "\n";
-    }
+        std::string text = file.name + ": " +
+                           (count == 0 ? std::string("no warnings")
+                                       : std::to_string(count) + (count == 1 ? " warning" : " warnings")) +
+                           "\n";
+        for (const SettingFinding& f : file.check.findings) text += "  " + SettingFindingText(f) + "\n";
+        for (const SettingFinding& f : file.check.notes) text += "  note: " + SettingFindingText(f) + "\n";
+        return text;
+    });
 }
 
 void AddLogs(std::string& out, const GameCheck& check) {
