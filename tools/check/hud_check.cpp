@@ -101,6 +101,25 @@ struct CheckRequest {
     bool keys = false, vision = false, report = false, inPlace = false;
 };
 
+// The options followed by a path: the request's field each fills, and what it needs.
+struct ValueOption {
+    const char* name;
+    const char* what;
+    std::string CheckRequest::*field;
+};
+constexpr ValueOption kValueOptions[] = {
+    {"--exe", "a game executable", &CheckRequest::exe},
+    {"--game", "the game's folder", &CheckRequest::game},
+    {"--fix", "a settings file", &CheckRequest::fix},
+    {"--upgrade", "a settings file", &CheckRequest::upgrade},
+};
+
+const ValueOption* FindValueOption(const std::string& argument) {
+    for (const ValueOption& option : kValueOptions)
+        if (argument == option.name) return &option;
+    return nullptr;
+}
+
 // Returned by ParseArguments when the program goes on.
 constexpr int kGoOn = -1;
 
@@ -124,32 +143,14 @@ int ParseArguments(const std::vector<std::string>& arguments, CheckRequest& requ
             request.vision = true;
         } else if (a == "--report") {
             request.report = true;
-        } else if (a == "--exe") {
-            if (i + 1 >= count) {
-                PrintFormatted(stderr, "hud_check: --exe needs a game executable\n%s", kUsage);
-                return 2;
-            }
-            request.exe = arguments[++i];
-        } else if (a == "--fix") {
-            if (i + 1 >= count) {
-                PrintFormatted(stderr, "hud_check: --fix needs a settings file\n%s", kUsage);
-                return 2;
-            }
-            request.fix = arguments[++i];
         } else if (a == "--in-place") {
             request.inPlace = true;
-        } else if (a == "--game") {
+        } else if (const ValueOption* option = FindValueOption(a)) {
             if (i + 1 >= count) {
-                PrintFormatted(stderr, "hud_check: --game needs the game's folder\n%s", kUsage);
+                PrintFormatted(stderr, "hud_check: %s needs %s\n%s", option->name, option->what, kUsage);
                 return 2;
             }
-            request.game = arguments[++i];
-        } else if (a == "--upgrade") {
-            if (i + 1 >= count) {
-                PrintFormatted(stderr, "hud_check: --upgrade needs a settings file\n%s", kUsage);
-                return 2;
-            }
-            request.upgrade = arguments[++i];
+            request.*(option->field) = arguments[++i];
         } else if (a.size() > 1 && a[0] == '-') {
             PrintFormatted(stderr, "hud_check: unknown option %s\n%s", a.c_str(), kUsage);
             return 2;
