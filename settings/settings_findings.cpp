@@ -307,7 +307,7 @@ bool StepSettingsFindings() {
         const char* section = NextSection;
         NextSection = NextName(section);
         if (SeenBefore(section)) return false;
-        if (WeaponSectionCapacity(section) == 0) {
+        if (FindPerWeaponSection(section) == nullptr) {
             LogNames(section);
         } else if (ListKeys(section)) {
             EntriesSection = section;

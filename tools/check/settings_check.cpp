@@ -484,7 +484,7 @@ private:
         keysSeen_.push_back(Lower(line.name));
         // The value as the profile service hands it to the plug-in (quotes removed).
         const std::string value = ReadValue(path_, section, line.name);
-        if (WeaponSectionCapacity(section.c_str()) != 0) {
+        if (FindPerWeaponSection(section.c_str()) != nullptr) {
             WeaponEntry(line, section, value);
             return;
         }
