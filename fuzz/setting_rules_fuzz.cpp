@@ -71,7 +71,7 @@ void CheckValue(const SettingKey& key, const std::string& raw, uint32_t chosen) 
         FUZZ_CHECK(parsed == ((rules & SettingRuleBit(SettingRule::BadColour)) == 0),
                    "colour \"%s\": parsed %d, rules %#x", raw.c_str(), parsed, rules);
     }
-    for (uint32_t bit = 0; bit < 32; ++bit) {
+    for (uint32_t bit = 0; bit < kSettingRuleCount; ++bit) {
         if ((rules & (1u << bit)) == 0) continue;
         CheckMessage(chosen, [&](char* out, uint32_t capacity) {
             return DescribeSettingValue(static_cast<SettingRule>(bit), key, text.block, out, capacity);
@@ -159,7 +159,7 @@ void CheckWeapon(const std::string& sectionText, const std::string& keyText, con
     const uint32_t rules = CheckWeaponEntry(section.block, key.block, value.block);
     FUZZ_CHECK((rules & ~kWeaponRules) == 0, "rules %#x for a per-weapon entry", rules);
     if (FindPerWeaponSection(section.block) == nullptr) FUZZ_CHECK(rules == 0, "rules %#x outside a per-weapon section", rules);
-    for (uint32_t bit = 0; bit < 32; ++bit) {
+    for (uint32_t bit = 0; bit < kSettingRuleCount; ++bit) {
         if ((rules & (1u << bit)) == 0) continue;
         CheckMessage(chosen, [&](char* out, uint32_t capacity) {
             return DescribeWeaponEntry(static_cast<SettingRule>(bit), section.block, key.block, value.block, out,

@@ -198,6 +198,7 @@ const char* SettingRuleName(SettingRule rule) {
         case SettingRule::UnknownKey: return "unknown key";
         case SettingRule::OtherSectionKey: return "unknown key";
         case SettingRule::ContextKey: return "context key";
+        case SettingRule::Count: break;
     }
     return "";
 }
@@ -485,7 +486,14 @@ uint32_t DescribeSettingValue(SettingRule rule, const SettingKey& key, const cha
             }
             break;
         }
-        default:
+        // Not about a value of the table's keys: DescribeWeaponEntry and DescribeSettingName.
+        case SettingRule::None:
+        case SettingRule::WeaponKeyLong:
+        case SettingRule::UnknownSection:
+        case SettingRule::UnknownKey:
+        case SettingRule::OtherSectionKey:
+        case SettingRule::ContextKey:
+        case SettingRule::Count:
             break;
     }
     if (rule != SettingRule::TextCut && key.kind != SettingKind::Text) {
@@ -708,7 +716,21 @@ uint32_t DescribeSettingName(SettingRule rule, const char* section, const char* 
                 w.Text(")");
             }
             break;
-        default:
+        // Not about a name: DescribeSettingValue and DescribeWeaponEntry.
+        case SettingRule::None:
+        case SettingRule::NumberCut:
+        case SettingRule::InlineComment:
+        case SettingRule::NumberText:
+        case SettingRule::IntegerCut:
+        case SettingRule::NotPositive:
+        case SettingRule::OffScreen:
+        case SettingRule::TooLarge:
+        case SettingRule::TextCut:
+        case SettingRule::WeaponKeyLong:
+        case SettingRule::BadColour:
+        case SettingRule::OutOfRange:
+        case SettingRule::BadRatio:
+        case SettingRule::Count:
             (void)key;
             break;
     }

@@ -38,10 +38,13 @@ enum class SettingRule : uint8_t {
     UnknownKey,       // a key the plug-in never reads in this section
     OtherSectionKey,  // a key the plug-in reads, but in another section
     ContextKey,       // a Context key with leading zeros or a state above 13
+    Count,            // not a rule: how many there are; loops over the rules run up to it
 };
+constexpr uint32_t kSettingRuleCount = static_cast<uint32_t>(SettingRule::Count);
 
 // The bit of a rule in the sets that the Check functions return.
 constexpr uint32_t SettingRuleBit(SettingRule rule) { return 1u << static_cast<uint32_t>(rule); }
+static_assert(kSettingRuleCount <= 32, "a set of rules is a 32-bit mask");
 
 // The longest number text the loader reads (its buffer holds 32 bytes).
 constexpr uint32_t kSettingNumberTextLimit = 31;

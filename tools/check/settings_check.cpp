@@ -85,28 +85,40 @@ HudSettingsRecord LoadWithPlugin(const std::string& path) {
     return loaded;
 }
 
-SettingWarning WarningOf(SettingRule rule) {
-    switch (rule) {
-        case SettingRule::NumberCut: return SettingWarning::NumberCut;
-        case SettingRule::InlineComment: return SettingWarning::InlineComment;
-        case SettingRule::NumberText: return SettingWarning::NumberText;
-        case SettingRule::IntegerCut: return SettingWarning::IntegerCut;
-        case SettingRule::NotPositive: return SettingWarning::NotPositive;
-        case SettingRule::OffScreen: return SettingWarning::OffScreen;
-        case SettingRule::TooLarge: return SettingWarning::TooLarge;
-        case SettingRule::TextCut: return SettingWarning::TextCut;
-        case SettingRule::WeaponKeyLong: return SettingWarning::WeaponKeyLong;
-        case SettingRule::BadColour: return SettingWarning::BadColour;
-        case SettingRule::OutOfRange: return SettingWarning::OutOfRange;
-        case SettingRule::BadRatio: return SettingWarning::BadRatio;
-        case SettingRule::UnknownSection: return SettingWarning::UnknownSection;
-        case SettingRule::ContextKey: return SettingWarning::ContextKey;
-        case SettingRule::None:
-        case SettingRule::UnknownKey:
-        case SettingRule::OtherSectionKey: break;
-    }
-    return SettingWarning::UnknownKey;
+// The checker's kind of each of the plug-in's rules, in the rules' order: one row each, so
+// that a rule added to SettingRule without its row here fails to compile.
+struct RuleWarning {
+    SettingRule rule;
+    SettingWarning warning;
+};
+constexpr RuleWarning kRuleWarnings[] = {
+    {SettingRule::None, SettingWarning::UnknownKey},  // never reported
+    {SettingRule::NumberCut, SettingWarning::NumberCut},
+    {SettingRule::InlineComment, SettingWarning::InlineComment},
+    {SettingRule::NumberText, SettingWarning::NumberText},
+    {SettingRule::IntegerCut, SettingWarning::IntegerCut},
+    {SettingRule::NotPositive, SettingWarning::NotPositive},
+    {SettingRule::OffScreen, SettingWarning::OffScreen},
+    {SettingRule::TooLarge, SettingWarning::TooLarge},
+    {SettingRule::TextCut, SettingWarning::TextCut},
+    {SettingRule::WeaponKeyLong, SettingWarning::WeaponKeyLong},
+    {SettingRule::BadColour, SettingWarning::BadColour},
+    {SettingRule::OutOfRange, SettingWarning::OutOfRange},
+    {SettingRule::BadRatio, SettingWarning::BadRatio},
+    {SettingRule::UnknownSection, SettingWarning::UnknownSection},
+    {SettingRule::UnknownKey, SettingWarning::UnknownKey},
+    {SettingRule::OtherSectionKey, SettingWarning::UnknownKey},
+    {SettingRule::ContextKey, SettingWarning::ContextKey},
+};
+constexpr bool RuleWarningsInOrder() {
+    for (uint32_t r = 0; r < sizeof(kRuleWarnings) / sizeof(kRuleWarnings[0]); ++r)
+        if (static_cast<uint32_t>(kRuleWarnings[r].rule) != r) return false;
+    return true;
 }
+static_assert(sizeof(kRuleWarnings) / sizeof(kRuleWarnings[0]) == kSettingRuleCount, "a row for each rule");
+static_assert(RuleWarningsInOrder(), "the rows in the order of SettingRule");
+
+SettingWarning WarningOf(SettingRule rule) { return kRuleWarnings[static_cast<uint32_t>(rule)].warning; }
 
 // ---- The file's own lines, split and parsed by the plug-in's line reader, which reads
 // them as the profile service does.
@@ -273,7 +285,7 @@ bool UsesDefault(const HudSettingsRecord& record, const SettingKey& key) {
 const char* SettingWarningName(SettingWarning kind) {
     // A warning that one of the plug-in's rules finds goes by that rule's name, so that the
     // checker and the load log name it alike.
-    for (uint32_t r = 1; r <= static_cast<uint32_t>(SettingRule::ContextKey); ++r) {
+    for (uint32_t r = 1; r < kSettingRuleCount; ++r) {
         const SettingRule rule = static_cast<SettingRule>(r);
         if (WarningOf(rule) == kind) return SettingRuleName(rule);
     }
@@ -516,7 +528,7 @@ private:
         row.raw = value;
         row.line = line.number;
         const uint32_t found = CheckSettingValue(key, value.c_str());
-        for (uint32_t r = 0; r < 32; ++r) {
+        for (uint32_t r = 0; r < kSettingRuleCount; ++r) {
             if ((found & (1u << r)) == 0) continue;
             const SettingRule rule = static_cast<SettingRule>(r);
             DescribeSettingValue(rule, key, value.c_str(), message_, sizeof(message_));
