@@ -57,6 +57,8 @@ constexpr uint32_t SecondColours = 1u << 8;  // the second meter's colour
 constexpr uint32_t GameHand = 1u << 9;
 constexpr uint32_t GameSwapper = 1u << 10;
 constexpr uint32_t GameWeaponSprite = 1u << 11;
+// The notice's line at the top left.
+constexpr uint32_t Notice = 1u << 12;
 }  // namespace SettingPiece
 
 // ---- Taking the rows of one section: HUD_SAME_SECTION_(a, b) is 1 when a and b are the

@@ -560,46 +560,56 @@ void AddThresholdOrder(SettingsCheck& check) {
 }
 
 // Each piece the plug-in draws, and the keys with which nothing of it shows: switched off,
-// fully transparent, or of size 0 or below.
+// fully transparent, or of size 0 or below. The keys come from the rows: a piece's section
+// is that of the rows that place it, its sizes are those rows that are sizes in screen
+// units, its opacity the section's clamped factor and its switch the section's Enabled key.
 void AddNothingDrawn(SettingsCheck& check) {
     struct Piece {
         const char* name;
-        const char* section;
-        const char* enabled;  // null: the piece has no switch
-        const char* sizes[2];
+        uint32_t pieces;  // SettingPiece: the rows that place it
     };
     const Piece pieces[] = {
-        {"the stance icon", "Icon", "Enabled", {"Height", nullptr}},
-        {"the meter bars", "Bars", nullptr, {"Width", "Height"}},
-        {"the weapon box", "Weapon", "Enabled", {"BoxWidth", "BoxHeight"}},
+        {"the stance icon", SettingPiece::StanceIcon},
+        {"the meter bars", SettingPiece::HealthBar | SettingPiece::SecondMeter},
+        {"the weapon box", SettingPiece::WeaponBox},
     };
-    auto rowOf = [&](const char* section, const char* key) -> const SettingRow& {
-        return check.rows[static_cast<size_t>(FindSettingKey(section, key) - kSettingKeys)];
-    };
-    auto floatOf = [&](const char* section, const char* key) {
-        return FieldOf<float>(check.used, *FindSettingKey(section, key));
+    auto rowOf = [&](const SettingKey& key) -> const SettingRow& {
+        return check.rows[static_cast<size_t>(&key - kSettingKeys)];
     };
     for (const Piece& piece : pieces) {
+        const char* section = nullptr;
+        std::vector<const SettingKey*> sizes;
+        for (const SettingKey& key : kSettingKeys) {
+            if ((key.pieces & piece.pieces) == 0) continue;
+            if (section == nullptr) section = key.section;
+            if (key.rule == KeyRule::Positive && key.unit != KeyUnit::Other) sizes.push_back(&key);
+        }
+        const SettingKey* opacity = nullptr;
+        for (const SettingKey& key : kSettingKeys)
+            if (opacity == nullptr && SettingNamesEqual(key.section, section) && key.rule == KeyRule::UnitClamped)
+                opacity = &key;
+        const SettingKey* enabled = FindSettingKey(section, "Enabled");
         const std::string name = piece.name;
-        if (piece.enabled != nullptr && FieldOf<int32_t>(check.used, *FindSettingKey(piece.section, piece.enabled)) == 0) {
-            check.notes.push_back({SettingWarning::PieceOff, rowOf(piece.section, piece.enabled).line, piece.section,
-                                   piece.enabled, name + " is switched off, so it is not drawn; write 1 to show it"});
+        if (enabled != nullptr && FieldOf<int32_t>(check.used, *enabled) == 0) {
+            check.notes.push_back({SettingWarning::PieceOff, rowOf(*enabled).line, section, enabled->key,
+                                   name + " is switched off, so it is not drawn; write 1 to show it"});
             continue;
         }
         std::string why;
         const SettingRow* at = nullptr;
-        if (floatOf(piece.section, "Opacity") == 0.0f) {
-            why = "Opacity is 0, fully transparent; write 1 for fully opaque";
-            at = &rowOf(piece.section, "Opacity");
+        if (opacity != nullptr && FieldOf<float>(check.used, *opacity) == 0.0f) {
+            why = std::string(opacity->key) + " is 0, fully transparent; write 1 for fully opaque";
+            at = &rowOf(*opacity);
         }
-        for (const char* size : piece.sizes) {
-            if (size == nullptr || !why.empty() || floatOf(piece.section, size) > 0.0f) continue;
-            why = std::string(size) + " is " + UsedNumberText(floatOf(piece.section, size)) +
-                  "; write a size above 0, such as " + DefaultText(*FindSettingKey(piece.section, size));
-            at = &rowOf(piece.section, size);
+        for (const SettingKey* size : sizes) {
+            const float value = FieldOf<float>(check.used, *size);
+            if (!why.empty() || value > 0.0f) continue;
+            why = std::string(size->key) + " is " + UsedNumberText(value) + "; write a size above 0, such as " +
+                  DefaultText(*size);
+            at = &rowOf(*size);
         }
         if (why.empty()) continue;
-        check.findings.push_back({SettingWarning::NothingDrawn, at->line, piece.section, "",
+        check.findings.push_back({SettingWarning::NothingDrawn, at->line, section, "",
                                   "nothing of " + name + " is drawn: " + why});
     }
 }
