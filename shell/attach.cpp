@@ -141,20 +141,26 @@ HostPatchSite SiteOf(const HostPatchRow& row) {
     return {row.address, 5, PatchWordAddress(row)};
 }
 
-// What each patch's place receives: the plug-in's routine or table for a slot or a push,
-// the displacement that reaches the plug-in's routine for a call.
+// What each patch's place receives, one entry per row of kHostPatches in the rows' order:
+// the plug-in's routine or table for a slot or a push, the routine a call reaches. Each
+// entry is a constant function, so the table is constant data (the plug-in runs no
+// start-up code).
+constexpr uint32_t (*const kPatchTargets[])() = {
+    [] { return AddressOf(FrameHook); },          // 1 frame slot
+    [] { return AddressOf(HandHook); },           // 2 hand icon slot
+    [] { return AddressOf(WeaponHudHook); },      // 3 weapon HUD slot
+    [] { return AddressOf(SwapperHook); },        // 4 swapper slot
+    [] { return AddressOf(DrawWeaponBox); },      // 5 weapon sprite call
+    [] { return AddressOf(FlushPendingTexts); },  // 6 end-of-sprites call
+    [] { return AddressOf(SlotColourTable); },    // 7 first slot colour push
+    [] { return AddressOf(SlotColourTable); },    // 8 second slot colour push
+};
+static_assert(sizeof(kPatchTargets) / sizeof(kPatchTargets[0]) == static_cast<size_t>(kHostPatchCount),
+              "what each patch row's place receives");
+
+// The word a patch writes: the target itself, or for a call the displacement that reaches it.
 uint32_t ReplacementWord(const HostPatchRow& row) {
-    uint32_t target = 0;
-    switch (row.step) {
-        case 1: target = AddressOf(FrameHook); break;
-        case 2: target = AddressOf(HandHook); break;
-        case 3: target = AddressOf(WeaponHudHook); break;
-        case 4: target = AddressOf(SwapperHook); break;
-        case 5: target = AddressOf(DrawWeaponBox); break;
-        case 6: target = AddressOf(FlushPendingTexts); break;
-        case 7:
-        case 8: target = AddressOf(SlotColourTable); break;
-    }
+    const uint32_t target = kPatchTargets[row.step - 1]();
     return row.kind == PatchKind::Call ? CallDisplacement(row.address, target) : target;
 }
 
