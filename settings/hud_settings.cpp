@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "settings/setting_number.h"
+
 HudSettingsRecord HudSettings = kHudSettingsInitial;
 
 namespace {
@@ -35,6 +37,14 @@ float SettingFloatInRange(const SettingKey& key, float parsed) {
         default: break;
     }
     return parsed;
+}
+
+uint32_t WriteKeyNumber(const SettingKey& key, float value, char* out) {
+    float initial;
+    std::memcpy(&initial, reinterpret_cast<const char*>(&kHudSettingsInitial) + key.offset, sizeof(initial));
+    // Compared bit for bit: -0 is not the default 0, and a NaN is never a default.
+    if (std::memcmp(&value, &initial, sizeof(value)) == 0) return WriteNearestNumber(value, out);
+    return WriteSettingNumber(value, out);
 }
 
 int32_t SettingInteger(const SettingKey& key, const HudSettingsRecord& record) {

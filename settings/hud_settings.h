@@ -213,6 +213,14 @@ inline const char* ContextIcon(const HudSettingsRecord& record, uint32_t state) 
 // The float a Float key's parsed number gives once its rule is applied.
 float SettingFloatInRange(const SettingKey& key, float parsed);
 
+// A Float or Ratio key's value as text for players, into `out` of
+// kSettingNumberWriteCapacity characters (settings/setting_number.h), terminated; returns
+// its length. The row's compiled default, the float nearest its decimal, is written as the
+// default settings file writes it ("0.24", WriteNearestNumber); any other value as the
+// shortest text the settings reader reads back to it (WriteSettingNumber). So a key the
+// file leaves out shows the default's own text, never the reader's inverse of it.
+uint32_t WriteKeyNumber(const SettingKey& key, float value, char* out);
+
 // The value of an Integer key in a record.
 int32_t SettingInteger(const SettingKey& key, const HudSettingsRecord& record);
 // The key that is the gate (never PatchGate::None).

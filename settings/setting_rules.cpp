@@ -60,12 +60,11 @@ struct MessageWriter {
         Char(',');
         Unsigned(c.blue);
     }
-    // A number as the settings file holds it: `exact`, the shortest text the parser reads
-    // back to the value; else as the default settings file writes its defaults.
-    void Number(float value, bool exact = true) {
+    // A value of `key` as the settings file holds it (WriteKeyNumber: its default as the
+    // default settings file writes it).
+    void Number(const SettingKey& key, float value) {
         char text[kSettingNumberWriteCapacity];
-        if (exact) WriteSettingNumber(value, text);
-        else WriteNearestNumber(value, text);
+        WriteKeyNumber(key, value, text);
         Text(text);
     }
     void Integer(int32_t value) {
@@ -565,7 +564,7 @@ SettingMeaning MeantSettingValue(const SettingKey& key, const char* raw, char* o
     const float limit = IsFractionKey(key) ? 1.0f : kScreensAtMost;
     if (key.kind == SettingKind::Float && (percent || (fraction && n.value >= 10.0)) && hundredth > 0.0f &&
         hundredth <= limit) {
-        w.Number(hundredth);
+        w.Number(key, hundredth);
         return SettingMeaning::Likely;
     }
     // "0,5": a decimal comma. Its one clear meaning when the point makes the whole text one
@@ -597,10 +596,10 @@ SettingMeaning MeantSettingValue(const SettingKey& key, const char* raw, char* o
     const bool usable = hasDigit && SettingFloatInRange(key, value) == value && value > -1.0f &&
                         !(key.rule == KeyRule::Positive && !(value > 0.0f)) && !(value > kScreensAtMost);
     if (usable) {
-        w.Number(value);
+        w.Number(key, value);
         return SettingMeaning::Likely;
     }
-    w.Number(InitialFloat(key), false);
+    w.Number(key, InitialFloat(key));
     return SettingMeaning::Default;
 }
 

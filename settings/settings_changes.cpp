@@ -49,14 +49,10 @@ void LogSettingValue(HudLogLine& line, const SettingKey& key, const HudSettingsR
         }
         case SettingKind::Float:
         case SettingKind::Ratio: {
-            float value, initial;
+            float value;
             std::memcpy(&value, field, sizeof(value));
-            std::memcpy(&initial, FieldOf(key, kHudSettingsInitial), sizeof(initial));
             char text[kSettingNumberWriteCapacity];
-            // The default (the file did not set the key) as the default file writes it;
-            // any other value as the shortest text that gives it.
-            if (std::memcmp(&value, &initial, sizeof(value)) == 0) WriteNearestNumber(value, text);
-            else WriteSettingNumber(value, text);
+            WriteKeyNumber(key, value, text);
             LogText(line, text);
             return;
         }

@@ -21,7 +21,7 @@ bool BarsUsedText(const HudSettingsRecord& used, const SettingKey& key, std::str
     } else if (key.kind == SettingKind::Float) {
         float value;
         std::memcpy(&value, field, sizeof(value));
-        out = UsedNumberText(value);
+        out = KeyNumberText(key, value);
     } else {
         int32_t value;
         std::memcpy(&value, field, sizeof(value));

@@ -47,7 +47,7 @@ std::string UsedText(const HudSettingsRecord& record, const SettingKey& key) {
     std::string bars;
     if (BarsUsedText(record, key, bars)) return bars;
     switch (key.kind) {
-        case SettingKind::Float: return UsedNumberText(FieldOf<float>(record, key));
+        case SettingKind::Float: return KeyNumberText(key, FieldOf<float>(record, key));
         // A ratio is read by its own parser: written as its nearest decimal.
         case SettingKind::Ratio: return FloatText(FieldOf<float>(record, key));
         case SettingKind::Integer: return std::to_string(FieldOf<int32_t>(record, key));
@@ -604,7 +604,7 @@ void AddNothingDrawn(SettingsCheck& check) {
         for (const SettingKey* size : sizes) {
             const float value = FieldOf<float>(check.used, *size);
             if (!why.empty() || value > 0.0f) continue;
-            why = std::string(size->key) + " is " + UsedNumberText(value) + "; write a size above 0, such as " +
+            why = std::string(size->key) + " is " + KeyNumberText(*size, value) + "; write a size above 0, such as " +
                   DefaultText(*size);
             at = &rowOf(*size);
         }

@@ -7,24 +7,26 @@
 #include <cstdlib>
 #include <string>
 
+#include "settings/hud_settings.h"
 #include "settings/setting_number.h"
 
 // A default as the default settings file writes it: the shortest plain decimal whose
 // nearest float is the value ("0.24"), never with an exponent. The plug-in's own parser
 // weights fraction digits by the float nearest 0.1, so it may read such a text one float
-// step away from the value; a value the plug-in uses is written by WriteSettingNumber
-// (settings/setting_number.h), which the parser reads back exactly.
+// step away from the value; a value the plug-in uses is written by KeyNumberText below.
 inline std::string FloatText(float value) {
     char text[kSettingNumberWriteCapacity];
     WriteNearestNumber(value, text);
     return text;
 }
 
-// A value the plug-in uses, as the shortest plain decimal that the settings file can hold
-// for exactly that value ("0.24" for the 0.24000001 that "0.24" is read as).
-inline std::string UsedNumberText(float value) {
+// A Float or Ratio key's value: its default as the default settings file writes it, any
+// other value as the shortest plain decimal the settings file can hold for exactly that
+// value ("0.24" for the 0.24000001 that "0.24" is read as; WriteKeyNumber,
+// settings/hud_settings.h).
+inline std::string KeyNumberText(const SettingKey& key, float value) {
     char text[kSettingNumberWriteCapacity];
-    WriteSettingNumber(value, text);
+    WriteKeyNumber(key, value, text);
     return text;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <cstdio>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "hostsim/hostsim.h"
 #include "settings/hud_settings.h"
+#include "settings/setting_rules.h"
 #include "tools/check/settings_check.h"
 #include "tools/common/console_pause.h"
 
@@ -340,6 +342,56 @@ TEST(SettingsCheckTest, RowsShowTheRawTextTheValueUsedAndTheDefault) {
         EXPECT_EQ(r.used, e.used) << e.key;
         EXPECT_EQ(r.defaultValue, e.defaultValue) << e.key;
     }
+}
+
+// Each number row's default as written in the rows ("0.24f", "-1.0f"), without the
+// float suffix and trailing zeros: the text a player reads for it.
+#define ROW_DEFAULT_TEXT_(unused, section, key, kind, value, ...) {#section, #key, #kind, #value},
+struct RowDefaultText {
+    const char* section;
+    const char* key;
+    const char* kind;
+    const char* value;
+};
+const RowDefaultText kRowDefaultTexts[] = {HUD_SETTING_ROWS(ROW_DEFAULT_TEXT_, ~)};
+#undef ROW_DEFAULT_TEXT_
+
+std::string DecimalOfRow(std::string text) {
+    if (!text.empty() && text.back() == 'f') text.pop_back();
+    if (text.find('.') != std::string::npos) {
+        while (text.back() == '0') text.pop_back();
+        if (text.back() == '.') text.pop_back();
+    }
+    return text;
+}
+
+// A key the file leaves out shows its default as the rows write it, as value used and as
+// default ("0.24", not the reader's inverse "0.23999999"); that text's nearest float is the
+// compiled default, and the reader's own reading of it (one step off for some) shows as
+// the same text.
+TEST(SettingsCheckTest, EveryNumberDefaultShowsAsItsRowsText) {
+    const SettingsCheck check = CheckText("[Weapon]\r\n");
+    int numbers = 0;
+    for (const RowDefaultText& row : kRowDefaultTexts) {
+        const std::string kind = row.kind;
+        if (kind != "Float" && kind != "Ratio") continue;
+        ++numbers;
+        const std::string text = DecimalOfRow(row.value);
+        const SettingKey& key = *FindSettingKey(row.section, row.key);
+        float compiled;
+        std::memcpy(&compiled, reinterpret_cast<const char*>(&kHudSettingsInitial) + key.offset, sizeof(compiled));
+        EXPECT_EQ(std::strtof(text.c_str(), nullptr), compiled) << row.key << ": the float nearest " << text;
+        const SettingRow& r = Row(check, row.section, row.key);
+        EXPECT_FALSE(r.present) << row.key;
+        EXPECT_EQ(r.used, text) << row.section << "." << row.key;
+        EXPECT_EQ(r.defaultValue, text) << row.section << "." << row.key;
+    }
+    EXPECT_GT(numbers, 0);
+    // Written out, the same texts read as the reader reads them and show unchanged.
+    const SettingsCheck written = CheckText("[Weapon]\r\nBoxWidth=0.24\r\nNameGap=0.005\r\n[Bars]\r\nGap=0.01\r\n");
+    EXPECT_EQ(Row(written, "Weapon", "BoxWidth").used, "0.24");
+    EXPECT_EQ(Row(written, "Weapon", "NameGap").used, "0.005");
+    EXPECT_EQ(Row(written, "Bars", "Gap").used, "0.01");
 }
 
 TEST(SettingsCheckTest, TheShippedSettingsFileGivesNoWarnings) {
