@@ -189,10 +189,8 @@ void ReadWithinBudget(double start, bool (*step)()) {
 
 void LogPatchKeyChange(const SettingKey& key, int32_t value) {
     HudLogLine line;
-    LogBegin(line, "settings: [");
-    LogText(line, key.section);
-    LogText(line, "] ");
-    LogText(line, key.key);
+    LogBegin(line, "settings: ");
+    LogSettingKeyName(line, key);
     LogText(line, "=");
     LogDecimal(line, value);
     LogText(line, " takes effect at the next start");
@@ -268,10 +266,7 @@ void LogSettingsFileAtStart() {
     for (uint32_t gate = 1; gate < kPatchGateCount; ++gate) {
         const SettingKey& key = PatchGateKey(static_cast<PatchGate>(gate));
         if (gate > 1) LogText(line, gate + 1 < kPatchGateCount ? ", " : " and ");
-        LogText(line, "[");
-        LogText(line, key.section);
-        LogText(line, "] ");
-        LogText(line, key.key);
+        LogSettingKeyName(line, key);
     }
     LogText(line, " until the next start; the file is read once it can be opened");
     WriteLogLine(line);

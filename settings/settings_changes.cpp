@@ -11,12 +11,10 @@ const char* FieldOf(const SettingKey& key, const HudSettingsRecord& record) {
     return reinterpret_cast<const char*>(&record) + key.offset;
 }
 
-// "Weapon.BoxWidth 0.24 -> 0.3"
+// "[Weapon] BoxWidth 0.24 -> 0.3"
 void LogChange(HudLogLine& line, const SettingKey& key, const HudSettingsRecord& before,
                const HudSettingsRecord& after) {
-    LogText(line, key.section);
-    LogText(line, ".");
-    LogText(line, key.key);
+    LogSettingKeyName(line, key);
     LogText(line, " ");
     LogSettingValue(line, key, before);
     LogText(line, " -> ");
@@ -27,6 +25,13 @@ void LogChange(HudLogLine& line, const SettingKey& key, const HudSettingsRecord&
 constexpr uint32_t kCountRoom = 20;
 
 }  // namespace
+
+void LogSettingKeyName(HudLogLine& line, const SettingKey& key) {
+    LogText(line, "[");
+    LogText(line, key.section);
+    LogText(line, "] ");
+    LogText(line, key.key);
+}
 
 bool SameSettingValue(const SettingKey& key, const HudSettingsRecord& a, const HudSettingsRecord& b) {
     const char* x = FieldOf(key, a);

@@ -8,6 +8,7 @@
 #include "settings/hud_settings.h"
 #include "settings/live_settings.h"
 #include "settings/load_settings.h"
+#include "settings/settings_changes.h"
 #include "settings/settings_findings.h"
 #include "settings/settings_notice.h"
 #include "core/host_interface.h"
@@ -206,9 +207,7 @@ void LogPatchOff(const HostPatchRow& row, const SettingKey& key, int32_t value) 
     HudLogLine line;
     BeginPatchLine(line, row);
     LogText(line, "off by its setting, ");
-    LogText(line, key.section);
-    LogText(line, ".");
-    LogText(line, key.key);
+    LogSettingKeyName(line, key);
     LogText(line, "=");
     LogDecimal(line, value);
     WriteLogLine(line);

@@ -982,8 +982,8 @@ TEST_F(ReloadLogTest, ReadingWritesItsLineThePatchKeyChangeAndOnlyNewFindings) {
     for (int frame = 0; frame < 300; ++frame) sim::RunFrame();
     lines = sim::SplitLines(plugin.Log());
     const std::string all = sim::Joined(lines);
-    EXPECT_EQ(LinesWith(lines, "settings: read again after an edit, 3 values changed: Icon.Gap 0.012 -> 0.5, "
-                               "Bars.Width 0.056 -> 0.07, Weapon.BoxWidth 0.3 -> 0.2"),
+    EXPECT_EQ(LinesWith(lines, "settings: read again after an edit, 3 values changed: [Icon] Gap 0.012 -> 0.5, "
+                               "[Bars] Width 0.056 -> 0.07, [Weapon] BoxWidth 0.3 -> 0.2"),
               1u)
         << all;
     EXPECT_EQ(LinesWith(lines, "settings: [Weapon] Enabled=0 takes effect at the next start"), 1u) << all;

@@ -42,7 +42,7 @@ void SetText(char* field, const char* text) { std::strcpy(field, text); }
 const ChangeCase kChangeCases[] = {
     {"Nothing", [](HudSettingsRecord&) {}, 0, "settings: read again after an edit, no value changed"},
     {"OneNumber", [](HudSettingsRecord& r) { r.Weapon.BoxWidth = ReadBack("0.3"); }, 1,
-     "settings: read again after an edit, 1 value changed: Weapon.BoxWidth 0.24 -> 0.3"},
+     "settings: read again after an edit, 1 value changed: [Weapon] BoxWidth 0.24 -> 0.3"},
     // One of each kind, in the table's order whatever order they were edited in.
     {"EachKind",
      [](HudSettingsRecord& r) {
@@ -54,9 +54,9 @@ const ChangeCase kChangeCases[] = {
          r.Bars.Opacity = ReadBack("0.5");
      },
      6,
-     "settings: read again after an edit, 6 values changed: Icon.Enabled 1 -> 0, Bars.HealthLowColour "
-     "(palette) -> 255,0,64, Bars.Opacity 1 -> 0.5, Weapon.Area 0 -> 1.7777778, Icon.IdlePose mansneak -> manrun, "
-     "Context.State0 (empty) -> manuse"},
+     "settings: read again after an edit, 6 values changed: [Icon] Enabled 1 -> 0, [Bars] HealthLowColour "
+     "(palette) -> 255,0,64, [Bars] Opacity 1 -> 0.5, [Weapon] Area 0 -> 1.7777778, [Icon] IdlePose mansneak -> manrun, "
+     "[Context] State0 (empty) -> manuse"},
     {"TenNumbers",
      [](HudSettingsRecord& r) {
          r.Icon.Gap = r.Icon.Y = r.Icon.Height = 0.5f;
@@ -64,9 +64,9 @@ const ChangeCase kChangeCases[] = {
          r.Weapon.BoxWidth = 0.5f;
      },
      10,
-     "settings: read again after an edit, 10 values changed: Icon.Gap 0.012 -> 0.5, Icon.Y 0.69 -> 0.5, "
-     "Icon.Height 0.24 -> 0.5, Bars.X -1 -> 0.5, Bars.Y -1 -> 0.5, Bars.Width 0.056 -> 0.5, Bars.Height 0.0085 -> 0.5, "
-     "Bars.Gap 0.01 -> 0.5, and 2 more"},
+     "settings: read again after an edit, 10 values changed: [Icon] Gap 0.012 -> 0.5, [Icon] Y 0.69 -> 0.5, "
+     "[Icon] Height 0.24 -> 0.5, [Bars] X -1 -> 0.5, [Bars] Y -1 -> 0.5, [Bars] Width 0.056 -> 0.5, [Bars] Height 0.0085 -> 0.5, "
+     "[Bars] Gap 0.01 -> 0.5, and 2 more"},
 };
 INSTANTIATE_TEST_SUITE_P(Edits, ReloadLineTest, ::testing::ValuesIn(kChangeCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -83,7 +83,7 @@ TEST(ReloadLineTest, NamesEightChangesAndCountsTheRest) {
     std::string expected = "settings: read again after an edit, 14 values changed: ";
     for (int state = 0; state < 8; ++state) {
         const std::string before = kHudSettingsInitial.Context.*kContextStateFields[state];
-        expected += (state == 0 ? "" : ", ") + std::string("Context.State") + std::to_string(state) + " " +
+        expected += (state == 0 ? "" : ", ") + std::string("[Context] State") + std::to_string(state) + " " +
                     (before.empty() ? "(empty)" : before) + " -> " + kLong;
     }
     EXPECT_EQ(text, expected + ", and 6 more");
