@@ -193,7 +193,8 @@ TEST(SettingRulesTest, TheValueMeantIsTheAdvicesAndOnlyOneClearMeaningIsClear) {
         {"Icon", "Enabled", "2", SettingMeaning::Choices, ""},
         {"Icon", "Enabled", "yes please", SettingMeaning::Choices, ""},
         {"Bars", "Palette", "classic", SettingMeaning::Choices, ""},
-        {"Plugin", "Notices", "yes", SettingMeaning::Default, "1"},  // a count, not a switch
+        {"Plugin", "Notices", "on", SettingMeaning::Clear, "1"},  // a switch like Log
+        {"Weapon", "WideClass", "two", SettingMeaning::Default, "1"},  // a count: its default
         {"Weapon", "WideClass", "1.5", SettingMeaning::Likely, "1"},
         {"Bars", "HealthHighColour", "64 200 64", SettingMeaning::Likely, "64,200,64"},
         {"Bars", "SecondColour", "blue", SettingMeaning::Default, "48,128,255"},

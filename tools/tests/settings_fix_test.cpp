@@ -158,7 +158,7 @@ TEST(SettingsFixTest, FilesWithNothingClearToMendComeOutAsTheyWentIn) {
          "[Bars]\r\nOpacity=50%\r\nHealthHighColour=64 200 64\r\n[Icon]\r\nY=0,5abc\r\n[Weapon]\r\nBoxWidth=10,5\r\n"},
         {"comments that are not clear: in quotes, after '//', with no value before",
          "[Weapon]\r\nFont=\"font3 ; bigger\"\r\n[Icon]\r\nIdlePose=manrun // calmer\r\nRunPose=; none\r\n"},
-        {"a word in a number key that is no switch", "[Plugin]\r\nNotices=yes\r\n"},
+        {"a word in a number key that is no switch", "[Weapon]\r\nWideClass=yes\r\n"},
         {"what the plug-in does not read: per-weapon values, unknown sections",
          "[Names]\r\nglock=Glock ; mine\r\n[Weapn]\r\nBoxWidth=0,3\r\nEnabled=true\r\n"},
         {"a file of LF alone", "[Weapon]\nBoxWidth=0.3\n\n; end\n"},
