@@ -98,6 +98,25 @@ void QueueText(PendingText<Capacity>& pending, const char* text, float x, float 
     pending.maxWidth = maxWidth;
 }
 
+// The host's tint of the box, which its plates take too.
+struct PlateTint {
+    int32_t r, g, b, a;
+};
+
+// A plate (the name's or the ammunition's): `width` by `height` (its width in the host's
+// sprite units, `scale` of them to a screen fraction) with its right edge on the box's,
+// `top` down, when its texture is found, and its text queued centred on it, to be printed
+// in the flush within kPlateTextWidth of the plate's width.
+template <uint32_t Capacity>
+void DrawPlate(PendingText<Capacity>& pending, uint32_t pendingFlag, const char* text, HostTexture* texture,
+               const PlateTint& tint, float right, float scale, float top, float width, float height) {
+    const float plateWidth = scale * width;
+    if (texture != nullptr)
+        HostDrawSprite(right - plateWidth, top, width, height, tint.r, tint.g, tint.b, tint.a, texture, 1, 0, 0);
+    QueueText(pending, text, right - plateWidth * 0.5f, top + height * 0.5f, plateWidth * kPlateTextWidth);
+    PendingTexts.flags |= pendingFlag;
+}
+
 }  // namespace
 
 void HOST_CDECL DrawWeaponBox(float x, float y, float w, float h, int32_t r, int32_t g, int32_t b,
@@ -159,26 +178,16 @@ void HOST_CDECL DrawWeaponBox(float x, float y, float w, float h, int32_t r, int
         HostDrawSprite(layout.right - s * settings.BoxWidth, layout.boxTop, settings.BoxWidth, settings.BoxHeight,
                        r, g, b, a, boxTexture, 1, 0, 0);
 
-    if (name != nullptr && name[0] != '\0') {
-        const float plateWidth = s * settings.NameWidth;
-        if (nameTexture != nullptr)
-            HostDrawSprite(layout.right - plateWidth, layout.nameTop, settings.NameWidth, settings.NameHeight, r, g,
-                           b, a, nameTexture, 1, 0, 0);
-        QueueText(PendingTexts.name, name, layout.right - plateWidth * 0.5f,
-                  layout.nameTop + settings.NameHeight * 0.5f, plateWidth * kPlateTextWidth);
-        PendingTexts.flags |= kPendingName;
-    }
+    const PlateTint tint = {r, g, b, a};
+    if (name != nullptr && name[0] != '\0')
+        DrawPlate(PendingTexts.name, kPendingName, name, nameTexture, tint, layout.right, s, layout.nameTop,
+                  settings.NameWidth, settings.NameHeight);
 
     if (ammo != nullptr) {
         char ammoText[kAmmoTextCapacity];
         FormatAmmoText(ammo->countBeforeSlash, ammo->countAfterSlash, ammoText);
-        const float plateWidth = s * settings.AmmoWidth;
-        if (ammoTexture != nullptr)
-            HostDrawSprite(layout.right - plateWidth, layout.ammoTop, settings.AmmoWidth, settings.AmmoHeight, r, g,
-                           b, a, ammoTexture, 1, 0, 0);
-        QueueText(PendingTexts.ammo, ammoText, layout.right - plateWidth * 0.5f,
-                  layout.ammoTop + settings.AmmoHeight * 0.5f, plateWidth * kPlateTextWidth);
-        PendingTexts.flags |= kPendingAmmo;
+        DrawPlate(PendingTexts.ammo, kPendingAmmo, ammoText, ammoTexture, tint, layout.right, s, layout.ammoTop,
+                  settings.AmmoWidth, settings.AmmoHeight);
     }
 
     PendingTexts.alpha = a;
