@@ -82,7 +82,9 @@ TEST_F(AttachTest, PatchRowsAreThePlacesOfTheSimulatedHostsMap) {
         EXPECT_EQ(sim::At<uint32_t>(kPatchWords[i].address), kPatchWords[i].original);
         const bool slot = kPatchWords[i].address == row.address;
         EXPECT_EQ(row.kind == PatchKind::Slot, slot);
-        if (!slot) EXPECT_EQ(sim::At<uint8_t>(row.address), PatchOpcode(row.kind));
+        if (!slot) {
+            EXPECT_EQ(sim::At<uint8_t>(row.address), PatchOpcode(row.kind));
+        }
     }
     EXPECT_EQ(sim::At<uint8_t>(kSpriteCallSite), 0xE8);
     EXPECT_EQ(sim::At<uint8_t>(kColourPushSite1), 0x68);
@@ -162,7 +164,9 @@ TEST_P(RefusedBuildTest, LeavesEveryByteOfTheHostAndStaysLoadedButInert) {
     if (c.byte) sim::HostWrite8(c.address, static_cast<uint8_t>(c.value));
     else sim::HostWrite32(c.address, c.value);
     const std::vector<uint8_t> before = sim::SnapshotImage();
-    // The settings would change every gate; a refused build never reads them.
+    // The settings are read before the build check (so that Log=0 is honoured and the log
+    // can say why the build was refused), but a refused build makes nothing of them: every
+    // gate is on here, and still no byte of the host changes.
     const sim::LoadedPlugin plugin = Load("[Icon]\nHideGameHand=1\n[Weapon]\nEnabled=1\nHideSwapper=1\n");
     EXPECT_NE(plugin.module, nullptr) << "the entry point answers TRUE";
     EXPECT_TRUE(sim::SnapshotImage() == before);
