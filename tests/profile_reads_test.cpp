@@ -49,7 +49,9 @@ TEST_P(ProfileReadsTest, EachKeyIsReadOnceAtAttachAndOnceForEachEdit) {
     ExpectEachKeyReadOnce(sim::PluginSettingsAccess(), "at attach");
     EXPECT_EQ(sim::PluginSettingsAccess().ReadsOf("Plugin", ""), c.keyLists == 0 ? 0u : 1u);
     const std::string log = plugin.Log();
-    if (c.log[0] == '1') EXPECT_NE(log.find(": [Weapon] BoxWidth: \"0.24 ; wide\""), std::string::npos) << log;
+    if (c.log[0] == '1') {
+        EXPECT_NE(log.find(": [Weapon] BoxWidth: \"0.24 ; wide\""), std::string::npos) << log;
+    }
 
     sim::NewPlayer();
     sim::RunFrame();
@@ -64,9 +66,10 @@ TEST_P(ProfileReadsTest, EachKeyIsReadOnceAtAttachAndOnceForEachEdit) {
     size_t lists = 0;
     for (const std::string& key : sim::PluginSettingsAccess().readKeys) lists += key.empty() ? 1 : 0;
     EXPECT_EQ(lists, c.keyLists);
-    if (c.log[0] == '1')
+    if (c.log[0] == '1') {
         EXPECT_NE(plugin.Log().find(": [Weapon] BoxWidth: \"0.3 ; wide\" is all value"), std::string::npos)
             << plugin.Log();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(LogAndNotices, ProfileReadsTest,

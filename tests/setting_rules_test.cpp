@@ -209,8 +209,9 @@ TEST(SettingRulesTest, TheValueMeantIsTheAdvicesAndOnlyOneClearMeaningIsClear) {
         EXPECT_EQ(std::string(value), c.value) << c.section << "." << c.key << "=" << c.raw;
         char advice[96];
         DescribeSettingAdvice(key, c.raw, advice, sizeof(advice));
-        if ((c.meaning == SettingMeaning::Clear && !IsSwitchKey(key)) || c.meaning == SettingMeaning::Likely)
+        if ((c.meaning == SettingMeaning::Clear && !IsSwitchKey(key)) || c.meaning == SettingMeaning::Likely) {
             EXPECT_EQ(std::string(advice), std::string("write ") + c.value) << c.section << "." << c.key << "=" << c.raw;
+        }
     }
 }
 

@@ -210,8 +210,12 @@ TEST(BugReportPlaceTest, FallsBackToTheCurrentFolder) {
         const std::string beside = sim::NewTempFolder() + "\\\u0441\u043A\u0440\u0438\u043F\u0442\u044B";
         const std::string current = sim::NewTempFolder();
         ASSERT_TRUE(sim::MakeFolders(beside));
-        if (c.besideBlocked) ASSERT_TRUE(sim::MakeFolders(beside + "\\hud-report.txt"));
-        if (c.currentBlocked) ASSERT_TRUE(sim::MakeFolders(current + "\\hud-report.txt"));
+        if (c.besideBlocked) {
+            ASSERT_TRUE(sim::MakeFolders(beside + "\\hud-report.txt"));
+        }
+        if (c.currentBlocked) {
+            ASSERT_TRUE(sim::MakeFolders(current + "\\hud-report.txt"));
+        }
         BugReport report;
         report.text = "a report\r\n";
         report.folder = beside;
@@ -221,7 +225,9 @@ TEST(BugReportPlaceTest, FallsBackToTheCurrentFolder) {
                                      : std::string(c.writtenIn) == "current" ? current + "\\hud-report.txt"
                                                                              : "";
         EXPECT_EQ(saved.path, expected);
-        if (!expected.empty()) EXPECT_EQ(sim::ReadWholeFile(expected), report.text);
+        if (!expected.empty()) {
+            EXPECT_EQ(sim::ReadWholeFile(expected), report.text);
+        }
         EXPECT_EQ(saved.error.find(beside + "\\hud-report.txt: a folder named hud-report.txt is there") !=
                       std::string::npos,
                   c.besideBlocked)

@@ -241,8 +241,14 @@ TEST_F(PreviewLayoutTest, TheBoxEndsAsFarFromTheRightAsTheRadarBeginsFromTheLeft
         // Drawn: the rightmost column that differs from the bare backdrop, along the
         // box's middle row, and the first green column along the health bar's middle row.
         const Image image = RenderFrame(frame, font, noTextures, noGuides);
-        const Image backdrop = RenderFrame(StagedFrame{true, "", c.width, c.height, {}, {}, frame.radar, frame.weaponRect},
-                                           font, noTextures, noGuides);
+        // The screen without a piece of the plug-in's: the radar and the weapon sprite's place.
+        StagedFrame empty;
+        empty.ok = true;
+        empty.width = c.width;
+        empty.height = c.height;
+        empty.radar = frame.radar;
+        empty.weaponRect = frame.weaponRect;
+        const Image backdrop = RenderFrame(empty, font, noTextures, noGuides);
         const sim::Call box = SpritesOf(frame, kBoxTexture)[0];
         const int boxRow = static_cast<int>((box.F(1) + box.F(3) * 0.5f) * c.height);
         int last = -1;

@@ -331,8 +331,14 @@ TEST_F(PreviewTest, TheHostsWeaponSpriteShowsAsAPlaceholderOrAsTheTexturesPng) {
     EXPECT_EQ(Rgb(placeholder.Pixel(left + 10, bottom - 1)), outline);
     const uint32_t fill = Rgb(placeholder.Pixel(left + 4, bottom - 4));
     EXPECT_NE(fill, outline);
-    const Image backdrop = RenderFrame(StagedFrame{true, "", 1280, 720, {}, {}, frame.radar, frame.weaponRect},
-                                       font, noTextures, noGuides);
+    // The screen without a piece of the plug-in's: the radar and the weapon sprite's place.
+    StagedFrame empty;
+    empty.ok = true;
+    empty.width = 1280;
+    empty.height = 720;
+    empty.radar = frame.radar;
+    empty.weaponRect = frame.weaponRect;
+    const Image backdrop = RenderFrame(empty, font, noTextures, noGuides);
     EXPECT_NE(fill, Rgb(backdrop.Pixel(left + 4, bottom - 4)));
     EXPECT_EQ(Rgb(placeholder.Pixel(left - 2, top)), Rgb(backdrop.Pixel(left - 2, top)));
     // Inside the outline nothing but the fill: the name is in the piece's callout, where

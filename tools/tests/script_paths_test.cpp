@@ -135,7 +135,9 @@ protected:
         const std::string ini = "[Icon]\r\nHideGameHand=0\r\n[Names]\r\nglock=" + kLongName + "\r\n";
         plugin_ = sim::LoadPluginIn(game_, "hud.dll", ini.c_str(), "scripts\\hud.asi");
         ASSERT_NE(plugin_.module, nullptr) << plugin_.path;
-        if (c.folder == nullptr) ASSERT_EQ(sim::Wide(plugin_.path).size(), kLongestPluginPath);
+        if (c.folder == nullptr) {
+            ASSERT_EQ(sim::Wide(plugin_.path).size(), kLongestPluginPath);
+        }
         ASSERT_FALSE(plugin_.Log().empty()) << "the copy wrote its log";
     }
     std::string game_;
