@@ -11,6 +11,7 @@
 #include "tools/check/settings_check.h"
 #include "tools/check/verdict.h"
 #include "tools/common/file_kind.h"
+#include "tools/common/left_files.h"
 #include "tools/common/lower_text.h"
 #include "tools/common/plugin_files.h"
 #include "tools/common/wide_text.h"

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-constexpr char kReportFileName[] = "hud-report.txt";
 // The load log's lines the report carries, from its end.
 constexpr size_t kReportLogLines = 200;
 

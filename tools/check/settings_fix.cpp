@@ -421,7 +421,7 @@ SettingsFixReport FixSettingsFile(const std::string& givenPath, bool inPlace) {
     if (!mended.mendable) return CannotFix(path + " is not mended: " + mended.why);
 
     const std::string backup = BackupNameOf(path);
-    const std::string target = inPlace ? path : NameBeside(path, ".fixed.ini");
+    const std::string target = inPlace ? path : NameBeside(path, kFixedFileEnding);
     const size_t count = mended.mends.size();
     const std::string changes = std::to_string(count) + (count == 1 ? " change" : " changes");
     // Nothing to mend: no file is written, neither a copy nor a backup; what the checker
