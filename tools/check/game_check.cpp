@@ -147,7 +147,7 @@ bool IsPluginSettingsFile(const std::string& path) {
     for (const wchar_t* name = names.data(); name < names.data() + length && *name != L'\0';
          name += std::wcslen(name) + 1) {
         const std::string section = Ansi(name);  // as the plug-in reads it
-        if (IsStartupSection(section.c_str()) || WeaponSectionCapacity(section.c_str()) != 0) return true;
+        if (IsStartupSection(section.c_str()) || FindPerWeaponSection(section.c_str()) != nullptr) return true;
     }
     return false;
 }
