@@ -38,7 +38,8 @@ bool AboutTheWholeFile(SettingWarning kind) {
         case SettingWarning::NoEquals:
         case SettingWarning::Folder:
         // The checker's summary per piece drawn, which the log does not repeat.
-        case SettingWarning::NothingDrawn: return true;
+        case SettingWarning::NothingDrawn:
+        case SettingWarning::PastTheEdge: return true;
         default: return false;
     }
 }
