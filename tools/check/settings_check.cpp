@@ -728,10 +728,15 @@ SettingsCheck CheckSettingsFile(const std::string& givenPath) {
     AddThresholdOrder(check);
     AddNothingDrawn(check);
     AddPastTheEdge(check);
-    if (!walk.knownSection() && ini.decoded)
+    if (!walk.knownSection() && ini.decoded) {
+        std::string sections;
+        auto name = [&](const char* section) { sections += (sections.empty() ? "[" : ", [") + std::string(section) + "]"; };
+        for (uint32_t s = 0; s < kStartupSections.count; ++s) name(kStartupSections.names[s]);
+        for (const PerWeaponSectionRow& row : kPerWeaponSections) name(row.name);
         check.findings.push_back({SettingWarning::NoKnownSection, 0, "", "",
-                                  "no section of the file is one the plug-in reads ([Icon], [Bars], [Weapon], "
-                                  "[Context], [Names], [Icons], [VrelKeys]): every value is the default"});
+                                  "no section of the file is one the plug-in reads (" + sections +
+                                      "): every value is the default"});
+    }
     std::stable_sort(check.findings.begin(), check.findings.end(),
                      [](const SettingFinding& a, const SettingFinding& b) { return a.line < b.line; });
     return check;

@@ -7,6 +7,7 @@
 #include "settings/bar_palette.h"
 #include "core/hud_notice.h"
 #include "settings/hud_settings.h"
+#include "settings/weapon_sections.h"
 #include "weapon/box_area.h"
 #include "weapon/box_textures.h"
 
@@ -186,7 +187,8 @@ std::vector<Piece> FramePieces(const StagedFrame& frame, const PreviewFont& font
                     SpritePiece(c, unit, "ammo plate", texture, CalloutKeys(SettingPiece::AmmoPlate)));
             } else if (runHasBox) {
                 pieces.push_back(SpritePiece(c, unit, "weapon icon", texture,
-                                             Chosen(frame.weaponIconKey.empty() ? "[Icons]" : frame.weaponIconKey,
+                                             Chosen(frame.weaponIconKey.empty() ? std::string("[") + PerWeaponSectionName(PerWeaponSection::Icons) + "]"
+                                                                           : frame.weaponIconKey,
                                                     CalloutKeys(SettingPiece::WeaponIcon))));
             } else {
                 pieces.push_back(SpritePiece(c, unit, "game weapon sprite", texture, CalloutKeys(SettingPiece::GameWeaponSprite) + "=1 replaces it"));
