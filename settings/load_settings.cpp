@@ -126,10 +126,15 @@ bool SettingsFileRefused() {
 // The initial record holds every row's default, texts and whole numbers included.
 void LoadSettingDefaults(HudSettingsRecord& record) { record = kHudSettingsInitial; }
 
-bool LoadHudSettings() {
+bool LoadHudSettings(void (*afterEachRead)()) {
     for (uint32_t i = 0; i < kSettingKeyCount; ++i) {
         SetLastError(0);
         ReadSettingKey(i, HudSettings);
+        if (afterEachRead != nullptr) {
+            const DWORD error = GetLastError();  // the read's, which the refusal is told by
+            afterEachRead();
+            SetLastError(error);
+        }
         if (!SettingsFileRefused()) continue;
         LoadSettingDefaults(HudSettings);
         ForgetKeyFindings();

@@ -41,8 +41,9 @@ void LoadSettingDefaults(HudSettingsRecord& record);
 
 // Reads every key of the settings table from SettingsFile.path into HudSettings. When the file
 // is refused at any key, HudSettings holds every key's default instead, never a mix, and
-// the answer is false.
-bool LoadHudSettings();
+// the answer is false. `afterEachRead` (when not null) is called after each key's read
+// (the attach times them).
+bool LoadHudSettings(void (*afterEachRead)() = nullptr);
 
 // The findings about each key's value, as its last read noted them: each message ready
 // for the log ("... is read as ..."), in the rules' order. Kept in a pool of this many

@@ -13,6 +13,7 @@
 #include "core/texture_cache.h"
 #include "weapon/weapon_names.h"
 #include "settings/live_settings.h"
+#include "settings/settings_findings.h"
 
 class WeaponStateTest : public HostTest {
 protected:
@@ -26,6 +27,9 @@ protected:
         BoxFrame = {};
         WeaponNames = {};
         LiveSettings = {};
+        FindingsTally = {};
+        FindingsRun = {};
+        FindingsMemory = {};
         HudNotice = {};
         NoticeClock = {[] { return Clock(); }};
         Clock() = 1000;
