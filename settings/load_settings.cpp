@@ -72,6 +72,8 @@ const char* KeyFindingMessage(const KeyFindingNote& note, uint32_t n) {
     return message;
 }
 
+bool SettingValueTextPresent() { return !IsAbsent(SettingValueText); }
+
 bool ReadSettingValueText(const SettingKey& key) {
     ReadProfileText(key.section, key.key, kAbsent, SettingValueText, sizeof(SettingValueText), SettingsFile.path);
     return !IsAbsent(SettingValueText);

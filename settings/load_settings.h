@@ -22,6 +22,9 @@ extern char SettingValueText[kSettingValueTextBytes];
 // Reads the raw value text of `key` into SettingValueText; false when the file does not
 // hold the key (SettingValueText then holds no value).
 bool ReadSettingValueText(const SettingKey& key);
+// Whether SettingValueText holds a value (the last read found its key), as the answer of
+// ReadSettingValueText said.
+bool SettingValueTextPresent();
 
 // Reads the key of row `index` of the settings table from SettingsFile.path into its field of
 // `record`, with one profile read: a missing or empty number keeps the field's value
