@@ -162,6 +162,16 @@ double ForeseenStep(const RecentSteps& recent) {
     return second;
 }
 
+// The fastest of the recent steps: above a frame's budget only when every one of them is,
+// as with a file whose every read is slow; never by stalls, nor by a busy machine whose
+// reads take longer now and then.
+double FastestStep(const RecentSteps& recent) {
+    double fastest = recent.steps[0];
+    for (double step : recent.steps)
+        if (step < fastest) fastest = step;
+    return fastest;
+}
+
 void NoteStep(RecentSteps& recent, double microseconds) {
     recent.steps[recent.next] = microseconds;
     recent.next = (recent.next + 1) % kRecentReadSteps;
@@ -173,26 +183,30 @@ void NoteStep(RecentSteps& recent, double microseconds) {
 // was slower (the first step of a new kind of work, or a stall, ends the frame). The clock
 // is read once after each step: a step's time runs from the end of the one before (for the
 // first, from `start`, the look included). `step` answers whether the work is complete.
-// False, with no step taken, when one step alone is foreseen to take more than the budget
-// less the margin: the work cannot go on within any frame.
+// False, with no step taken, when even the fastest recent step alone took more than the
+// budget less the margin: the work cannot go on within any frame. When only some slow
+// steps put the foreseen cost over it, the frame takes its first step all the same, so
+// that the recent steps move on.
 bool ReadWithinBudget(double start, bool (*step)(), RecentSteps& recent) {
     constexpr double kLimit = kSettingsReadBudget - kSettingsReadMargin;
     LiveSettings.follow.frameSteps = 0;
     LiveSettings.follow.frameOverrunByOneStep = 0;
     LiveSettings.follow.frameReading = 0.0;
-    if (ForeseenStep(recent) > kLimit) return false;
+    const bool stalled = ForeseenStep(recent) > kLimit;
+    if (stalled && FastestStep(recent) > kLimit) return false;
     double now = start, slowestHere = 0.0;
     for (;;) {
         const double recentCost = ForeseenStep(recent);
         const double foreseen = recentCost > slowestHere ? recentCost : slowestHere;
-        if (now - start + foreseen > kLimit) return true;
+        const bool unplanned = stalled && LiveSettings.follow.frameSteps == 0;
+        if (!unplanned && now - start + foreseen > kLimit) return true;
         const bool complete = step();
         const double after = SettingsClocks.read();
         if (after - now > slowestHere) slowestHere = after - now;
         NoteStep(recent, after - now);
         ++LiveSettings.follow.frameSteps;
         LiveSettings.follow.frameReading = after - start;
-        if (after - start > kLimit && after - now > foreseen) LiveSettings.follow.frameOverrunByOneStep = 1;
+        if (after - start > kLimit && (unplanned || after - now > foreseen)) LiveSettings.follow.frameOverrunByOneStep = 1;
         now = after;
         if (complete) return true;
     }
@@ -209,7 +223,7 @@ void StopFollowingSlowFile() {
     LiveSettings.follow.startOnlySize = LiveSettings.follow.seen.sizeLow;
     ForgetKeyFindings();
     // In tenths of a millisecond, rounded.
-    const uint32_t tenths = static_cast<uint32_t>(ForeseenStep(LiveSettings.follow.readSteps) / 100.0 + 0.5);
+    const uint32_t tenths = static_cast<uint32_t>(FastestStep(LiveSettings.follow.readSteps) / 100.0 + 0.5);
     HudLogLine line;
     LogBegin(line, "settings: one read of the file takes ");
     LogUnsigned(line, tenths / 10);
@@ -231,11 +245,10 @@ void ForeseeNewSize(uint32_t size) {
 
 // The attach's reads, each timed as a reading's step, so that the first reading after an
 // edit is planned from them.
-double AttachClock = 0.0;
 void NoteAttachRead() {
     const double now = SettingsClocks.read();
-    NoteStep(LiveSettings.follow.readSteps, now - AttachClock);
-    AttachClock = now;
+    NoteStep(LiveSettings.follow.readSteps, now - LiveSettings.follow.attachClock);
+    LiveSettings.follow.attachClock = now;
 }
 
 void LogPatchKeyChange(const SettingKey& key, int32_t value) {
@@ -306,7 +319,7 @@ void LoadHudSettingsAtStart() {
     LiveSettings.follow.seen = ReadSettingsFileIdentity();
     LiveSettings.follow.looked = 1;
     LiveSettings.follow.lookTick = SettingsClocks.look();
-    AttachClock = SettingsClocks.read();
+    LiveSettings.follow.attachClock = SettingsClocks.read();
     LiveSettings.follow.retry = LoadHudSettings(NoteAttachRead) ? 0 : 1;
     LiveSettings.patchKeysInFile = PatchKeysOf(HudSettings);
 }

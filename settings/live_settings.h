@@ -64,6 +64,7 @@ struct SettingsFollowRecord {
     // file is then read at start only, until its size (`startOnlySize`) changes.
     int32_t startOnly;
     uint32_t startOnlySize;
+    double attachClock;  // the reading clock after the attach's last read so far
     // The last frame that read: its time spent reading, its steps, and 1 when it went over
     // the budget by a step slower than foreseen (a stall of the file system).
     double frameReading;

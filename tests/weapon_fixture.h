@@ -22,6 +22,7 @@ protected:
         HudSettings = kHudSettingsInitial;
         HudFrame = {};
         TextureCache = {};
+        MissingTexturesLogged = {};
         PendingTexts = {};
         WeaponFont = {};
         BoxFrame = {};
