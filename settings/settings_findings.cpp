@@ -130,7 +130,7 @@ void LogValueRules(uint32_t index) {
     const bool present = ReadSettingValueText(key);
     if (Refused() || !present) return;
     const uint32_t found = CheckSettingValue(key, SettingValueText);
-    for (uint32_t r = 0; r < 32; ++r) {
+    for (uint32_t r = 0; r < kSettingRuleCount; ++r) {
         if ((found & (1u << r)) == 0) continue;
         DescribeSettingValue(static_cast<SettingRule>(r), key, SettingValueText, Message, sizeof(Message));
         LogFinding(key.section, key.key, Message, number);
@@ -173,7 +173,7 @@ void SectionLine(const SettingsLine& line) {
         FindingsRun.sectionHash = NameHash(kNameHashStart, SectionName);
         FindingsRun.lines = Lines::Unread;
         if (!FirstOfName(FindingsRun.sectionHash)) return;  // only the first one is read
-        if (WeaponSectionCapacity(SectionName) != 0) {
+        if (FindPerWeaponSection(SectionName) != nullptr) {
             FindingsRun.lines = Lines::WeaponEntries;
             return;
         }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "weapon/box_textures.h"
 #include "core/hud_notice.h"
 #include "settings/live_settings.h"
 #include "settings/load_settings.h"
@@ -70,7 +71,7 @@ class StartNoticeTest : public HostTest, public ::testing::WithParamInterface<St
 TEST_P(StartNoticeTest, NamesWhatThePlayerSeesAfterTheWeaponTexts) {
     const StartCase& c = GetParam();
     if (c.beforeLoad) c.beforeLoad();
-    for (const char* name : {"wpnbox", "wpnname", "wpnammo"}) sim::AddTexture(0, name);
+    for (const char* name : {kBoxTexture, kNamePlateTexture, kAmmoPlateTexture}) sim::AddTexture(0, name);
     sim::SetTypeName(3, L"Pistol");
     const sim::LoadedPlugin plugin = Load(c.ini, c.fileName);
     if (c.ini != nullptr && std::strstr(c.ini, "Log=0") != nullptr) sim::ExpectNoLog(plugin);
@@ -104,6 +105,19 @@ TEST_P(StartNoticeTest, NamesWhatThePlayerSeesAfterTheWeaponTexts) {
         }
         after = after || (call.fn == Fn::PrintText && call.text == c.notice);
     }
+    // Then an unarmed frame: the frame hook's fallback draws the box and flushes, and the
+    // game's weapon routine still reaches its sprite call and its own flush. The notice is
+    // printed by the first of the two alone.
+    const size_t armedCalls = sim::Calls().size();
+    player.slot(2) = nullptr;
+    sim::RunFrame();
+    size_t unarmedNotices = 0;
+    for (size_t i = armedCalls; i < sim::Calls().size(); ++i)
+        unarmedNotices += sim::Calls()[i].fn == Fn::PrintText && sim::Calls()[i].text == c.notice;
+    size_t unarmedFlushes = 0;
+    for (size_t i = armedCalls; i < sim::Calls().size(); ++i) unarmedFlushes += sim::Calls()[i].fn == Fn::EndSprites;
+    EXPECT_EQ(unarmedFlushes, 2u) << "both flushes ran";
+    EXPECT_EQ(unarmedNotices, 1u) << "the unarmed frame";
 }
 
 const char kBoxWidthTypo[] = "[Weapon]\nRightMargin=0.02\nBoxWitdh=0.3\n";
@@ -174,7 +188,7 @@ TEST_F(HostTest, NoticesOffLeavesEveryHostCallAsWithoutTheFinding) {
         sim::ResetHost();
         HoldSlot(sim::map::kSlotHand, sim::map::kSwapperDraw);
         std::vector<void*> textures;
-        for (const char* name : {"wpnbox", "wpnname", "wpnammo"}) textures.push_back(sim::AddTexture(0, name));
+        for (const char* name : {kBoxTexture, kNamePlateTexture, kAmmoPlateTexture}) textures.push_back(sim::AddTexture(0, name));
         const sim::LoadedPlugin plugin = sim::LoadPlugin(ini);
         EXPECT_NE(plugin.module, nullptr);
         sim::Player player = sim::NewPlayer();
@@ -204,7 +218,7 @@ TEST_F(HostTest, NoticesOffLeavesEveryHostCallAsWithoutTheFinding) {
 class NoticeTiming : public HostTest {};
 
 TEST_F(NoticeTiming, ConfirmsASaveWithinASecondForAboutFourSeconds) {
-    for (const char* name : {"wpnbox", "wpnname", "wpnammo"}) sim::AddTexture(0, name);
+    for (const char* name : {kBoxTexture, kNamePlateTexture, kAmmoPlateTexture}) sim::AddTexture(0, name);
     sim::SetTypeName(3, L"Pistol");
     const sim::LoadedPlugin plugin = sim::LoadPlugin("[Weapon]\nBoxWidth=0.3\n", "MyHud.asi");
     ASSERT_NE(plugin.module, nullptr);
@@ -254,7 +268,7 @@ protected:
         WeaponStateTest::SetUp();
         ini_ = sim::NewTempFolder() + "\\hud.ini";
         UseSettingsFile(ini_);
-        for (const char* name : {"wpnbox", "wpnname", "wpnammo", "fists"}) sim::AddTexture(0, name);
+        for (const char* name : {kBoxTexture, kNamePlateTexture, kAmmoPlateTexture, kFistsTexture}) sim::AddTexture(0, name);
         player_ = sim::NewPlayer();  // unarmed: the frame's fallback draws the box and flushes
     }
     void Start(const char* text) {
@@ -374,6 +388,29 @@ TEST_F(NoticeTest, LastsFourSecondsFromItsFirstDrawingAtSixtyFramesASecond) {
     EXPECT_EQ(HudNotice.waiting, 0);
     Frame(FrameTick(last + 600));
     EXPECT_EQ(Shown(), "");
+}
+
+// An unarmed frame of the game reaches two flushes: the frame hook's fallback, then the
+// game's own call after its weapon sprite. Only the first prints the notice, in every
+// frame of its 4 s; the second closes its sprites and prints nothing.
+TEST_F(NoticeTest, IsPrintedOnceInAFrameThatFlushesTwice) {
+    Start("[Weapon]\nBoxWidth=0.3\n");
+    int first = 0;
+    ASSERT_EQ(SaveAndWaitForNotice("[Weapon]\nBoxWidth=0.25\n", &first), "hud.ini read: 1 change");
+    for (int frame = first; frame <= first + 300; ++frame) {
+        if (frame != first) Frame(FrameTick(frame));
+        const bool shown = !Shown().empty();
+        FlushPendingTexts();
+        size_t prints = 0;
+        for (const sim::Print& p : sim::Prints()) prints += p.x == kX && p.y == kY;
+        EXPECT_EQ(prints, shown ? 1u : 0u) << frame;
+        EXPECT_EQ(sim::CountOf(Fn::EndSprites), 2u) << frame;
+        if (!shown) {
+            EXPECT_GE(FrameTick(frame) - FrameTick(first), 4000u) << "shown for its 4 s";
+            return;
+        }
+    }
+    ADD_FAILURE() << "still shown after 5 s";
 }
 
 // Frames that print no texts (here the host reports its HUD inactive, so the frame ends
