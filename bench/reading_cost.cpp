@@ -7,7 +7,10 @@
 // drawing with its texture lookups after the reload included); each beside one profile
 // call and one whole-file read of the same file, the least any reading costs.
 //
-//   hud_reading_bench.exe
+//   hud_reading_bench.exe [other.dll]
+//
+// With a DLL of the program's folder named (a build of another version copied there), the
+// same for it, after the plug-in's own rows.
 #include <windows.h>
 
 #include <algorithm>
@@ -135,37 +138,39 @@ SaveCost MeasureSave(const sim::LoadedPlugin& plugin, const std::string& text, i
     return cost;
 }
 
-}  // namespace
-
-int main() {
+// The rows of one DLL; false when it could not be loaded or a save was not read.
+bool MeasureDll(const char* dll) {
     struct FileCase {
         const char* name;
         int entries;
     };
     const FileCase files[] = {{"shipped", 0}, {"100 + 100", 100}, {"400 + 400", 400}, {"1000 + 1000", 1000}};
-    std::printf("reading the settings file: attach and saves, medians of %d rounds each (log on)\n", kRounds);
     std::printf("%-12s %6s %6s %10s %9s %9s %9s %7s %9s %9s\n", "file", "KB", "calls", "attach ms", "1 call ms",
                 "1 read ms", "drawn ms", "frames", "worst ms", "done ms");
     double shippedAttach = 0;
     for (const FileCase& f : files) {
         const std::string text = FileWith(f.entries, 24, 0);
-        // The profile calls of one attach, counted in a copy whose imports are counted.
-        Scene();
-        const sim::LoadedPlugin counted = sim::LoadPluginCountingImports(text.c_str(), false);
-        if (counted.module == nullptr) {
-            std::printf("%s: the plug-in could not be loaded\n", f.name);
-            return 1;
+        // The profile calls of one attach, counted in a copy of the plug-in whose imports are
+        // counted (the program's own hud.dll only: -1 for another).
+        int profileCalls = -1;
+        if (std::string(dll) == "hud.dll") {
+            Scene();
+            const sim::LoadedPlugin counted = sim::LoadPluginCountingImports(text.c_str(), false);
+            if (counted.module == nullptr) {
+                std::printf("%s: the plug-in could not be loaded\n", f.name);
+                return false;
+            }
+            std::map<std::string, uint32_t> calls = sim::ImportCalls();
+            profileCalls = static_cast<int>(calls["GetPrivateProfileStringW"] + calls["GetPrivateProfileSectionNamesW"]);
         }
-        std::map<std::string, uint32_t> calls = sim::ImportCalls();
-        const uint32_t profileCalls = calls["GetPrivateProfileStringW"] + calls["GetPrivateProfileSectionNamesW"];
         std::vector<double> attach, drawn, settled, frames, worst;
         double wholeRead = 0, profileCall = 0;
         for (int round = 0; round < kRounds; ++round) {
             Scene();
-            const sim::LoadedPlugin plugin = sim::LoadPluginCopy("hud.dll", text.c_str(), "hud.asi");
+            const sim::LoadedPlugin plugin = sim::LoadPluginCopy(dll, text.c_str(), "hud.asi");
             if (plugin.module == nullptr) {
                 std::printf("%s: the plug-in could not be loaded\n", f.name);
-                return 1;
+                return false;
             }
             attach.push_back(plugin.attachMicroseconds / 1000.0);
             const std::string ini = plugin.folder + "\\hud.ini";
@@ -177,7 +182,7 @@ int main() {
             const SaveCost cost = MeasureSave(plugin, FileWith(f.entries, 30 + round, round + 1), round + 1);
             if (cost.drawn < 0 || cost.settled < 0) {
                 std::printf("%s: the saved value was not drawn and checked within 5 s\n", f.name);
-                return 1;
+                return false;
             }
             drawn.push_back(cost.drawn);
             settled.push_back(cost.settled);
@@ -186,10 +191,22 @@ int main() {
         }
         const double attachMs = Median(attach);
         if (f.entries == 0) shippedAttach = attachMs;
-        std::printf("%-12s %6.1f %6u %10.2f %9.3f %9.3f %9.1f %7.0f %9.2f %9.1f\n", f.name, text.size() / 1024.0,
+        std::printf("%-12s %6.1f %6d %10.2f %9.3f %9.3f %9.1f %7.0f %9.2f %9.1f\n", f.name, text.size() / 1024.0,
                     profileCalls, attachMs, profileCall, wholeRead, Median(drawn), Median(frames), Median(worst),
                     Median(settled));
         if (f.entries != 0) std::printf("%-12s attach / shipped file's: %.2f\n", "", attachMs / shippedAttach);
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::printf("reading the settings file: attach and saves, medians of %d rounds each (log on)\n", kRounds);
+    for (int i = 0; i < (argc > 1 ? 2 : 1); ++i) {
+        const char* dll = i == 0 ? "hud.dll" : argv[1];
+        std::printf("%s%s\n", i == 0 ? "" : "\n", dll);
+        if (!MeasureDll(dll)) return 1;
     }
     return 0;
 }
