@@ -368,7 +368,8 @@ private:
                     "version " + copy.version + " is newer than this checker's, " HUD_VERSION
                     ": a newer checker may know more");
         }
-        if (copies_.empty())
+        // A copy too deep or the unzipped download already says what to move where.
+        if (copies_.empty() && !check_.Has(GameFindingKind::CopyTooDeep) && !check_.Has(GameFindingKind::UnzippedDownload))
             Add(GameFindingKind::NoCopy, "",
                 "no copy of the plug-in here, in scripts\\ or in plugins\\ (looked for by its version resource, "
                 "under any name)");
@@ -458,6 +459,13 @@ private:
                 const FolderId identity = IdentifyFolder(deep);
                 if (std::find(seen.begin(), seen.end(), identity) != seen.end()) continue;
                 seen.push_back(identity);
+                if (parent == folder_ && IsUnzippedDownload(deep)) {
+                    // The whole download put beside the game: what of it to copy where.
+                    Add(GameFindingKind::UnzippedDownload, deep,
+                        "the unzipped download, where no ASI loader looks: copy " + UnzippedDownloadFiles(deep) +
+                            " from it into the game's folder itself, then delete the folder " + sub.name);
+                    continue;
+                }
                 if (!ListFolder(deep, files)) continue;
                 for (const Entry& f : files) {
                     // Only names that look like the plug-in's are opened: a game's subfolders hold many DLLs.
@@ -637,6 +645,7 @@ const char* GameFindingKindName(GameFindingKind kind) {
         case GameFindingKind::CopyOlder: return "copy older";
         case GameFindingKind::CopyNewer: return "copy newer";
         case GameFindingKind::HiddenExtension: return "hidden extension";
+        case GameFindingKind::UnzippedDownload: return "unzipped download";
         case GameFindingKind::CopyTooDeep: return "copy too deep";
         case GameFindingKind::Log: return "log";
         case GameFindingKind::NoLog: return "no log";
@@ -692,6 +701,72 @@ bool GameCheck::Has(GameFindingKind kind) const {
 bool IsPluginCopy(const ExecutableCheck& file) {
     return file.version.found && file.version.productName == HUD_PRODUCT_NAME &&
            file.version.fileType == kVersionResourceDll;
+}
+
+bool IsPluginTool(const ExecutableCheck& file) {
+    return file.version.found && file.version.productName == HUD_PRODUCT_NAME &&
+           file.version.fileType != kVersionResourceDll;
+}
+
+namespace {
+
+// The copies of the plug-in among the files of a folder whose names hold ".asi" (the
+// download's and a player's names for it): the other files of a game's folder are not opened.
+std::vector<std::string> AsiCopiesIn(const std::string& folder, const std::vector<Entry>& entries) {
+    std::vector<std::string> copies;
+    for (const Entry& e : entries)
+        if (!e.folder && Lower(e.name).find(".asi") != std::string::npos &&
+            IsPluginCopy(CheckExecutableFile(folder + "\\" + e.name)))
+            copies.push_back(e.name);
+    return copies;
+}
+
+bool HoldsFolder(const std::vector<Entry>& entries, const char* name) {
+    return std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.folder && Lower(e.name) == name; });
+}
+
+}  // namespace
+
+bool IsUnzippedDownload(const std::string& folder) {
+    std::vector<Entry> entries;
+    if (!ListFolder(folder, entries) || !HoldsFolder(entries, "tools")) return false;
+    for (const Entry& e : entries)
+        if (!e.folder && EndsWith(Lower(e.name), ".exe")) return false;
+    return !AsiCopiesIn(folder, entries).empty();
+}
+
+std::string UnzippedDownloadFiles(const std::string& folder) {
+    std::vector<Entry> entries;
+    ListFolder(folder, entries);
+    std::vector<std::string> names;
+    for (const std::string& copy : AsiCopiesIn(folder, entries)) {
+        names.push_back(copy);
+        const std::string settings = SettingsPathOf(folder + "\\" + copy);
+        if (IsFile(settings)) names.push_back(NameOf(settings));
+    }
+    names.push_back("tools");
+    std::string out;
+    for (size_t i = 0; i < names.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return out;
+}
+
+bool IsGameFolder(const std::string& folder) {
+    std::vector<Entry> entries;
+    if (!ListFolder(folder, entries)) return false;
+    for (const char* name : kPluginFolders)
+        if (HoldsFolder(entries, name)) return true;
+    return std::any_of(entries.begin(), entries.end(), [&](const Entry& e) {
+        return !e.folder && EndsWith(Lower(e.name), ".exe") && CheckExecutableFile(folder + "\\" + e.name).supported();
+    });
+}
+
+std::string InstallFolderOf(const std::string& fileFolder) {
+    const std::string folder = Absolute(fileFolder);
+    const std::string name = Lower(NameOf(folder));
+    for (const char* pluginFolder : kPluginFolders)
+        if (name == pluginFolder) return FolderOf(folder);
+    return IsGameFolder(folder) || IsUnzippedDownload(folder) ? folder : "";
 }
 
 bool IsLoadLog(const std::string& path) {

@@ -32,6 +32,7 @@ enum class GameFindingKind {
     CopyOlder,  // older than this checker
     CopyNewer,
     HiddenExtension,  // "hud.asi.dll", "hud.ini.txt": the rename to make
+    UnzippedDownload,  // the release's folder as unzipped, inside the game's: the files to copy out of it
     CopyTooDeep,      // a copy in a folder below where loaders look: the move to make
     // The load log beside each copy.
     Log,                   // its summary: version, game, build check, patches installed
@@ -96,8 +97,25 @@ GameCheck CheckLoadLog(const std::string& logPath);
 struct ExecutableCheck;
 // Whether the file checked is a copy of the plug-in (known by its version resource).
 bool IsPluginCopy(const ExecutableCheck& file);
+// Whether the file checked is one of the plug-in's own tools (hud_check.exe, hud_preview.exe).
+bool IsPluginTool(const ExecutableCheck& file);
 // Whether the file starts as the plug-in's load log does.
 bool IsLoadLog(const std::string& path);
+
+// Whether the folder is the release as unzipped: a copy of the plug-in with the tools
+// folder beside it, and no executable (the game's lies elsewhere).
+bool IsUnzippedDownload(const std::string& folder);
+// What of the unzipped download goes into the game's folder, as a player reads it:
+// "hud.asi, hud.ini and tools".
+std::string UnzippedDownloadFiles(const std::string& folder);
+// Whether the folder is a game's: it holds the build the plug-in supports, or scripts\ or
+// plugins\.
+bool IsGameFolder(const std::string& folder);
+// The folder to check together with a file that lies in `fileFolder` (a settings file, an
+// executable or a log dropped on the checker): the game's folder above scripts\ or
+// plugins\, or the folder itself when it is a game's or the unzipped download. Empty when
+// the file lies apart from any game.
+std::string InstallFolderOf(const std::string& fileFolder);
 
 // `path` as the report names it: relative to the game folder when it lies inside it.
 std::string RelativeToFolder(const GameCheck& check, const std::string& path);

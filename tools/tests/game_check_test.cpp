@@ -194,7 +194,13 @@ TEST(GameFolderCheckTest, FindsTheProblemOfEachTree) {
          {{"game.exe", game}, {"dinput8.dll", loader}, {"scripts\\hud-1.0.0\\hud.asi", plugin},
           {"scripts\\hud-1.0.0\\hud.ini", ini}, {"scripts\\hud-1.0.0\\readme.txt", "text"}},
          "",
-         {"game build game.exe", "loader dinput8.dll", "copy too deep scripts\\hud-1.0.0\\hud.asi", "no copy"},
+         {"game build game.exe", "loader dinput8.dll", "copy too deep scripts\\hud-1.0.0\\hud.asi"},
+         1},
+        {"the download unzipped into the game's folder: what to copy out of it",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"hud-1.0.0\\hud.asi", plugin}, {"hud-1.0.0\\hud.ini", ini},
+          {"hud-1.0.0\\readme.txt", "text"}, {"hud-1.0.0\\tools\\hud_check.exe", checker}},
+         "",
+         {"game build game.exe", "loader dinput8.dll", "unzipped download hud-1.0.0"},
          1},
         {"a texture the settings name is missing in the game",
          {{"game.exe", game}, {"dinput8.dll", loader}, {"scripts\\hud.asi", plugin}, {"scripts\\hud.ini", ini},
@@ -425,7 +431,10 @@ TEST(GameFolderCheckTest, TheMessagesNameTheOverrideTheRenameAndTheMove) {
                                          {"dinput8.dll", pe_fixture::OtherDll().text()},
                                          {"hud.asi.dll", plugin},
                                          {"hud.ini", ""},
-                                         {"plugins\\HUD v1\\hud.asi", plugin}});
+                                         {"plugins\\HUD v1\\hud.asi", plugin},
+                                         {"HUD 1.0\\hud.asi", plugin},
+                                         {"HUD 1.0\\hud.ini", ""},
+                                         {"HUD 1.0\\tools\\modding.txt", "text"}});
     for (const bool wine : {false, true}) {
         const std::string report = FormatGameReport(CheckGameFolder(folder, "", wine));
         const std::string override = "WINEDLLOVERRIDES=\"dinput8=n,b\" %command%";
@@ -438,6 +447,10 @@ TEST(GameFolderCheckTest, TheMessagesNameTheOverrideTheRenameAndTheMove) {
             << report;
         EXPECT_NE(report.find("plugins\\HUD v1\\hud.asi: a copy one folder too deep, where no ASI loader looks: "
                               "move hud.asi and its settings file out of plugins\\HUD v1 into plugins itself"),
+                  std::string::npos)
+            << report;
+        EXPECT_NE(report.find("HUD 1.0: the unzipped download, where no ASI loader looks: copy hud.asi, hud.ini and "
+                              "tools from it into the game's folder itself, then delete the folder HUD 1.0\n"),
                   std::string::npos)
             << report;
         // hud.ini is the renamed copy's settings file: no settings file without a copy.

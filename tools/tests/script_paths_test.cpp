@@ -144,7 +144,7 @@ protected:
 
 TEST_P(ToolsInScriptFolderTest, HudCheckReadsTheSettingsTheExecutableAndTheGameFolder) {
     const std::string ini = game_ + "\\scripts\\hud.ini";
-    const ToolRun settings = RunTool("hud_check.exe", {"--no-pause", ini});
+    const ToolRun settings = RunTool("hud_check.exe", {"--no-pause", ini, "--keys"});
     ASSERT_TRUE(settings.started);
     EXPECT_EQ(settings.status, 1u) << settings.output;
     EXPECT_TRUE(Holds(settings.output, "Settings file " + ini + ": 1 warning.\n")) << settings.output;
