@@ -34,7 +34,8 @@ std::vector<std::string> PatchLineStarts() {
 }
 
 // The system DLLs whose names ASI loaders take: the game loads the proxy from its own
-// folder before the system's, and the proxy loads the .asi files.
+// folder before the system's, and the proxy loads the .asi files. The first is the name
+// the check advises where there is no loader.
 const char* const kLoaderNames[] = {"dinput8.dll", "dsound.dll", "winmm.dll",   "version.dll", "d3d8.dll",
                                     "d3d9.dll",    "ddraw.dll",  "msacm32.dll", "wininet.dll"};
 // The folders beside the game's executable where copies of the plug-in are looked for.
@@ -224,6 +225,7 @@ private:
             if (!exe.supported()) continue;
             supportedFound_ = true;
             Add(GameFindingKind::GameBuild, path, "the game build the plug-in supports");
+            if (gameName_.empty()) gameName_ = NameOf(path);
             for (const PatchSiteCheck& site : exe.sites) {
                 if (site.matches()) continue;
                 Add(GameFindingKind::PatchedOnDisk, path, PatchSiteMessage(site));
@@ -232,8 +234,8 @@ private:
         if (supportedFound_) return;
         Add(GameFindingKind::NoGameBuild, "",
             std::string(named.empty() ? "no executable here is" : "the executable named is not") +
-                " the game build the plug-in supports: in any other the plug-in does nothing; install the build "
-                "the plug-in supports (the readme names it)");
+                " the game build the plug-in supports, and in any other the plug-in does nothing; " +
+                kAnotherExecutable);
         for (const auto& [path, exe] : candidates) Add(GameFindingKind::NotTheGameBuild, path, WhyNotSupported(exe));
     }
 
@@ -280,12 +282,10 @@ private:
             if (loaderName_.empty()) loaderName_ = name;
         }
         if (any) return;
-        std::string names;
-        for (const char* name : kLoaderNames)
-            names += std::string(names.empty() ? "" : name == kLoaderNames[std::size(kLoaderNames) - 1] ? " or " : ", ") +
-                     name;
         Add(GameFindingKind::NoLoader, "",
-            "no ASI loader (" + names + " beside the game's executable): nothing loads the plug-in");
+            "no ASI loader, so nothing loads the plug-in: install one as " + std::string(kLoaderNames[0]) + " beside " +
+                (gameName_.empty() ? std::string("the game's executable") : gameName_) +
+                " (Ultimate ASI Loader, widely used and open source, comes as " + kLoaderNames[0] + ")");
     }
 
     // Wine loads its own copy of a system DLL before the game's: the loader needs an override.
@@ -577,6 +577,8 @@ private:
                 message += "; the executable on disk is the supported build, so something that ran before this "
                            "copy changed that slot: another copy of the plug-in, or another mod; keep one copy and "
                            "take the other mod out";
+            else if (check_.Has(GameFindingKind::NoGameBuild))
+                message += "; the executables here are not the build the plug-in supports (above)";
             else
                 message += "; next step: " HUD_REFUSED_BUILD_NEXT_STEP;
             Add(GameFindingKind::LogBuildRefused, logPath, message);
@@ -620,6 +622,7 @@ private:
     const std::string folder_;
     std::vector<Copy> copies_;
     bool supportedFound_ = false;
+    std::string gameName_;  // the first executable of the supported build, as named in the folder
     std::string loaderName_;  // the first ASI loader found
 };
 
@@ -756,9 +759,16 @@ bool IsGameFolder(const std::string& folder) {
     if (!ListFolder(folder, entries)) return false;
     for (const char* name : kPluginFolders)
         if (HoldsFolder(entries, name)) return true;
-    return std::any_of(entries.begin(), entries.end(), [&](const Entry& e) {
-        return !e.folder && EndsWith(Lower(e.name), ".exe") && CheckExecutableFile(folder + "\\" + e.name).supported();
-    });
+    bool executable = false;
+    for (const Entry& e : entries) {
+        if (e.folder || !EndsWith(Lower(e.name), ".exe")) continue;
+        const ExecutableCheck file = CheckExecutableFile(folder + "\\" + e.name);
+        if (file.supported()) return true;
+        executable = executable || !IsPluginTool(file);
+    }
+    // Another build's executable with the plug-in beside it: an install in a game the
+    // plug-in does not run in.
+    return executable && !AsiCopiesIn(folder, entries).empty();
 }
 
 std::string InstallFolderOf(const std::string& fileFolder) {

@@ -108,8 +108,8 @@ bool IsUnzippedDownload(const std::string& folder);
 // What of the unzipped download goes into the game's folder, as a player reads it:
 // "hud.asi, hud.ini and tools".
 std::string UnzippedDownloadFiles(const std::string& folder);
-// Whether the folder is a game's: it holds the build the plug-in supports, or scripts\ or
-// plugins\.
+// Whether the folder is a game's: it holds the build the plug-in supports, scripts\ or
+// plugins\, or a copy of the plug-in beside an executable of another build.
 bool IsGameFolder(const std::string& folder);
 // The folder to check together with a file that lies in `fileFolder` (a settings file, an
 // executable or a log dropped on the checker): the game's folder above scripts\ or

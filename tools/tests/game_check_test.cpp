@@ -382,7 +382,8 @@ TEST(GameFolderCheckTest, TheReportNamesEachProblemUnderItsPart) {
         "The game's executable\n  game.exe: the game build the plug-in supports\n"
         "  problem: game.exe: patch 3 (weapon HUD slot) at 0x664F10: the slot is 0x10001000, expected 0x55BC80; "
         "changed on disk, so the plug-in leaves out patch 3\n"
-        "ASI loaders\n  problem: no ASI loader (dinput8.dll, ",
+        "ASI loaders\n  problem: no ASI loader, so nothing loads the plug-in: install one as dinput8.dll beside "
+        "game.exe (Ultimate ASI Loader, widely used and open source, comes as dinput8.dll)",
         "\nCopies of the plug-in\n  hud.asi: version " HUD_VERSION ", settings file hud.ini\n"
         "  scripts\\hud.asi: version " HUD_VERSION ", settings file scripts\\hud.ini\n"
         "  problem: 2 copies of the plug-in (hud.asi, scripts\\hud.asi): ",
@@ -401,8 +402,9 @@ TEST(GameFolderCheckTest, TheReportNamesEachProblemUnderItsPart) {
     // Why each candidate is not the game build.
     const std::string others = MakeTree({{"launcher.exe", otherBuild.text()}, {"setup.exe", "not an executable"}});
     const std::string second = FormatGameReport(CheckGameFolder(others, ""));
-    EXPECT_NE(second.find("  problem: no executable here is the game build the plug-in supports: in any other the "
-                          "plug-in does nothing; install the build the plug-in supports (the readme names it)\n"
+    EXPECT_NE(second.find("  problem: no executable here is the game build the plug-in supports, and in any other "
+                          "the plug-in does nothing; if the game starts from another executable, drop the game's "
+                          "executable on tools\\hud_check.exe to check that one\n"
                           "  launcher.exe: differs at 0x6648F0: found 0x556C00, expected 0x556BF0\n"
                           "  setup.exe: not an executable: no MZ header\n"),
               std::string::npos)
