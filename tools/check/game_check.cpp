@@ -345,17 +345,13 @@ private:
         CheckCopiesTooDeep(folders, seen);
         unsigned tool[3] = {};
         ParseVersion(HUD_VERSION, tool);
+        const size_t keep = CopyToKeep();
         for (const Copy& copy : copies_) {
             const bool hasSettings = IsFile(copy.settingsPath);
             if (hasSettings) check_.settingsFiles.push_back(copy.settingsPath);
             Add(GameFindingKind::Copy, copy.path,
                 "version " + copy.version + ", settings file " + Relative(copy.settingsPath) +
                     (hasSettings ? "" : " (absent)"));
-            if (!hasSettings)
-                Add(GameFindingKind::CopyWithoutSettings, copy.path,
-                    "no settings file " + Relative(copy.settingsPath) +
-                        " beside it: it runs with the defaults (it reads the file of its own name with the "
-                        "extension ini)");
             unsigned version[3] = {};
             if (!ParseVersion(copy.version.c_str(), version)) continue;
             const int order = CompareVersions(version, tool);
@@ -373,15 +369,7 @@ private:
             Add(GameFindingKind::NoCopy, "",
                 "no copy of the plug-in here, in scripts\\ or in plugins\\ (looked for by its version resource, "
                 "under any name)");
-        if (copies_.size() > 1) {
-            std::string list;
-            for (const Copy& copy : copies_) list += (list.empty() ? "" : ", ") + Relative(copy.path);
-            Add(GameFindingKind::TwoCopies, "",
-                std::to_string(copies_.size()) + " copies of the plug-in (" + list +
-                    "): the one loaded first patches the game, and every later one then finds the game's HUD "
-                    "slot changed, fails its build check and skips every patch; only the first one's settings "
-                    "file counts. Keep one copy");
-        }
+        if (copies_.size() > 1) AddCopiesToDelete(keep);
         // What hud_check --fix and --upgrade leave beside a copy's settings file: the backup,
         // or (with `ending`) the mended or upgraded copy.
         auto mendedOf = [&](const std::string& path, const char* ending) -> const Copy* {
@@ -401,6 +389,9 @@ private:
                 settingsFiles.push_back(path.substr(0, path.size() - std::strlen(".bak")));
             }
         }
+        // The copy that stays runs without its settings file: a settings file that no copy
+        // reads is the one to move beside it.
+        bool settingsMissing = keep < copies_.size() && !IsFile(copies_[keep].settingsPath);
         for (const std::string& ini : settingsFiles) {
             const bool read = std::any_of(copies_.begin(), copies_.end(),
                                           [&](const Copy& c) { return Lower(c.settingsPath) == Lower(ini); });
@@ -414,6 +405,11 @@ private:
                         ", which the plug-in does not read: to use it, put it in that file's place");
                 continue;
             }
+            if (settingsMissing) {
+                AddSettingsToMove(ini, copies_[keep]);
+                settingsMissing = false;
+                continue;
+            }
             std::string readers;
             for (const Copy& copy : copies_) readers += (readers.empty() ? "" : ", ") + Relative(copy.settingsPath);
             Add(GameFindingKind::SettingsWithoutCopy, ini,
@@ -421,6 +417,68 @@ private:
                 "its own name with the extension ini, beside it" +
                     (readers.empty() ? std::string() : " (here: " + readers + ")"));
         }
+        if (settingsMissing)
+            Add(GameFindingKind::CopyWithoutSettings, copies_[keep].path,
+                "no settings file " + Relative(copies_[keep].settingsPath) +
+                    " beside it: it runs with the defaults (it reads the file of its own name with the "
+                    "extension ini)");
+    }
+
+    // The order in which the ASI loader loads the copies: those in the game's folder first,
+    // then scripts\, then plugins\; in one folder by name.
+    int LoadOrder(const Copy& copy) const {
+        const std::string folder = Lower(FolderOf(Relative(copy.path)));
+        return folder == "." ? 0 : folder == "scripts" ? 1 : 2;
+    }
+
+    // Of several copies, the one to keep: the first one loaded that has its settings file
+    // (a later copy does nothing, so only the first one's settings count), else the first
+    // one loaded. Its index in copies_.
+    size_t CopyToKeep() const {
+        size_t keep = copies_.size();
+        for (int withSettings = 1; withSettings >= 0 && keep == copies_.size(); --withSettings)
+            for (size_t i = 0; i < copies_.size(); ++i) {
+                if (withSettings == 1 && !IsFile(copies_[i].settingsPath)) continue;
+                if (keep == copies_.size() || LoadOrder(copies_[i]) < LoadOrder(copies_[keep])) keep = i;
+            }
+        return keep;
+    }
+
+    // "delete scripts\hud.asi (and scripts\hud.ini, scripts\hud.log beside it) and keep hud.asi, ..."
+    void AddCopiesToDelete(size_t keep) {
+        const Copy& kept = copies_[keep];
+        bool keptFirst = true;
+        std::string remove;
+        for (size_t i = 0; i < copies_.size(); ++i) {
+            if (i == keep) continue;
+            keptFirst = keptFirst && LoadOrder(copies_[i]) >= LoadOrder(kept);
+            std::string beside;
+            for (const std::string& file : {copies_[i].settingsPath, Utf8(LogPathOf(Wide(copies_[i].path)))})
+                if (IsFile(file)) beside += (beside.empty() ? "" : ", ") + Relative(file);
+            remove += (remove.empty() ? "" : " and ") + Relative(copies_[i].path) +
+                      (beside.empty() ? "" : " (with " + beside + " beside it)");
+        }
+        const bool keptSettings = IsFile(kept.settingsPath);
+        const std::string why =
+            keptFirst ? ", which the ASI loader loads first" +
+                            (keptSettings ? " and whose settings file " + Relative(kept.settingsPath) + " is there"
+                                          : std::string())
+                      : ", whose settings file " + Relative(kept.settingsPath) + " is there";
+        Add(GameFindingKind::TwoCopies, "",
+            std::to_string(copies_.size()) + " copies of the plug-in: delete " + remove + " and keep " +
+                Relative(kept.path) + why +
+                "; the copy loaded first changes the game, and every later one then fails its build check and "
+                "does nothing");
+    }
+
+    // A settings file that no copy reads, and the copy that runs without one: the move to make.
+    void AddSettingsToMove(const std::string& ini, const Copy& copy) {
+        const std::string into = FolderOf(Relative(copy.settingsPath));
+        const std::string name = NameOf(copy.settingsPath);
+        Add(GameFindingKind::SettingsElsewhere, ini,
+            "move " + NameOf(ini) + " into " + (into == "." ? std::string("the game's folder") : into + "\\") +
+                (Lower(name) == Lower(NameOf(ini)) ? "" : " and name it " + name) + ": " + Relative(copy.path) +
+                " reads " + Relative(copy.settingsPath) + ", and no copy reads the file where it lies");
     }
 
     // "hud.asi.dll" or "hud.ini.txt": a file whose last extension Explorer hides, so that it
@@ -643,6 +701,7 @@ const char* GameFindingKindName(GameFindingKind kind) {
         case GameFindingKind::NoCopy: return "no copy";
         case GameFindingKind::CopyWithoutSettings: return "copy without settings";
         case GameFindingKind::SettingsWithoutCopy: return "settings without copy";
+        case GameFindingKind::SettingsElsewhere: return "settings elsewhere";
         case GameFindingKind::MendedSettings: return "mended settings";
         case GameFindingKind::TwoCopies: return "two copies";
         case GameFindingKind::CopyOlder: return "copy older";
@@ -684,6 +743,40 @@ bool IsGameProblem(GameFindingKind kind) {
             return false;
         default:
             return true;
+    }
+}
+
+int GameCauseOrder(GameFindingKind kind) {
+    switch (kind) {
+        // The game itself: the plug-in works in one build only.
+        case GameFindingKind::ExecutableUnreadable:
+        case GameFindingKind::NoExecutable:
+        case GameFindingKind::NoGameBuild:
+            return 0;
+        // Nothing loads the plug-in.
+        case GameFindingKind::NoLoader:
+        case GameFindingKind::LoaderNot32Bit:
+            return 1;
+        // The copy there has not run since it was put there.
+        case GameFindingKind::LogOtherVersion:
+            return 2;
+        // Where the copies lie, and how many.
+        case GameFindingKind::UnzippedDownload:
+        case GameFindingKind::CopyTooDeep:
+        case GameFindingKind::NoCopy:
+        case GameFindingKind::HiddenExtension:
+        case GameFindingKind::TwoCopies:
+        case GameFindingKind::CopyOlder:
+        case GameFindingKind::LogBuildRefused:
+        case GameFindingKind::LogNotOfThePlugin:
+            return 3;
+        // The settings file apart from its copy.
+        case GameFindingKind::SettingsElsewhere:
+        case GameFindingKind::SettingsWithoutCopy:
+        case GameFindingKind::CopyWithoutSettings:
+            return 4;
+        default:
+            return 5;
     }
 }
 
@@ -848,11 +941,16 @@ Verdict GameVerdict(const GameCheck& check) {
         verdict.cannot = check.folder + ": " + check.error;
         return verdict;
     }
+    int firstOrder = 0;
     for (const GameFinding& f : check.findings) {
         const std::string text = (f.subject.empty() ? "" : f.subject + ": ") + f.message;
         if (f.kind == GameFindingKind::ExecutableUnreadable && verdict.cannot.empty()) verdict.cannot = text;
         if (!IsGameProblem(f.kind) || f.kind == GameFindingKind::ExecutableUnreadable) continue;
-        if (verdict.problems++ == 0) verdict.first = text;
+        // The root cause first: of the problems of one cause, the first the report lists.
+        if (verdict.problems++ == 0 || GameCauseOrder(f.kind) < firstOrder) {
+            verdict.first = text;
+            firstOrder = GameCauseOrder(f.kind);
+        }
     }
     verdict.allWell = "nothing in " + check.folder + " keeps the plug-in from showing";
     return verdict;

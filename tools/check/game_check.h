@@ -27,6 +27,7 @@ enum class GameFindingKind {
     NoCopy,
     CopyWithoutSettings,
     SettingsWithoutCopy,  // a settings file of the plug-in that no copy reads
+    SettingsElsewhere,    // the settings file of the copy that runs without one, in another folder: the move to make
     MendedSettings,       // NAME.fixed.ini, NAME.upgraded.ini or NAME.ini.bak of a copy's settings file (a note)
     TwoCopies,
     CopyOlder,  // older than this checker
@@ -55,6 +56,11 @@ const char* GameFindingKindName(GameFindingKind kind);
 // Whether a finding of this kind keeps the plug-in from working as set up (the others
 // are notes).
 bool IsGameProblem(GameFindingKind kind);
+
+// Where a problem of this kind stands in the order of causes, lowest first: the game's
+// build; no loader; an install that has not run; where the copies lie and how many; a
+// settings file apart from its copy; then the settings and the rest.
+int GameCauseOrder(GameFindingKind kind);
 
 struct GameFinding {
     GameFindingKind kind;
@@ -121,5 +127,6 @@ std::string InstallFolderOf(const std::string& fileFolder);
 std::string RelativeToFolder(const GameCheck& check, const std::string& path);
 
 std::string FormatGameReport(const GameCheck& check);
-// Its verdict: the problems in the order of the report, the first with its file.
+// Its verdict: the problems counted, the root cause named first (by GameCauseOrder, then
+// the order of the report) with its file.
 Verdict GameVerdict(const GameCheck& check);

@@ -245,8 +245,8 @@ TEST(GameFolderCheckTest, FindsTheProblemOfEachTree) {
          {{"game.exe", game}, {"dinput8.dll", loader}, {"hud.ini", ini}, {"scripts\\hud.asi", plugin},
           {"scripts\\hud.log", noSettingsLog}},
          "",
-         {"game build game.exe", "loader dinput8.dll", "copy scripts\\hud.asi", "copy without settings scripts\\hud.asi",
-          "settings without copy hud.ini", "log scripts\\hud.log"},
+         {"game build game.exe", "loader dinput8.dll", "copy scripts\\hud.asi", "settings elsewhere hud.ini",
+          "log scripts\\hud.log"},
          1},
         {"a copy under another name, beside another mod's files",
          {{"game.exe", game}, {"version.dll", loader}, {"plugins\\MyHud.dll", plugin}, {"plugins\\MyHud.ini", ini},
@@ -375,8 +375,8 @@ TEST(GameFolderCheckTest, TheReportNamesEachProblemUnderItsPart) {
                                          {"scripts\\hud.ini", ""}});
     const GameCheck check = CheckGameFolder(folder, "");
     const std::string report = FormatGameReport(check);
-    // The verdict: the problems counted, the first named with its file.
-    EXPECT_EQ(GameVerdict(check).Line().substr(0, 50), "3 problems: game.exe: patch 3 (weapon HUD slot) at");
+    // The verdict: the problems counted, the root cause named with what to do.
+    EXPECT_EQ(GameVerdict(check).Line().substr(0, 50), "3 problems: no ASI loader, so nothing loads the pl");
     const std::string expected[] = {
         "Game folder " + folder + "\n",
         "The game's executable\n  game.exe: the game build the plug-in supports\n"
@@ -386,7 +386,8 @@ TEST(GameFolderCheckTest, TheReportNamesEachProblemUnderItsPart) {
         "game.exe (Ultimate ASI Loader, widely used and open source, comes as dinput8.dll)",
         "\nCopies of the plug-in\n  hud.asi: version " HUD_VERSION ", settings file hud.ini\n"
         "  scripts\\hud.asi: version " HUD_VERSION ", settings file scripts\\hud.ini\n"
-        "  problem: 2 copies of the plug-in (hud.asi, scripts\\hud.asi): ",
+        "  problem: 2 copies of the plug-in: delete scripts\\hud.asi (with scripts\\hud.ini beside it) and keep "
+        "hud.asi, which the ASI loader loads first and whose settings file hud.ini is there; ",
         "\nLoad logs\n  hud.log: no log beside hud.asi yet: ",
         "\n  scripts\\hud.log: no log beside scripts\\hud.asi yet: ",
         "if there is still none, no ASI loader loads it)\n",
@@ -423,6 +424,62 @@ TEST(GameFolderCheckTest, TheReportNamesEachProblemUnderItsPart) {
     const std::string third = FormatGameReport(CheckGameFolder(tools, ""));
     EXPECT_NE(third.find("  problem: no .exe file in this folder but the plug-in's own tools: "), std::string::npos)
         << third;
+}
+
+// The verdict names the root cause of an install with several problems, and of two copies
+// the one to delete: the first the loader loads that has its settings file is kept.
+TEST(GameFolderCheckTest, TheVerdictNamesTheRootCauseAndTheCopyToDelete) {
+    const std::string plugin = ReadWhole(sim::ProgramFolder() + "\\hud.dll");
+    const std::string game = pe_fixture::GameExecutable().text();
+    const std::string loader = pe_fixture::OtherDll().text();
+    const std::string ini = "[Weapon]\r\nBoxWidth=0.3\r\n";
+    struct Case {
+        const char* what;
+        std::vector<TreeFile> files;
+        const char* verdict;
+    };
+    const Case cases[] = {
+        {"no loader before the settings file in the wrong folder",
+         {{"game.exe", game}, {"hud.ini", ini}, {"scripts\\hud.asi", plugin}},
+         "2 problems: no ASI loader, so nothing loads the plug-in: install one as dinput8.dll beside game.exe"},
+        {"the settings file beside the game, the plug-in in scripts",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"hud.ini", ini}, {"scripts\\hud.asi", plugin}},
+         "1 problem: hud.ini: move hud.ini into scripts\\: scripts\\hud.asi reads scripts\\hud.ini, and no copy "
+         "reads the file where it lies"},
+        {"the settings file under another copy's name",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"hud.ini", ini}, {"plugins\\MyHud.asi", plugin}},
+         "1 problem: hud.ini: move hud.ini into plugins\\ and name it MyHud.ini: plugins\\MyHud.asi reads "
+         "plugins\\MyHud.ini"},
+        {"two copies, each with its settings file: the one loaded first stays",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"hud.asi", plugin}, {"hud.ini", ini},
+          {"scripts\\hud.asi", plugin}, {"scripts\\hud.ini", ini}},
+         "1 problem: 2 copies of the plug-in: delete scripts\\hud.asi (with scripts\\hud.ini beside it) and keep "
+         "hud.asi, which the ASI loader loads first and whose settings file hud.ini is there; "},
+        {"two copies, the second without its settings file: no advice to make one",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"hud.asi", plugin}, {"hud.ini", ini},
+          {"scripts\\hud.asi", plugin}},
+         "1 problem: 2 copies of the plug-in: delete scripts\\hud.asi and keep hud.asi, which the ASI loader "
+         "loads first and whose settings file hud.ini is there; "},
+        {"two copies, only the one loaded later with its settings file",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"hud.asi", plugin}, {"scripts\\hud.asi", plugin},
+          {"scripts\\hud.ini", ini}},
+         "1 problem: 2 copies of the plug-in: delete hud.asi and keep scripts\\hud.asi, whose settings file "
+         "scripts\\hud.ini is there; "},
+        {"scripts is loaded before plugins",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"plugins\\hud.asi", plugin}, {"plugins\\hud.ini", ini},
+          {"scripts\\hud.asi", plugin}, {"scripts\\hud.ini", ini}},
+         "1 problem: 2 copies of the plug-in: delete plugins\\hud.asi (with plugins\\hud.ini beside it) and keep "
+         "scripts\\hud.asi, which the ASI loader loads first"},
+        {"two copies without settings: the first stays, and runs with the defaults",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"hud.asi", plugin}, {"scripts\\hud.asi", plugin}},
+         "2 problems: 2 copies of the plug-in: delete scripts\\hud.asi and keep hud.asi, which the ASI loader "
+         "loads first; "},
+    };
+    for (const Case& c : cases) {
+        const GameCheck check = CheckGameFolder(MakeTree(c.files), "");
+        const std::string line = GameVerdict(check).Line();
+        EXPECT_EQ(line.substr(0, std::strlen(c.verdict)), c.verdict) << c.what << "\n" << FormatGameReport(check);
+    }
 }
 
 // Under Wine a loader loads only with its DLL override, which the check names; elsewhere
