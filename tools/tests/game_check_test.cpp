@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "tests/every_load_logs.h"
 #include "tools/check/game_check.h"
 #include "tools/tests/pe_fixture.h"
+#include "tools/tests/tool_run.h"
 
 namespace {
 
@@ -542,6 +544,113 @@ TEST(GameFolderCheckTest, AFolderThatIsNotThereCannotBeRead) {
         EXPECT_FALSE(check.readable) << path;
         EXPECT_EQ(check.ExitStatus(), 2) << path;
         EXPECT_NE(FormatGameReport(check).find("error: no such folder"), std::string::npos) << FormatGameReport(check);
+    }
+}
+
+// The answer from wherever the player starts: for each install layout, hud_check started
+// by a double-click (its copy in the layout's tools folder, run without arguments) and with
+// each of the layout's files dropped on it (the game's executable and the plug-in's files;
+// a loader is a DLL, which the checker declines) gives the same root cause in its first
+// line, with the key words of what to do, and the same verdict as its last line.
+TEST(InstallAnswersTest, EveryStartOfALayoutGivesTheSameAnswerFirstAndLast) {
+    const std::string bin = sim::ProgramFolder();
+    const std::string plugin = ReadWhole(bin + "\\hud.dll");
+    const std::string checker = ReadWhole(bin + "\\hud_check.exe");
+    const std::string ini = ReadWhole(HUD_DIST_INI);
+    const std::string game = pe_fixture::GameExecutable().text();
+    pe_fixture::PeImage otherBuild = pe_fixture::GameExecutable();
+    otherBuild.Put32(0x6648F0, 0x556C00);
+    const std::string loader = pe_fixture::OtherDll().text();
+    const std::string log = RealLog(ini.c_str());
+    const std::string noSettingsLog = RealLog(nullptr);
+    const std::string refusedLog = RealLog(ini.c_str(), [] { sim::HostWrite32(0x6648F0, 0x556C00); });
+    std::string firstLog, secondLog;
+    {
+        sim::ResetHost();
+        const sim::LoadedPlugin first = sim::LoadPlugin("");
+        const sim::LoadedPlugin second = sim::LoadPlugin("");
+        firstLog = first.Log();
+        secondLog = second.Log();
+    }
+    struct Layout {
+        const char* what;
+        std::vector<TreeFile> files;
+        const char* checker;               // where the double-clicked copy lies
+        std::vector<const char*> dropped;  // the files dropped on it, one at a time
+        std::vector<const char*> words;    // what the first line says, in this order
+        DWORD status;
+    };
+    const Layout layouts[] = {
+        {"the unzipped download inside the game folder",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"hud-1.0.0\\hud.asi", plugin}, {"hud-1.0.0\\hud.ini", ini},
+          {"hud-1.0.0\\readme.txt", "text"}},
+         "hud-1.0.0\\tools\\hud_check.exe",
+         {"game.exe", "hud-1.0.0\\hud.asi", "hud-1.0.0\\hud.ini"},
+         {"hud-1.0.0: the unzipped download", "copy hud.asi, hud.ini and tools", "into the game's folder"},
+         1},
+        {"the settings file beside the game, the plug-in in scripts",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"hud.ini", ini}, {"scripts\\hud.asi", plugin},
+          {"scripts\\hud.log", noSettingsLog}},
+         "tools\\hud_check.exe",
+         {"game.exe", "hud.ini", "scripts\\hud.asi", "scripts\\hud.log"},
+         {"move hud.ini into scripts\\"},
+         1},
+        {"two copies, beside the game and in scripts",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"hud.asi", plugin}, {"hud.ini", ini}, {"hud.log", firstLog},
+          {"scripts\\hud.asi", plugin}, {"scripts\\hud.ini", ini}, {"scripts\\hud.log", secondLog}},
+         "tools\\hud_check.exe",
+         {"game.exe", "hud.asi", "hud.ini", "hud.log", "scripts\\hud.asi", "scripts\\hud.ini", "scripts\\hud.log"},
+         {"delete scripts\\hud.asi", "and keep hud.asi"},
+         1},
+        {"no loader",
+         {{"game.exe", game}, {"hud.asi", plugin}, {"hud.ini", ini}},
+         "tools\\hud_check.exe",
+         {"game.exe", "hud.asi", "hud.ini"},
+         {"no ASI loader", "install one as dinput8.dll beside game.exe"},
+         1},
+        {"a refused build",
+         {{"game.exe", otherBuild.text()}, {"dinput8.dll", loader}, {"hud.asi", plugin}, {"hud.ini", ini},
+          {"hud.log", refusedLog}},
+         "tools\\hud_check.exe",
+         {"game.exe", "hud.asi", "hud.ini", "hud.log"},
+         {"the game build the plug-in supports", "drop the game's executable on tools\\hud_check.exe"},
+         1},
+        {"a good install with the log of its last start",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"scripts\\hud.asi", plugin}, {"scripts\\hud.ini", ini},
+          {"scripts\\hud.log", log}},
+         "tools\\hud_check.exe",
+         {"game.exe", "scripts\\hud.asi", "scripts\\hud.ini", "scripts\\hud.log"},
+         {"All well: "},
+         0},
+    };
+    for (const Layout& layout : layouts) {
+        std::vector<TreeFile> files = layout.files;
+        files.push_back({layout.checker, checker});
+        const std::string folder = MakeTree(files);
+        std::vector<std::pair<std::string, std::vector<std::string>>> starts = {
+            {"double-click", {"--no-pause"}}};
+        for (const char* file : layout.dropped)
+            starts.push_back({std::string("drop ") + file, {"--no-pause", folder + "\\" + file}});
+        for (const auto& [start, arguments] : starts) {
+            const ToolRun run = RunProgram(folder + "\\" + layout.checker, arguments);
+            const std::string where = std::string(layout.what) + ", " + start + ":\n" + run.output;
+            ASSERT_TRUE(run.started) << where;
+            EXPECT_EQ(run.status, layout.status) << where;
+            const std::string first = run.output.substr(0, run.output.find('\n'));
+            size_t at = 0;
+            for (const char* word : layout.words) {
+                at = first.find(word, at);
+                EXPECT_NE(at, std::string::npos) << "\"" << word << "\" not in order in the first line; " << where;
+                if (at == std::string::npos) break;
+            }
+            std::string last = run.output.substr(0, run.output.size() - 1);
+            last = last.substr(last.rfind('\n') + 1);
+            EXPECT_EQ(last, first) << where;
+            // The key tables come with --keys only.
+            EXPECT_EQ(run.output.find("in the file"), std::string::npos) << where;
+            if (layout.status == 0 && start == "double-click")
+                EXPECT_LE(std::count(run.output.begin(), run.output.end(), '\n'), 30) << where;
+        }
     }
 }
 
