@@ -278,7 +278,9 @@ private:
             else
                 Add(GameFindingKind::Loader, path,
                     "an ASI loader: a DLL under a system DLL's name, which the game loads from its own folder" +
-                        (check_.underWine ? WineOverride(name) : std::string()));
+                        (!check_.underWine          ? std::string()
+                         : OverrideHeld(name) ? "; the Wine prefix's DLL overrides load it before Wine's own"
+                                              : WineOverride(name)));
             if (loaderName_.empty()) loaderName_ = name;
         }
         if (any) return;
@@ -287,6 +289,10 @@ private:
                 (gameName_.empty() ? std::string("the game's executable") : gameName_) +
                 " (Ultimate ASI Loader, widely used and open source, comes as " + kLoaderNames[0] + ")");
     }
+
+    // Whether the prefix's registry loads the loader from the game's folder, for every
+    // program or for the game's executable.
+    bool OverrideHeld(const std::string& dllName) const { return check_.overrides.NativeFirst(dllName, Lower(gameName_)); }
 
     // Wine loads its own copy of a system DLL before the game's: the loader needs an override.
     static std::string WineOverride(const std::string& dllName) {
@@ -601,9 +607,13 @@ private:
             "no log beside " + Relative(copy.path) +
                 " yet: it has not run since it was put here; start the game once, then check again (the plug-in "
                 "writes its log at every start: if there is still none, no ASI loader loads it" +
-                (check_.underWine && !loaderName_.empty() ? ", and under Wine " + loaderName_ +
-                                                                 " needs its DLL override (above)"
-                                                           : std::string()) +
+                // A launch option is invisible here: advice, whether or not the game has it.
+                (check_.underWine && !loaderName_.empty() && !OverrideHeld(loaderName_)
+                     ? ", and under Wine the game needs WINEDLLOVERRIDES=\"" +
+                           loaderName_.substr(0, loaderName_.size() - 4) +
+                           "=n,b\" in its launch options, since the prefix holds no override for " + loaderName_ +
+                           " (above)"
+                     : std::string()) +
                 ")");
     }
 
@@ -894,9 +904,63 @@ bool RunningUnderWine() {
     return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
-GameCheck CheckGameFolder(const std::string& folder, const std::string& executable, bool underWine) {
+bool WineOverrides::NativeFirst(const std::string& dll, const std::string& program) const {
+    const std::string base = Lower(dll.size() > 4 ? dll.substr(0, dll.size() - 4) : dll);
+    if (std::find(everyProgram.begin(), everyProgram.end(), base) != everyProgram.end()) return true;
+    return std::find(perProgram.begin(), perProgram.end(), std::make_pair(Lower(program), base)) != perProgram.end();
+}
+
+namespace {
+
+// The DLL names of one DllOverrides key whose value starts with native ("native,builtin",
+// "n,b", "native"); a name may carry a '*', which stands for any path.
+std::vector<std::string> NativeFirstDlls(HKEY parent, const std::wstring& path) {
+    std::vector<std::string> dlls;
+    HKEY key;
+    if (RegOpenKeyExW(parent, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return dlls;
+    for (DWORD i = 0;; ++i) {
+        wchar_t name[256], data[256];
+        DWORD nameSize = 256, dataSize = sizeof(data) - sizeof(wchar_t), type = 0;
+        const LONG result =
+            RegEnumValueW(key, i, name, &nameSize, nullptr, &type, reinterpret_cast<BYTE*>(data), &dataSize);
+        if (result == ERROR_NO_MORE_ITEMS) break;
+        if (result != ERROR_SUCCESS || type != REG_SZ) continue;
+        data[dataSize / sizeof(wchar_t)] = L'\0';
+        const std::string value = Lower(Utf8(data));
+        std::string dll = Lower(Utf8(std::wstring(name, nameSize)));
+        if (!dll.empty() && dll[0] == '*') dll.erase(0, 1);
+        if (StartsWith(value, "n")) dlls.push_back(dll);
+    }
+    RegCloseKey(key);
+    return dlls;
+}
+
+}  // namespace
+
+WineOverrides ReadWineOverrides(const wchar_t* root) {
+    WineOverrides overrides;
+    overrides.everyProgram = NativeFirstDlls(HKEY_CURRENT_USER, std::wstring(root) + L"\\DllOverrides");
+    HKEY programs;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, (std::wstring(root) + L"\\AppDefaults").c_str(), 0, KEY_READ, &programs) !=
+        ERROR_SUCCESS)
+        return overrides;
+    for (DWORD i = 0;; ++i) {
+        wchar_t name[256];
+        DWORD size = 256;
+        if (RegEnumKeyExW(programs, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        const std::wstring program(name, size);
+        for (const std::string& dll : NativeFirstDlls(programs, program + L"\\DllOverrides"))
+            overrides.perProgram.push_back({Lower(Utf8(program)), dll});
+    }
+    RegCloseKey(programs);
+    return overrides;
+}
+
+GameCheck CheckGameFolder(const std::string& folder, const std::string& executable, bool underWine,
+                          const WineOverrides& overrides) {
     GameCheck check;
     check.underWine = underWine;
+    check.overrides = overrides;
     check.folder = Absolute(folder);
     FolderCheck(check).Run(executable);
     return check;

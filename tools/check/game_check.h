@@ -75,11 +75,20 @@ struct PluginCopy {
     std::string settingsPath;  // absolute: the settings file it reads, there or not
 };
 
+// The DLL overrides of the Wine prefix's registry that load a DLL of the game's folder
+// before Wine's own ("native" or "n" first): for every program, and per program.
+struct WineOverrides {
+    std::vector<std::string> everyProgram;  // DLL names in lower case, without ".dll"
+    std::vector<std::pair<std::string, std::string>> perProgram;  // program ("game.exe") and DLL, lower case
+    // Whether `program` (empty: any) loads `dll` ("dinput8.dll") from its own folder.
+    bool NativeFirst(const std::string& dll, const std::string& program) const;
+};
 struct GameCheck {
     bool readable = false;  // the folder could be listed
     std::string error;
     std::string folder;  // absolute
     bool underWine = false;  // the check runs under Wine: loaders are named with their override
+    WineOverrides overrides;  // under Wine: the prefix's overrides
     std::vector<GameFinding> findings;
     std::vector<std::string> settingsFiles;  // absolute: each copy's settings file that is there
     std::vector<PluginCopy> copies;  // in the order found: the folder's own first
@@ -92,10 +101,15 @@ struct GameCheck {
 // Whether this program runs under Wine (ntdll exports wine_get_version there).
 bool RunningUnderWine();
 
+// The overrides under HKCU\`root` (DllOverrides, AppDefaults\PROGRAM\DllOverrides); none
+// where the keys are not there, as outside Wine.
+WineOverrides ReadWineOverrides(const wchar_t* root = L"Software\\Wine");
+
 // `executable`: the game's executable as named on the command line; empty: the folder's
-// .exe files are tried.
+// .exe files are tried. Under Wine a loader is named with the override it needs, unless
+// `overrides` already hold it.
 GameCheck CheckGameFolder(const std::string& folder, const std::string& executable,
-                          bool underWine = RunningUnderWine());
+                          bool underWine = RunningUnderWine(), const WineOverrides& overrides = ReadWineOverrides());
 
 // A load log of the plug-in on its own (a file dropped onto the checker): what it says of
 // its last start, with the copy beside it when there is one.

@@ -484,8 +484,9 @@ TEST(GameFolderCheckTest, TheVerdictNamesTheRootCauseAndTheCopyToDelete) {
     }
 }
 
-// Under Wine a loader loads only with its DLL override, which the check names; elsewhere
-// it says nothing of Wine. The missing texture and the folder too deep name what to do.
+// Under Wine a loader loads only with its DLL override, which the check names unless the
+// prefix's registry holds it; elsewhere it says nothing of Wine. The missing texture and
+// the folder too deep name what to do.
 TEST(GameFolderCheckTest, TheMessagesNameTheOverrideTheRenameAndTheMove) {
     const std::string plugin = ReadWhole(sim::ProgramFolder() + "\\hud.dll");
     const std::string folder = MakeTree({{"game.exe", pe_fixture::GameExecutable().text()},
@@ -496,11 +497,29 @@ TEST(GameFolderCheckTest, TheMessagesNameTheOverrideTheRenameAndTheMove) {
                                          {"HUD 1.0\\hud.asi", plugin},
                                          {"HUD 1.0\\hud.ini", ""},
                                          {"HUD 1.0\\tools\\modding.txt", "text"}});
-    for (const bool wine : {false, true}) {
-        const std::string report = FormatGameReport(CheckGameFolder(folder, "", wine));
+    // Outside Wine; under Wine without an override in the prefix; with one for every
+    // program, and for the game's executable alone.
+    WineOverrides everyProgram, forTheGame, forAnother;
+    everyProgram.everyProgram = {"d3d9", "dinput8"};
+    forTheGame.perProgram = {{"game.exe", "dinput8"}};
+    forAnother.perProgram = {{"other.exe", "dinput8"}};
+    const struct {
+        bool wine;
+        WineOverrides overrides;
+        bool advice;
+    } settings[] = {{false, {}, false}, {true, {}, true}, {true, everyProgram, false}, {true, forTheGame, false},
+                    {true, forAnother, true}};
+    for (const auto& [wine, overrides, advice] : settings) {
+        const std::string report = FormatGameReport(CheckGameFolder(folder, "", wine, overrides));
         const std::string override = "WINEDLLOVERRIDES=\"dinput8=n,b\" %command%";
-        EXPECT_EQ(report.find(override) != std::string::npos, wine) << report;
-        EXPECT_EQ(report.find("under Wine dinput8.dll needs its DLL override") != std::string::npos, wine) << report;
+        EXPECT_EQ(report.find(override) != std::string::npos, advice) << report;
+        EXPECT_EQ(report.find("and under Wine the game needs WINEDLLOVERRIDES=\"dinput8=n,b\" in its launch options, "
+                              "since the prefix holds no override for dinput8.dll (above)") != std::string::npos,
+                  advice)
+            << report;
+        EXPECT_EQ(report.find("the Wine prefix's DLL overrides load it before Wine's own") != std::string::npos,
+                  wine && !advice)
+            << report;
         EXPECT_NE(report.find("hud.asi.dll: the file is named \"hud.asi.dll\": Windows hides its last extension "
                               "(.dll), so it looks like hud.asi, but nothing looks for it under this name; rename "
                               "it to hud.asi"),
@@ -517,6 +536,36 @@ TEST(GameFolderCheckTest, TheMessagesNameTheOverrideTheRenameAndTheMove) {
         // hud.ini is the renamed copy's settings file: no settings file without a copy.
         EXPECT_EQ(report.find("no copy of the plug-in reads it"), std::string::npos) << report;
     }
+}
+
+// The prefix's overrides as Wine keeps them: a value per DLL, for every program and under
+// each program's own key; only those that put native first count.
+TEST(GameFolderCheckTest, TheWineOverridesAreReadFromTheRegistry) {
+    const std::wstring root = L"Software\\HudCheckTest-" + std::to_wstring(GetCurrentProcessId());
+    auto set = [&](const std::wstring& key, const wchar_t* name, const wchar_t* value) {
+        HKEY k;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (root + key).c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                       static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t)));
+        RegCloseKey(k);
+    };
+    set(L"\\DllOverrides", L"dinput8", L"native,builtin");
+    set(L"\\DllOverrides", L"*winmm", L"n,b");
+    set(L"\\DllOverrides", L"d3d9", L"builtin,native");
+    set(L"\\DllOverrides", L"dsound", L"");
+    set(L"\\AppDefaults\\Game.exe\\DllOverrides", L"version", L"native");
+    const WineOverrides overrides = ReadWineOverrides(root.c_str());
+    RegDeleteTreeW(HKEY_CURRENT_USER, root.c_str());
+    std::vector<std::string> names = overrides.everyProgram;
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(sim::Joined(names), sim::Joined({"dinput8", "winmm"}));
+    EXPECT_TRUE(overrides.NativeFirst("dinput8.dll", ""));
+    EXPECT_TRUE(overrides.NativeFirst("WINMM.DLL", "game.exe"));
+    EXPECT_FALSE(overrides.NativeFirst("d3d9.dll", "game.exe"));
+    EXPECT_TRUE(overrides.NativeFirst("version.dll", "game.exe"));
+    EXPECT_FALSE(overrides.NativeFirst("version.dll", "other.exe"));
+    EXPECT_FALSE(ReadWineOverrides(root.c_str()).NativeFirst("dinput8.dll", ""));
 }
 
 // A load log dropped on its own: summed up with the copy beside it, or alone.
