@@ -6,8 +6,9 @@
 // upgrades an old settings file to this version's beside it; and mends a settings file
 // where what it says has one clear meaning (--fix). Started without arguments (a
 // double-click) it checks the game folder it stands in; a file or folder dropped onto it
-// is checked for what it is.
-// Every report's first line is its verdict, which agrees with the exit status: 0 all
+// is checked for what it is, with the game folder it lies in.
+// Every report's first line is its verdict, which agrees with the exit status (and, when
+// anything follows it, its last line too, so that it stays in view): 0 all
 // well, 1 problems (warnings, another game build, a broken install), 2 usage errors or
 // what cannot be read or checked; for the bug report, 0 written, 2 written nowhere; for the
 // upgrade, 0 written, 1 written with lines the plug-in does not read, 2 nothing written;
@@ -42,19 +43,20 @@ const char kShortUsage[] =
 
 const char kUsage[] =
     "usage: hud_check [--no-pause]                 the game folder hud_check stands in (or the one\n"
-    "                                              above its tools folder)\n"
+    "                                              above its tools folder, or above the unzipped\n"
+    "                                              download it came in)\n"
     "       hud_check [--no-pause] FOLDER | GAME.exe | hud.asi | hud.log\n"
     "                                              what it is: a folder or the plug-in's folder is\n"
     "                                              checked whole, an executable for its build\n"
-    "       hud_check [--no-pause] [SETTINGS.ini] [--exe GAME.exe] [--vision]\n"
+    "       hud_check [--no-pause] [SETTINGS.ini] [--exe GAME.exe] [--vision] [--keys]\n"
     "       hud_check [--no-pause] --game FOLDER [--exe GAME.exe]\n"
     "       hud_check [--no-pause] --report [FOLDER]\n"
     "       hud_check [--no-pause] --upgrade SETTINGS.ini\n"
     "       hud_check [--no-pause] --fix SETTINGS.ini [--in-place]\n"
     "       hud_check --keys | --help | --version\n"
     "  SETTINGS.ini  the plug-in's settings file (hud.ini): a summary, the warnings with\n"
-    "                their line numbers, then every key with the value the plug-in uses\n"
-    "                and its default (a file dropped onto the program is checked the same way)\n"
+    "                their line numbers and the notes (a file dropped onto the program is\n"
+    "                checked the same way, with the game folder it lies in)\n"
     "  --exe GAME    whether this game executable is the build the plug-in supports, and\n"
     "                whether the places the plug-in patches were changed on disk\n"
     "  --game FOLDER when nothing shows in the game: the game's executable in the folder\n"
@@ -86,13 +88,16 @@ const char kUsage[] =
     "                0 when nothing is left, 1 when something is left as it is, 2 when\n"
     "                nothing could be written\n"
     "  --in-place    with --fix: writes over FILE, after keeping it as NAME.ini.bak\n"
-    "  --keys        the tables of every key with its default (Markdown)\n"
+    "  --keys        alone: the tables of every key with its default (Markdown); with a\n"
+    "                settings file, a folder or a double-click: each settings file's keys\n"
+    "                with the value the plug-in uses and its default\n"
     "  --no-pause    never wait for Enter at the end (started from Explorer it waits, so\n"
     "                that the report can be read)\n"
     "  --help        this text\n"
     "  --version     the plug-in release this checker belongs to\n"
-    "The first line of every report is its verdict: \"All well: ...\", \"N problems: ...\" with\n"
-    "the first problem and what to do, or \"Cannot check: ...\".\n"
+    "The first line of every report is its verdict, and the last when anything follows it:\n"
+    "\"All well: ...\", \"N problems: ...\" with the root cause and what to do, or\n"
+    "\"Cannot check: ...\".\n"
     "exit status: 0 all well, 1 warnings, an unsupported or changed game build, or problems\n"
     "             in the game folder, 2 usage errors or a file or folder that cannot be read;\n"
     "             with --report 0 when the report was written, 2 when it could be written nowhere\n";
