@@ -59,6 +59,15 @@ std::string SystemFolder() {
     return std::string(folder, n);
 }
 
+// The logs of two copies started in one game: the second finds the first one's routine in
+// the HUD slot and refuses the build.
+std::pair<std::string, std::string> TwoCopiesLogs() {
+    sim::ResetHost();
+    const sim::LoadedPlugin first = sim::LoadPlugin("");
+    const sim::LoadedPlugin second = sim::LoadPlugin("");
+    return {first.Log(), second.Log()};
+}
+
 std::string WithVersionInTitle(std::string log, const std::string& version) {
     const std::string title = "HUD plug-in " HUD_VERSION ":";
     EXPECT_EQ(log.compare(0, title.size(), title), 0) << log;
@@ -180,15 +189,7 @@ TEST(GameFolderCheckTest, FindsTheProblemOfEachTree) {
         editedLog = running.Log();
     }
     ASSERT_NE(editedLog.find("settings: read again after an edit"), std::string::npos) << editedLog;
-    // Two copies in one game: the second finds the first one's routine in the HUD slot.
-    std::string firstLog, secondLog;
-    {
-        sim::ResetHost();
-        const sim::LoadedPlugin first = sim::LoadPlugin("");
-        const sim::LoadedPlugin second = sim::LoadPlugin("");
-        firstLog = first.Log();
-        secondLog = second.Log();
-    }
+    const auto [firstLog, secondLog] = TwoCopiesLogs();
     ASSERT_NE(secondLog.find("game build: refused"), std::string::npos) << secondLog;
 
     const TreeCase cases[] = {
@@ -717,14 +718,7 @@ TEST(InstallAnswersTest, EveryStartOfALayoutGivesTheSameAnswerFirstAndLast) {
     const std::string log = RealLog(ini.c_str());
     const std::string noSettingsLog = RealLog(nullptr);
     const std::string refusedLog = RealLog(ini.c_str(), [] { sim::HostWrite32(0x6648F0, 0x556C00); });
-    std::string firstLog, secondLog;
-    {
-        sim::ResetHost();
-        const sim::LoadedPlugin first = sim::LoadPlugin("");
-        const sim::LoadedPlugin second = sim::LoadPlugin("");
-        firstLog = first.Log();
-        secondLog = second.Log();
-    }
+    const auto [firstLog, secondLog] = TwoCopiesLogs();
     struct Layout {
         const char* what;
         std::vector<TreeFile> files;
