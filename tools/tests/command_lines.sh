@@ -99,7 +99,7 @@ check|--no-pause --fix @OUT@/absent.ini|2|stdout|Cannot check: there is no setti
 check|--help|0|stdout|--upgrade FILE
 check|--no-pause --upgrade|2|stderr|--upgrade needs a settings file
 check|--no-pause --upgrade @OUT@/old.ini @OUT@/typo.ini|2|stderr|--upgrade takes one settings file and nothing else
-check|--no-pause --upgrade @OUT@/old.ini|0|stdout|old.upgraded.ini: 1 value kept, 64 keys added
+check|--no-pause --upgrade @OUT@/old.ini|0|stdout|old.upgraded.ini: 1 value kept, 68 keys added
 check|--no-pause --upgrade @OUT@/typo.ini|1|stdout|typo.ini, line 2: [Weapon] BoxWitdh: the plug-in never reads this key; did you mean BoxWidth? (now a comment
 check|--no-pause --upgrade @OUT@/absent.ini|2|stdout|Cannot check: there is no settings file
 check|--no-pause --upgrade @OUT@/hud.ini|2|stdout|is a folder, not a settings file
