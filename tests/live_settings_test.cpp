@@ -215,6 +215,10 @@ INSTANTIATE_TEST_SUITE_P(
         SectionEditCase{"IconEnabled", "[Icon]\nEnabled=1\n", "[Icon]\nEnabled=0\n",
                         [](const Drawn& d) { return !std::isnan(d.iconHeight); },
                         [](const Drawn& d) { return std::isnan(d.iconHeight); }},
+        // A whole number emptied (blanks only) takes its key's default, not 0.
+        SectionEditCase{"IconEnabledEmptied", "[Icon]\nEnabled=0\n", "[Icon]\nEnabled=   \n",
+                        [](const Drawn& d) { return std::isnan(d.iconHeight); },
+                        [](const Drawn& d) { return !std::isnan(d.iconHeight); }},
         SectionEditCase{"IconHeight", "", "[Icon]\nHeight=0.3\n",
                         [](const Drawn& d) { return d.iconHeight == 0.24f; },
                         [](const Drawn& d) { return d.iconHeight == SettingValue("0.3"); }},

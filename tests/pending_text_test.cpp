@@ -171,6 +171,8 @@ TEST_F(PendingTextTest, VariantsAreInPlaceOnlyForThePrintAndStyleIsReset) {
     sim::FontTable(3) = nullptr;
     HudSettings.Weapon.TextStyle = 7;
     sim::TextStyle() = 3;
+    sim::TextStyleParam(0) = 0.25f;
+    sim::TextStyleParam(1) = 0.5f;
     uint32_t before[4];
     for (int i = 0; i < 4; ++i) before[i] = sim::Address(sim::FontTable(i));
 
@@ -182,7 +184,11 @@ TEST_F(PendingTextTest, VariantsAreInPlaceOnlyForThePrintAndStyleIsReset) {
     for (const sim::Call& m : measures) {
         EXPECT_EQ(std::memcmp(m.fontTable, before, sizeof(before)), 0);
         EXPECT_EQ(m.textStyle, 7);
+        EXPECT_EQ(m.textStyleParams[0], 0.001f);
+        EXPECT_EQ(m.textStyleParams[1], 0.001f);
     }
+    for (const sim::Call& p : sim::CallsOf(sim::Fn::PrintText))
+        EXPECT_EQ((std::vector<float>{p.textStyleParams[0], p.textStyleParams[1]}), (std::vector<float>{0.001f, 0.001f}));
     const std::vector<sim::Print> prints = sim::Prints();
     ASSERT_EQ(prints.size(), 1u);
     const uint32_t during[4] = {sim::Address(variant0), before[1], sim::Address(variant2), 0};

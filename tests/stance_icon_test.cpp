@@ -166,21 +166,27 @@ Tint IconTintOfNextFrame() {
     return {sprites[0].r, sprites[0].g, sprites[0].b};
 }
 
+// A frame of 200 time units moves the tint by the largest step, and a stall of 5,000 by
+// no more than that.
 TEST_F(StanceTintTest, FadesToTheDimTintAndBackAtTheLargestStep) {
-    Start();
-    OnlyTheIconDraws();
-    sim::AddTexture(0, "mansneak");
-    sim::FrameTime() = 200;
-    player.tintSelect() = 1;
-    // 255 - 127.5 = 127.5, drawn as 127; then each channel stops at its target.
-    EXPECT_EQ(IconTintOfNextFrame(), (Tint{127, 127, 127}));
-    EXPECT_EQ(IconTintOfNextFrame(), (Tint{62, 98, 120}));
-    EXPECT_EQ(IconTintOfNextFrame(), (Tint{62, 98, 120}));
-    player.tintSelect() = 1000;  // any non-zero value selects the dim tint
-    EXPECT_EQ(IconTintOfNextFrame(), (Tint{62, 98, 120}));
-    player.tintSelect() = 0;
-    EXPECT_EQ(IconTintOfNextFrame(), (Tint{189, 225, 247}));
-    EXPECT_EQ(IconTintOfNextFrame(), (Tint{255, 255, 255}));
+    for (uint32_t frameTime : {200u, 5000u}) {
+        SCOPED_TRACE(frameTime);
+        sim::ResetHost();
+        Start();
+        OnlyTheIconDraws();
+        sim::AddTexture(0, "mansneak");
+        sim::FrameTime() = frameTime;
+        player.tintSelect() = 1;
+        // 255 - 127.5 = 127.5, drawn as 127; then each channel stops at its target.
+        EXPECT_EQ(IconTintOfNextFrame(), (Tint{127, 127, 127}));
+        EXPECT_EQ(IconTintOfNextFrame(), (Tint{62, 98, 120}));
+        EXPECT_EQ(IconTintOfNextFrame(), (Tint{62, 98, 120}));
+        player.tintSelect() = 1000;  // any non-zero value selects the dim tint
+        EXPECT_EQ(IconTintOfNextFrame(), (Tint{62, 98, 120}));
+        player.tintSelect() = 0;
+        EXPECT_EQ(IconTintOfNextFrame(), (Tint{189, 225, 247}));
+        EXPECT_EQ(IconTintOfNextFrame(), (Tint{255, 255, 255}));
+    }
 }
 
 TEST_F(StanceTintTest, StepFollowsTheFrameTimeUpToHalfOf255) {

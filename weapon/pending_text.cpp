@@ -103,11 +103,11 @@ void PrintInWeaponFont(const char* text, const int32_t colour[3], int32_t alpha,
 
 constexpr int32_t kWeaponTextColour[3] = {255, 255, 255};
 
-// The notice goes up after the box's texts, in the same flush, while the HUD is shown;
-// its time runs from its first drawing.
+// The notice goes up after the box's texts, in the first flush of the frame that finds the
+// HUD shown; its time runs from its first drawing.
 void DrawNotice() {
     if (HostHudHidden() != 0) return;
-    const char* text = NoticeToDraw();
+    const char* text = NoticeToDraw(HudFrame.counter);
     if (text == nullptr) return;
     PrintInWeaponFont(text, kNoticeColour, 255, kNoticeX, false, kNoticeY, 0.0f, kNoticeScale, kNoticeMaxWidth);
 }
