@@ -96,7 +96,7 @@ check|--no-pause --fix @OUT@/absent.ini|2|stdout|Cannot check: there is no setti
 check|--help|0|stdout|--upgrade FILE
 check|--no-pause --upgrade|2|stderr|--upgrade needs a settings file
 check|--no-pause --upgrade @OUT@/old.ini @OUT@/typo.ini|2|stderr|--upgrade takes one settings file and nothing else
-check|--no-pause --upgrade @OUT@/old.ini|0|stdout|old.upgraded.ini: 1 value kept, 64 keys added
+check|--no-pause --upgrade @OUT@/old.ini|0|stdout|old.upgraded.ini: 1 value kept, 68 keys added
 check|--no-pause --upgrade @OUT@/typo.ini|0|stdout|  line 2: BoxWitdh=0.3 -> BoxWidth=0.3
 check|--no-pause --upgrade @OUT@/comma.ini|0|stdout|  line 2: Height=0,01 -> Height=0.01
 check|--no-pause --upgrade @OUT@/lone_cr.ini|1|stdout|lone_cr.ini, line 3: [Weapon] BoxWitdh: the plug-in never reads this key; did you mean BoxWidth? (now a comment
