@@ -570,10 +570,15 @@ private:
     void AddSettingsToMove(const std::string& ini, const Copy& copy) {
         const std::string into = FolderOf(Relative(copy.settingsPath));
         const std::string name = NameOf(copy.settingsPath);
+        // In the copy's own folder under another name, a rename is the whole move.
+        const std::string move =
+            Lower(FolderOf(ini)) == Lower(FolderOf(copy.settingsPath))
+                ? "rename " + NameOf(ini) + " to " + name
+                : "move " + NameOf(ini) + " into " + (into == "." ? std::string("the game's folder") : into + "\\") +
+                      (Lower(name) == Lower(NameOf(ini)) ? "" : " and name it " + name);
         Add(GameFindingKind::SettingsElsewhere, ini,
-            "move " + NameOf(ini) + " into " + (into == "." ? std::string("the game's folder") : into + "\\") +
-                (Lower(name) == Lower(NameOf(ini)) ? "" : " and name it " + name) + ": " + Relative(copy.path) +
-                " reads " + Relative(copy.settingsPath) + ", and no copy reads the file where it lies");
+            move + ": " + Relative(copy.path) + " reads " + Relative(copy.settingsPath) +
+                ", and no copy reads the file where it lies");
     }
 
     // "hud.asi.dll" or "hud.ini.txt": a file whose last extension Explorer hides, so that it
