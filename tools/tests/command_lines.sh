@@ -18,6 +18,7 @@ printf '[Weapon]\nBoxWidth=0.3\n[Bars\nWidth=0.09\n' >"$out/unclosed.ini"
 mkdir "$out/hud.ini"
 # Upgrades: a file without a problem, and one whose NAME.upgraded.ini is a folder.
 printf '[Weapon]\r\nBoxWidth=0.3\r\n' >"$out/old.ini"
+printf '[Bars]\r\nHeight=0,01\r\n' >"$out/comma.ini"
 printf '[Weapon]\r\nBoxWidth=0.3\r\n' >"$out/blocked.ini"
 mkdir "$out/blocked.upgraded.ini"
 # Folders for the double-click: nothing at all; a game folder holding the plug-in with the
@@ -100,7 +101,9 @@ check|--help|0|stdout|--upgrade FILE
 check|--no-pause --upgrade|2|stderr|--upgrade needs a settings file
 check|--no-pause --upgrade @OUT@/old.ini @OUT@/typo.ini|2|stderr|--upgrade takes one settings file and nothing else
 check|--no-pause --upgrade @OUT@/old.ini|0|stdout|old.upgraded.ini: 1 value kept, 68 keys added
-check|--no-pause --upgrade @OUT@/typo.ini|1|stdout|typo.ini, line 2: [Weapon] BoxWitdh: the plug-in never reads this key; did you mean BoxWidth? (now a comment
+check|--no-pause --upgrade @OUT@/typo.ini|0|stdout|  line 2: BoxWitdh=0.3 -> BoxWidth=0.3
+check|--no-pause --upgrade @OUT@/comma.ini|0|stdout|  line 2: Height=0,01 -> Height=0.01
+check|--no-pause --upgrade @OUT@/lone_cr.ini|1|stdout|lone_cr.ini, line 3: [Weapon] BoxWitdh: the plug-in never reads this key; did you mean BoxWidth? (now a comment
 check|--no-pause --upgrade @OUT@/absent.ini|2|stdout|Cannot check: there is no settings file
 check|--no-pause --upgrade @OUT@/hud.ini|2|stdout|is a folder, not a settings file
 check|--no-pause --upgrade @OUT@/blocked.ini|2|stdout|Cannot check: cannot write
