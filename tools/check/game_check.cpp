@@ -314,11 +314,10 @@ private:
         std::string system;
         for (const std::string& name : systemDlls) system += (system.empty() ? "" : " and ") + name;
         Add(GameFindingKind::NoLoader, "",
-            "no ASI loader (" + names + " beside the game's executable)" +
+            "no ASI loader (" + names + " beside the game's executable): nothing loads the plug-in" +
                 (system.empty() ? std::string()
-                                : ": " + system + (systemDlls.size() == 1 ? " is" : " are") +
-                                      " the system's own, which loads no plug-in; put an ASI loader in its place") +
-                ": nothing loads the plug-in");
+                                : "; " + system + " here " + (systemDlls.size() == 1 ? "is" : "are") +
+                                      " the system's own, which loads no plug-in: put an ASI loader in its place"));
     }
 
     // A DLL of a loader's name that is the system's own: Wine's (its marker in the DOS
@@ -469,11 +468,15 @@ private:
         if (copies_.size() > 1) {
             std::string list;
             for (const Copy& copy : copies_) list += (list.empty() ? "" : ", ") + Relative(copy.path);
+            const Copy& first = copies_.front();
             Add(GameFindingKind::TwoCopies, "",
-                std::to_string(copies_.size()) + " copies of the plug-in (" + list +
-                    "): the one loaded first patches the game, and every later one then finds the game's HUD "
-                    "slot changed, fails its build check and skips every patch; only the first one's settings "
-                    "file counts. Keep one copy");
+                std::to_string(copies_.size()) + " copies of the plug-in (" + list + "): " +
+                    (first.loaded ? "the ASI loader loads " + Relative(first.path) + " first, which patches"
+                                  : std::string("the one loaded first patches")) +
+                    " the game, and every later one then finds the game's HUD slot changed, fails its build check "
+                    "and skips every patch; only " +
+                    (first.loaded ? Relative(first.settingsPath) : std::string("the first one's settings file")) +
+                    " counts. Keep one copy");
         }
         // What hud_check --fix and --upgrade leave beside a copy's settings file: the backup,
         // or (with `ending`) the mended or upgraded copy.
@@ -977,6 +980,8 @@ Verdict GameVerdict(const GameCheck& check) {
     for (const GameFinding& f : check.findings) {
         const std::string text = (f.subject.empty() ? "" : f.subject + ": ") + f.message;
         if (f.kind == GameFindingKind::ExecutableUnreadable && verdict.cannot.empty()) verdict.cannot = text;
+        // Without a log whether the plug-in ran cannot be told: the first line says so.
+        if (f.kind == GameFindingKind::LogOff) verdict.notes.push_back(text);
         if (!IsGameProblem(f.kind) || f.kind == GameFindingKind::ExecutableUnreadable) continue;
         if (verdict.problems++ == 0) verdict.first = text;
     }
