@@ -8,8 +8,11 @@
 // Either way its start-up calls GetSystemTimeAsFileTime before main, and every frame once,
 // as a game's runtime and timer do; a loader hooks that call.
 //
-// Its image holds the game's values before its imports load: the pages its file holds
-// (sim_game_pages.cpp) and, from a TLS callback, the rest of it. At the end it writes
+// Its image holds the game's values before its imports load, in the pages its file holds
+// (sim_game_pages.cpp: what the plug-in's build check compares and its patch sites hold);
+// the rest (the routines' code, the globals) is written from a TLS callback, which runs at
+// the process attach, before the entry point and so before the start-up call a loader
+// hooks. At the end it writes
 // what happened into game.result beside itself, one "key=value" a line:
 //   before_main=1      the HUD draw slot was patched when main began
 //   folder_at_main=... the current folder when main began (the loader puts it back)
@@ -34,9 +37,8 @@ namespace {
 
 constexpr int kFrames = 5;
 
-// The image before the imports' process attach: the executable's TLS callbacks run before
-// any DLL it imports is started. What the image's file pages hold is written over with the
-// same values.
+// The whole image, before the entry point: what the file's pages hold is written over with
+// the same values.
 void NTAPI FillImageAtLoad(PVOID, DWORD reason, PVOID) {
     if (reason == DLL_PROCESS_ATTACH) sim::ResetHostImage();
 }
