@@ -1,7 +1,8 @@
 // The three pages of the simulated game's file that hold the game's own values where the
 // plug-in's build check and patch sites read them: the routine that only returns, the
 // weapon HUD routine's two calls and two pushes, and the HUD draw table's slots. The
-// program's linker script puts each section at its page (cmake/hostsim.cmake).
+// program's linker script puts each section at its page (cmake/hostsim.cmake), so these
+// objects are the game's image there once it is mapped.
 #include <cstdint>
 
 #include "hostsim/host_memory_map.h"
