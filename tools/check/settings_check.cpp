@@ -777,7 +777,7 @@ std::string FirstCharacters(const std::string& utf8, size_t count) {
 
 // The report is UTF-8: the findings' and rows' texts, which are the ANSI code page's as the
 // plug-in reads them, are converted.
-std::string FormatSettingsReport(const std::string& path, const SettingsCheck& check) {
+std::string FormatSettingsReport(const std::string& path, const SettingsCheck& check, KeyTable table) {
     if (!check.readable) return "Settings file " + path + ": error: " + check.error + "\n";
     std::string out = "Settings file " + path + ": ";
     if (check.findings.empty())
@@ -786,6 +786,7 @@ std::string FormatSettingsReport(const std::string& path, const SettingsCheck& c
         out += std::to_string(check.findings.size()) + (check.findings.size() == 1 ? " warning.\n" : " warnings.\n");
     for (const SettingFinding& f : check.findings) out += "  " + SettingFindingText(f) + "\n";
     for (const SettingFinding& f : check.notes) out += "  note: " + SettingFindingText(f) + "\n";
+    if (table == KeyTable::Left) return out;
     size_t widths[4] = {3, 13, 4, 7};
     for (const SettingRow& row : check.rows) {
         widths[0] = std::max(widths[0], row.key.size());

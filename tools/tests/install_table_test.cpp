@@ -300,12 +300,12 @@ TEST(InstallTableTest, WhereTheLoaderLooks) {
          {{"game.exe", P::Game}, {"dinput8.dll", P::Loader}, {"scripts\\mods\\hud-1.0.0\\hud.asi", P::Plugin},
           {"scripts\\mods\\hud-1.0.0\\hud.ini", P::Ini}},
          "", kDinput8, "loaded nothing; patched 0; drew 0; logs none",
-         "2 problems: scripts\\mods\\hud-1.0.0\\hud.asi: a copy one folder too deep"},
+         "1 problem: scripts\\mods\\hud-1.0.0\\hud.asi: a copy one folder too deep"},
         {"the unzipped download's folder beside the game",
          {{"game.exe", P::Game}, {"dinput8.dll", P::Loader}, {"hud-1.0.0\\hud.asi", P::Plugin},
           {"hud-1.0.0\\hud.ini", P::Ini}, {"hud-1.0.0\\readme.txt", P::Text, "text"}},
          "", kDinput8, "loaded nothing; patched 0; drew 0; logs none",
-         "2 problems: hud-1.0.0\\hud.asi: a copy one folder too deep"},
+         "1 problem: hud-1.0.0\\hud.asi: a copy one folder too deep"},
         {"the loader's own file narrows it to scripts, the copy beside the game",
          {{"game.exe", P::Game}, {"dinput8.dll", P::Loader},
           {"dinput8.ini", P::Text, "[globalsets]\r\nloadfromscriptsonly=1\r\n"}, {"hud.asi", P::Plugin},
@@ -335,14 +335,12 @@ TEST(InstallTableTest, WhatKeepsThePluginFromRunning) {
           {"scripts\\hud.ini", P::Ini}},
          "", "", "loaded nothing; patched 0; drew 0; logs none",
          "1 problem: the plug-in has not run yet: start the game once, then check again; under Wine dinput8.dll is "
-         "loaded only with its DLL override: WINEDLLOVERRIDES=\"dinput8=n,b\""},
+         "loaded only with its DLL override"},
         {"Wine's own dinput8.dll copied in under the loader's name",
          {{"game.exe", P::Game}, {"dinput8.dll", P::WineDinput8}, {"scripts\\hud.asi", P::Plugin},
           {"scripts\\hud.ini", P::Ini}},
          "", kDinput8, "loaded nothing; patched 0; drew 0; logs none",
-         "1 problem: no ASI loader (dinput8.dll, dsound.dll, winmm.dll, version.dll, d3d8.dll, d3d9.dll, ddraw.dll, "
-         "msacm32.dll or wininet.dll beside the game's executable): nothing loads the plug-in; dinput8.dll here is "
-         "the system's own"},
+         "1 problem: no ASI loader, so nothing loads the plug-in: dinput8.dll is the system's own"},
         {"the loader under a name this game does not load",
          {{"game.exe", P::Game}, {"d3d9.dll", P::Loader}, {"scripts\\hud.asi", P::Plugin},
           {"scripts\\hud.ini", P::Ini}},
@@ -367,7 +365,7 @@ TEST(InstallTableTest, WhatKeepsThePluginFromRunning) {
          "", kDinput8,
          "loaded scripts\\hud.asi; patched 8 by scripts\\hud.asi; drew 5; settings scripts\\hud.ini not found; logs "
          "scripts\\hud.log",
-         "2 problems: scripts\\hud.asi: no settings file scripts\\hud.ini beside it"},
+         "1 problem: hud.ini: move hud.ini into scripts\\: scripts\\hud.asi reads scripts\\hud.ini"},
         {"the log turned off",
          {{"game.exe", P::Game}, {"dinput8.dll", P::Loader}, {"scripts\\hud.asi", P::Plugin},
           {"scripts\\hud.ini", P::Text, kLogOffIni}},
@@ -386,31 +384,32 @@ TEST(InstallTableTest, TwoCopiesTheFirstLoadedCounts) {
          "", kDinput8,
          "loaded hud.asi, scripts\\hud.asi; patched 8 by hud.asi; drew 5; settings hud.ini found; logs hud.log, "
          "scripts\\hud.log",
-         "2 problems: 2 copies of the plug-in (hud.asi, scripts\\hud.asi): the ASI loader loads hud.asi first"},
+         "2 problems: 2 copies of the plug-in: delete scripts\\hud.asi (with scripts\\hud.ini, scripts\\hud.log beside "
+         "it) and keep hud.asi, which the ASI loader loads first"},
         {"in plugins and in scripts",
          {{"game.exe", P::Game}, {"dinput8.dll", P::Loader}, {"plugins\\hud.asi", P::Plugin},
           {"plugins\\hud.ini", P::Ini}, {"scripts\\hud.asi", P::Plugin}, {"scripts\\hud.ini", P::Ini}},
          "", kDinput8,
          "loaded scripts\\hud.asi, plugins\\hud.asi; patched 8 by scripts\\hud.asi; drew 5; settings "
          "scripts\\hud.ini found; logs plugins\\hud.log, scripts\\hud.log",
-         "2 problems: 2 copies of the plug-in (scripts\\hud.asi, plugins\\hud.asi): the ASI loader loads "
-         "scripts\\hud.asi first"},
+         "2 problems: 2 copies of the plug-in: delete plugins\\hud.asi (with plugins\\hud.ini, plugins\\hud.log beside "
+         "it) and keep scripts\\hud.asi, which the ASI loader loads first"},
         {"in a subfolder of scripts and in scripts",
          {{"game.exe", P::Game}, {"dinput8.dll", P::Loader}, {"scripts\\a\\hud.asi", P::Plugin},
           {"scripts\\a\\hud.ini", P::Ini}, {"scripts\\hud.asi", P::Plugin}, {"scripts\\hud.ini", P::Ini}},
          "", kDinput8,
          "loaded scripts\\hud.asi, scripts\\a\\hud.asi; patched 8 by scripts\\hud.asi; drew 5; settings "
          "scripts\\hud.ini found; logs scripts\\a\\hud.log, scripts\\hud.log",
-         "2 problems: 2 copies of the plug-in (scripts\\hud.asi, scripts\\a\\hud.asi): the ASI loader loads "
-         "scripts\\hud.asi first"},
+         "2 problems: 2 copies of the plug-in: delete scripts\\a\\hud.asi (with scripts\\a\\hud.ini, "
+         "scripts\\a\\hud.log beside it) and keep scripts\\hud.asi, which the ASI loader loads first"},
         {"two names in one folder",
          {{"game.exe", P::Game}, {"dinput8.dll", P::Loader}, {"scripts\\hud.asi", P::Plugin},
           {"scripts\\hud.ini", P::Ini}, {"scripts\\Another.asi", P::Plugin}, {"scripts\\Another.ini", P::Ini}},
          "", kDinput8,
          "loaded scripts\\Another.asi, scripts\\hud.asi; patched 8 by scripts\\Another.asi; drew 5; settings "
          "scripts\\Another.ini found; logs scripts\\Another.log, scripts\\hud.log",
-         "2 problems: 2 copies of the plug-in (scripts\\Another.asi, scripts\\hud.asi): the ASI loader loads "
-         "scripts\\Another.asi first"},
+         "2 problems: 2 copies of the plug-in: delete scripts\\hud.asi (with scripts\\hud.ini, scripts\\hud.log beside "
+         "it) and keep scripts\\Another.asi, which the ASI loader loads first"},
     });
 }
 
