@@ -359,11 +359,10 @@ int CheckDropped(const std::string& path, const CheckOptions& options) {
     const std::string lower = Lower(path);
     if (file.valid || file.dll || (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".exe") == 0)) {
         if (IsPluginCopy(file)) {
-            // A copy of the plug-in: its game folder, the one above scripts\ or plugins\.
-            std::string folder = FolderOf(path);
-            const std::string name = Lower(NameOf(folder));
-            if (name == "scripts" || name == "plugins") folder = FolderOf(folder);
-            return CheckFolder(folder, options);
+            // A copy of the plug-in: the game's folder it lies in (above scripts\ or plugins\),
+            // else its own folder.
+            const std::string install = InstallFolderOf(FolderOf(AbsolutePath(path)));
+            return CheckFolder(install.empty() ? FolderOf(path) : install, options);
         }
         // One of the plug-in's own tools: the folder it checks when double-clicked.
         if (IsPluginTool(file)) return CheckFolder(GameFolderOfProgram(path), options);

@@ -29,6 +29,11 @@ cp "$check" "$out/game/tools/hud_check.exe"
 cp "$check" "$out/game/hud_check.exe"
 cp "$asi" "$out/game/hud.asi"
 printf '[Weapon]\r\nOpacity=0\r\n' >"$out/game/hud.ini"
+# The release unzipped where no game lies above it.
+mkdir -p "$out/downloads/hud-1.0.0/tools"
+cp "$check" "$out/downloads/hud-1.0.0/tools/hud_check.exe"
+cp "$asi" "$out/downloads/hud-1.0.0/hud.asi"
+cp "$ini" "$out/downloads/hud-1.0.0/hud.ini"
 # A load log as the plug-in starts one.
 printf 'HUD plug-in 1.0.0: C:\\Games\\hud.asi, game C:\\Games\\game.exe\r\ngame build: accepted\r\n' >"$out/game/hud.log"
 
@@ -84,6 +89,7 @@ double|empty/hud_check.exe|2|stdout|usage: hud_check
 double|game/tools/hud_check.exe|1|stdout|Copies of the plug-in
 double|game/tools/hud_check.exe|1|stdout|nothing of the weapon box is drawn
 double|game/hud_check.exe|1|stdout|problem: no ASI loader
+double|downloads/hud-1.0.0/tools/hud_check.exe|1|stdout|downloads\hud-1.0.0 is the unzipped download, not the game's folder: copy hud.asi, hud.ini and tools from it into the game's folder
 check|--no-pause @OUT@/game|1|stdout|  hud.asi: version
 check|--no-pause @OUT@/game/hud.asi|1|stdout|  hud.asi: version
 check|--no-pause @OUT@/game/hud.log|0|stdout|last start: version 1.0.0, game C:\Games\game.exe
