@@ -1225,6 +1225,8 @@ Verdict GameVerdict(const GameCheck& check) {
     for (const GameFinding& f : check.findings) {
         const std::string text = (f.subject.empty() ? "" : f.subject + ": ") + f.message;
         if (f.kind == GameFindingKind::ExecutableUnreadable && verdict.cannot.empty()) verdict.cannot = text;
+        // Without a log whether the plug-in ran cannot be told: the first line says so.
+        if (f.kind == GameFindingKind::LogOff) verdict.notes.push_back(text);
         if (!IsGameProblem(f.kind) || f.kind == GameFindingKind::ExecutableUnreadable) continue;
         // The root cause first: of the problems of one cause, the first the report lists.
         if (verdict.problems++ == 0 || GameCauseOrder(f.kind) < firstOrder) {
