@@ -107,7 +107,9 @@ std::string ExecutableFor(const std::string& override) {
 std::string StartGame(const std::string& folder, const std::string& arguments, const std::string& override,
                       const std::string& currentFolder) {
     const std::string exe = folder + "\\" + ExecutableFor(override);
-    if (exe != folder + "\\game.exe") EXPECT_TRUE(MoveFileW(sim::Wide(folder + "\\game.exe").c_str(), sim::Wide(exe).c_str()));
+    if (exe != folder + "\\game.exe") {
+        EXPECT_TRUE(MoveFileW(sim::Wide(folder + "\\game.exe").c_str(), sim::Wide(exe).c_str()));
+    }
     std::wstring commandLine = L"\"" + sim::Wide(exe) + L"\" " + sim::Wide(arguments);
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
@@ -241,8 +243,12 @@ std::vector<std::string> RunLayouts(const std::vector<Layout>& layouts, const st
         const bool logOff = check.Has(GameFindingKind::LogOff);
         EXPECT_EQ(logOff, line.find("; note: ") != std::string::npos && line.find("cannot be told") != std::string::npos)
             << line;
-        if (!logOff && after.ExitStatus() == 0) EXPECT_TRUE(RanFully(outcome)) << line << "\n" << outcome;
-        if (!logOff && !RanFully(outcome)) EXPECT_EQ(after.ExitStatus(), 1) << line;
+        if (!logOff && after.ExitStatus() == 0) {
+            EXPECT_TRUE(RanFully(outcome)) << line << "\n" << outcome;
+        }
+        if (!logOff && !RanFully(outcome)) {
+            EXPECT_EQ(after.ExitStatus(), 1) << line;
+        }
         EXPECT_EQ(before.ExitStatus(), logOff ? 0 : 1) << before.Line();
     }
     return results;
