@@ -33,10 +33,12 @@ ALLOWED_HEADERS = {
 # The tools' rooms, beside the plug-in: room -> the rooms and other folders it may include,
 # besides every folder of the plug-in (its settings table, loader and host facts). The
 # checker and the preview are two programs that share only common/, which is below both;
-# the preview's stage is the simulated host.
+# the preview's stage is the simulated host. The editor stands above both: its page shows
+# the preview's picture and the checker's findings.
 TOOL_ROOMS = {
     "tools/check": {"tools/check", "tools/common"},
     "tools/preview": {"tools/preview", "tools/common", "hostsim"},
+    "tools/edit": {"tools/edit", "tools/check", "tools/preview", "tools/common", "hostsim"},
     "tools/common": {"tools/common"},
 }
 # The tools' folder itself, which holds the rooms (and the tools' tests) but no source.

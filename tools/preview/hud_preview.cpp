@@ -20,6 +20,7 @@
 #include "tools/common/file_kind.h"
 #include "tools/common/lower_text.h"
 #include "tools/common/plugin_files.h"
+#include "tools/common/program_places.h"
 #include "tools/common/whole_file.h"
 #include "tools/preview/preview_output.h"
 #include "tools/preview/preview_render.h"
@@ -28,41 +29,6 @@
 #include "tools/common/wide_text.h"
 
 namespace {
-
-// This program's path, UTF-8; asked for again with a larger buffer while the answer fills it.
-std::string ProgramPath() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
-        if (n < path.size()) return Utf8(path.substr(0, n));
-        path.resize(path.size() * 2);
-    }
-}
-
-std::string ProgramFolder() {
-    const std::string full = ProgramPath();
-    return full.substr(0, full.find_last_of("\\/"));
-}
-
-// The places the plug-in is looked for when --plugin names none, in order: beside this
-// program, in scripts\ or plugins\ beside it, then the same one folder up (the game's
-// folder, when this program stands in the download's tools folder).
-std::vector<std::string> PluginPlaces() {
-    std::vector<std::string> places;
-    const std::string here = ProgramFolder();
-    const size_t slash = here.find_last_of("\\/");
-    for (const std::string& folder : {here, slash == std::string::npos ? here : here.substr(0, slash)})
-        for (const char* sub : {"", "\\scripts", "\\plugins"}) places.push_back(folder + sub + "\\hud.asi");
-    return places;
-}
-
-// The first place that holds the plug-in, else the first place (named when it is missing).
-std::string DefaultPlugin() {
-    const std::vector<std::string> places = PluginPlaces();
-    for (const std::string& place : places)
-        if (IsFile(place)) return place;
-    return places.front();
-}
 
 // Scenario and settings files are read up to this size.
 constexpr size_t kLargestTextFile = 16u << 20;
@@ -426,9 +392,7 @@ bool ReadPluginAndSettings(const PreviewRequest& request, PluginAndSettings& rea
 bool LoadFont(const PreviewRequest& request, PreviewFont& font) {
     std::vector<std::string> fonts;
     if (!request.fontPath.empty()) fonts.push_back(request.fontPath);
-    else
-        fonts = {ProgramFolder() + "\\hud_preview.ttf", "C:\\Windows\\Fonts\\arial.ttf", "C:\\Windows\\Fonts\\tahoma.ttf",
-                 "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+    else fonts = DefaultFontPlaces(ProgramFolder());
     for (const std::string& f : fonts)
         if (font.Load(f)) {
             PrintFormatted(stdout, "font %s\n", f.c_str());
