@@ -159,7 +159,8 @@ def check(root):
 # plug-in; a source lying in tools/ itself, the checker including the preview, and common/
 # including the checker. Its other includes are allowed ones and must not be reported.
 FIXTURE_FINDINGS = [
-    "tools/stray.cpp: the tools' sources lie in their rooms (tools/check/, tools/common/, tools/preview/)",
+    "tools/stray.cpp: the tools' sources lie in their rooms (tools/check/, tools/common/, tools/edit/, "
+    "tools/preview/)",
     "core/hud_core.h:3 includes status/meter_bars.h: core/ may not include status/",
     "tools/check/settings_check.cpp:5 includes tools/preview/preview_stage.h: tools/check/ may not include "
     "tools/preview/",

@@ -31,7 +31,7 @@ import zipfile
 
 # The release's layout: beside the game, and in its tools folder.
 TOP = ["hud.asi", "hud.ini", "readme.txt", "LICENSE.txt", "CHANGELOG.txt"]
-TOOLS = ["hud_check.exe", "hud_preview.exe", "modding.txt"]
+TOOLS = ["hud_check.exe", "hud_preview.exe", "hud_edit.exe", "modding.txt"]
 LAYOUT = TOP + ["tools/" + name for name in TOOLS]
 READABLE_LINES = 150
 FIRST_SCREEN = 40
@@ -128,6 +128,8 @@ def check(contents, names, dist, source, licence, version, fault):
     promises = [
         ("installing", "install", ["hud.asi", "hud.ini", "extracts to"], FIRST_SCREEN),
         ("when nothing shows", "nothing shows", ["double-click tools\\hud_check.exe", "first line"], FIRST_SCREEN),
+        ("changing the settings", "changing", ["double-click tools\\hud_edit.exe to change the settings in your browser"],
+         None),
         ("removing", "remov", ["hud.asi", "hud.ini", "hud.log"], None),
         ("Wine and Proton", "wine", ["WINEDLLOVERRIDES=dinput8=n,b", "%command%"], None),
         ("reporting a bug", "bug", ["hud_check.exe --report", "hud-report.txt", "hud.log", "What I saw:"], None),

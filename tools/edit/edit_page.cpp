@@ -148,10 +148,26 @@ function showFrame(d) {
     Object.assign(el.style, {left: p.x * 100 + "%", top: p.y * 100 + "%", width: p.w * 100 + "%", height: p.h * 100 + "%"});
     el.addEventListener("mouseenter", () => mark(p.keys, true));
     el.addEventListener("mouseleave", () => mark(p.keys, false));
-    const g = drag.find(g => g.piece === p.name && (g.x || g.y));
-    if (g) { el.classList.add("drag"); el.addEventListener("mousedown", e => startDrag(e, p, g, el)); }
+    el.piece = p;
+    if (draggableAt(p.x + p.w / 2, p.y + p.h / 2)) el.classList.add("drag");
+    el.addEventListener("mousedown", e => {
+      const img = $("picture").getBoundingClientRect();
+      const at = draggableAt((e.clientX - img.left) / img.width, (e.clientY - img.top) / img.height);
+      if (at) startDrag(e, at.p, at.g, [...overlay.children].find(c => c.piece === at.p) || el);
+    });
     overlay.append(el);
   }
+}
+// The piece a drag at this point of the picture moves: the smallest draggable piece under
+// it, so that the icon and texts on the weapon box move the box.
+function draggableAt(x, y) {
+  let best = null;
+  for (const p of pieces) {
+    const g = drag.find(g => g.piece === p.name && (g.x || g.y));
+    if (!g || x < p.x || y < p.y || x > p.x + p.w || y > p.y + p.h) continue;
+    if (!best || p.w * p.h < best.p.w * best.p.h) best = {p, g};
+  }
+  return best;
 }
 function mark(names, on) {
   for (const n of names) { const r = $("row-" + n); if (r) r.classList.toggle("marked", on); }

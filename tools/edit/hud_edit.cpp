@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/command_line.h"
 #include "tools/common/console_pause.h"
 #include "tools/common/plugin_files.h"
 #include "tools/common/program_places.h"
@@ -63,23 +64,6 @@ BOOL WINAPI StopOnCtrlC(DWORD event) {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) return FALSE;
     if (gServer != nullptr) gServer->Stop();
     return TRUE;
-}
-
-// One argument for a Windows command line, quoted the way the C runtime splits it.
-std::string Quoted(const std::string& argument) {
-    std::string out = "\"";
-    size_t backslashes = 0;
-    for (char c : argument) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(2 * backslashes, '\\');
-    return out + "\"";
 }
 
 bool LoadFont(const std::string& named, PreviewFont& font) {

@@ -16,6 +16,7 @@
 
 #include "settings/live_settings.h"
 #include "tools/common/colour_vision.h"
+#include "tools/common/command_line.h"
 #include "tools/common/console_pause.h"
 #include "tools/common/file_kind.h"
 #include "tools/common/lower_text.h"
@@ -102,23 +103,6 @@ struct View {
     int width, height;
 };
 
-
-// One argument for a Windows command line, quoted the way the C runtime splits it.
-std::string Quoted(const std::string& argument) {
-    std::string out = "\"";
-    size_t backslashes = 0;
-    for (char c : argument) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(2 * backslashes, '\\');
-    return out + "\"";
-}
 
 // Runs this program once more with `commandLine`, its standard output going to `output`,
 // and waits for it. Each render is a process of its own, so that one copy of the plug-in
