@@ -18,13 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "weapon/box_textures.h"
 #include "hostsim/hostsim.h"
 
 namespace {
 
 // What one recorded frame of a case must hold, for the plug-in and for the floor.
 struct Drawn {
-    // The box's sprites in order, by texture name ("wpnbox", its plates, its icon); empty:
+    // The box's sprites in order, by texture name (kBoxTexture, its plates, its icon); empty:
     // no box drawn.
     std::vector<std::string> box;
     const char* printed;   // the weapon's name printed beside it; null: no text printed
@@ -43,10 +44,10 @@ struct Case {
 void* gBoxTexture = nullptr;
 
 void Textures() {
-    for (const char* name : {"wpnbox", "wpnname", "wpnammo", "fists", "mansneak", "manrun", "manuse", "manpickup",
+    for (const char* name : {kBoxTexture, kNamePlateTexture, kAmmoPlateTexture, kFistsTexture, "mansneak", "manrun", "manuse", "manpickup",
                              "mandrop"}) {
         void* texture = sim::AddTexture(0, name);
-        if (std::string(name) == "wpnbox") gBoxTexture = texture;
+        if (std::string(name) == kBoxTexture) gBoxTexture = texture;
     }
 }
 
@@ -98,15 +99,15 @@ void NoPlayer() { Textures(); }
 
 const Case kCases[] = {
     {"armed, host reaches its sprite call", ArmedHostReachesSprite,
-     {{"wpnbox", "wpnname", "wpnammo", "slot2icon"}, "SILENCED HANDGUN", nullptr}, {{}, nullptr, "slot2icon"}},
+     {{kBoxTexture, kNamePlateTexture, kAmmoPlateTexture, "slot2icon"}, "SILENCED HANDGUN", nullptr}, {{}, nullptr, "slot2icon"}},
     {"armed, through the fallback", ArmedThroughFallback,
-     {{"wpnbox", "wpnname", "wpnammo", "slot2icon"}, "SILENCED HANDGUN", nullptr}, {{}, nullptr, nullptr}},
+     {{kBoxTexture, kNamePlateTexture, kAmmoPlateTexture, "slot2icon"}, "SILENCED HANDGUN", nullptr}, {{}, nullptr, nullptr}},
     {"armed, internal name unreadable", ArmedNameUnreadable,
-     {{"wpnbox", "wpnname", "wpnammo", "slot2icon"}, "HANDGUN", nullptr}, {{}, nullptr, "slot2icon"}},
+     {{kBoxTexture, kNamePlateTexture, kAmmoPlateTexture, "slot2icon"}, "HANDGUN", nullptr}, {{}, nullptr, "slot2icon"}},
     // The fallback draws the empty hand with the host's name for no weapon.
-    {"unarmed", Unarmed, {{"wpnbox", "wpnname", "fists"}, "FISTS", nullptr}, {{}, nullptr, ""}},
+    {"unarmed", Unarmed, {{kBoxTexture, kNamePlateTexture, kFistsTexture}, "FISTS", nullptr}, {{}, nullptr, ""}},
     // The host's own call still draws its weapon HUD: the box, without a name.
-    {"no player", NoPlayer, {{"wpnbox", "fists"}, nullptr, nullptr}, {{}, nullptr, ""}},
+    {"no player", NoPlayer, {{kBoxTexture, kFistsTexture}, nullptr, nullptr}, {{}, nullptr, ""}},
 };
 
 // Empty when the recorded frame holds what `expected` says, else what differs. The

@@ -19,7 +19,7 @@ static_assert(sizeof(void*) == 4, "the host is a 32-bit process");
 // 48 bytes before the name is read.
 struct HostTexture {
     uint8_t unknown0[0x8];
-    char name[0x28];  // +0x8 zero-terminated 8-bit name ("font2", "wpnbox")
+    char name[0x28];  // +0x8 zero-terminated 8-bit name (a font's or a HUD texture's)
 };
 static_assert(offsetof(HostTexture, name) == 0x8, "HostTexture.name");
 static_assert(sizeof(HostTexture) == 48, "HostTexture readable prefix");

@@ -71,7 +71,7 @@ void CheckValue(const SettingKey& key, const std::string& raw, uint32_t chosen) 
         FUZZ_CHECK(parsed == ((rules & SettingRuleBit(SettingRule::BadColour)) == 0),
                    "colour \"%s\": parsed %d, rules %#x", raw.c_str(), parsed, rules);
     }
-    for (uint32_t bit = 0; bit < 32; ++bit) {
+    for (uint32_t bit = 0; bit < kSettingRuleCount; ++bit) {
         if ((rules & (1u << bit)) == 0) continue;
         CheckMessage(chosen, [&](char* out, uint32_t capacity) {
             return DescribeSettingValue(static_cast<SettingRule>(bit), key, text.block, out, capacity);
@@ -120,7 +120,7 @@ void CheckName(const std::string& sectionText, const std::string* keyText, uint3
     const char* keyName = keyText != nullptr ? key.block : nullptr;
     const char* nearest = "unset";
     const SettingRule rule = CheckSettingName(section.block, keyName, &nearest);
-    const bool weaponSection = WeaponSectionCapacity(section.block) != 0;
+    const bool weaponSection = FindPerWeaponSection(section.block) != nullptr;
     const bool startup = IsStartupSection(section.block);
     const bool known =
         weaponSection || (startup && (keyName == nullptr || FindSettingKey(section.block, keyName) != nullptr));
@@ -146,7 +146,7 @@ void CheckName(const std::string& sectionText, const std::string* keyText, uint3
         FUZZ_CHECK(FindSettingKey(section.block, nearest) != nullptr, "%s suggested, not a key of [%s]", nearest,
                    section.block);
     if (rule == SettingRule::UnknownSection && nearest != nullptr)
-        FUZZ_CHECK(IsStartupSection(nearest) || WeaponSectionCapacity(nearest) != 0, "[%s] suggested", nearest);
+        FUZZ_CHECK(IsStartupSection(nearest) || FindPerWeaponSection(nearest) != nullptr, "[%s] suggested", nearest);
     if (rule != SettingRule::None)
         CheckMessage(chosen, [&](char* out, uint32_t capacity) {
             return DescribeSettingName(rule, section.block, keyName, nearest, out, capacity);
@@ -158,8 +158,8 @@ void CheckWeapon(const std::string& sectionText, const std::string& keyText, con
     const ExactText section(sectionText), key(keyText), value(valueText);
     const uint32_t rules = CheckWeaponEntry(section.block, key.block, value.block);
     FUZZ_CHECK((rules & ~kWeaponRules) == 0, "rules %#x for a per-weapon entry", rules);
-    if (WeaponSectionCapacity(section.block) == 0) FUZZ_CHECK(rules == 0, "rules %#x outside a per-weapon section", rules);
-    for (uint32_t bit = 0; bit < 32; ++bit) {
+    if (FindPerWeaponSection(section.block) == nullptr) FUZZ_CHECK(rules == 0, "rules %#x outside a per-weapon section", rules);
+    for (uint32_t bit = 0; bit < kSettingRuleCount; ++bit) {
         if ((rules & (1u << bit)) == 0) continue;
         CheckMessage(chosen, [&](char* out, uint32_t capacity) {
             return DescribeWeaponEntry(static_cast<SettingRule>(bit), section.block, key.block, value.block, out,

@@ -57,6 +57,8 @@ constexpr uint32_t SecondColours = 1u << 8;  // the second meter's colour
 constexpr uint32_t GameHand = 1u << 9;
 constexpr uint32_t GameSwapper = 1u << 10;
 constexpr uint32_t GameWeaponSprite = 1u << 11;
+// The notice's line at the top left.
+constexpr uint32_t Notice = 1u << 12;
 }  // namespace SettingPiece
 
 // ---- Taking the rows of one section: HUD_SAME_SECTION_(a, b) is 1 when a and b are the
@@ -216,6 +218,28 @@ int32_t SettingInteger(const SettingKey& key, const HudSettingsRecord& record);
 // The key that is the gate (never PatchGate::None).
 const SettingKey& PatchGateKey(PatchGate gate);
 
-// The per-weapon sections, keyed by the weapon's internal name and read while drawing.
-constexpr uint32_t kVrelKeyCapacity = 16;
-constexpr uint32_t kDisplayNameCapacity = 40;
+// ---- The sections of the rows, each once, in the order of its first row: those whose
+// keys the plug-in reads at start-up (the per-weapon sections are settings/weapon_sections.h).
+constexpr bool SameSectionName(const char* a, const char* b) {
+    for (; *a != '\0' && *a == *b; ++a, ++b) {
+    }
+    return *a == *b;
+}
+constexpr uint32_t kStartupSectionLimit = 8;
+struct StartupSectionList {
+    const char* names[kStartupSectionLimit];
+    uint32_t count;
+};
+constexpr StartupSectionList StartupSections() {
+    StartupSectionList list{};
+    for (uint32_t i = 0; i < kSettingKeyCount; ++i) {
+        bool seen = false;
+        for (uint32_t s = 0; s < list.count; ++s) seen = seen || SameSectionName(list.names[s], kSettingKeys[i].section);
+        if (seen) continue;
+        if (list.count == kStartupSectionLimit) return StartupSectionList{};  // fails the assertion below
+        list.names[list.count++] = kSettingKeys[i].section;
+    }
+    return list;
+}
+inline constexpr StartupSectionList kStartupSections = StartupSections();
+static_assert(kStartupSections.count > 0, "more sections than kStartupSectionLimit");

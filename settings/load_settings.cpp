@@ -30,7 +30,7 @@ void NoteKeyFindings(uint32_t index, const SettingKey& key, const char* raw) {
     KeyFindingNote& note = KeyFindingNotes[index];
     note = {static_cast<uint16_t>(KeyFindingTextsUsed), 0, 0};
     const uint32_t found = CheckSettingValue(key, raw);
-    for (uint32_t r = 0; r < 32; ++r) {
+    for (uint32_t r = 0; r < kSettingRuleCount; ++r) {
         if ((found & (1u << r)) == 0) continue;
         char* at = KeyFindingTexts + KeyFindingTextsUsed;
         const uint32_t room = kKeyFindingTextBytes - KeyFindingTextsUsed;

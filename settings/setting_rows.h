@@ -148,7 +148,7 @@
         "stance icon texture while the host's context state is 13; empty: the pose decides") \
     HUD_ROW_(HUD_ARG_, Plugin, Log, Integer, 1, Switch, Other, 0, None, \
         "write the load log beside the plug-in (its name with .log) at every start: 1 yes, 0 no") \
-    HUD_ROW_(HUD_ARG_, Plugin, Notices, Integer, 1, Any, Other, 0, None, \
+    HUD_ROW_(HUD_ARG_, Plugin, Notices, Integer, 1, Any, Other, SettingPiece::Notice, None, \
         "a line at the top left for 4 seconds after each save (changes read, or the first warning), and at start when something is wrong: 1 on, 0 off") \
     HUD_ROW_(HUD_ARG_, Plugin, LiveReload, Integer, 1, Switch, Other, 0, None, \
         "read the whole file again within a second of each save while the game runs: 1 yes, 0 no (read once at start)")

@@ -152,24 +152,6 @@ constexpr float kScreensAtMost = 2.0f;
 // A key whose value is a fraction 0..1 that the loader holds to (a threshold, an opacity).
 bool IsFractionKey(const SettingKey& key) { return key.rule == KeyRule::Threshold || key.rule == KeyRule::UnitClamped; }
 
-struct WeaponSection {
-    const char* name;
-    uint32_t capacity;  // of the value's buffer, terminating zero included
-    const char* what;
-};
-const WeaponSection kWeaponSections[] = {
-    {"VrelKeys", kVrelKeyCapacity, "text key"},
-    {"Names", kDisplayNameCapacity, "display name"},
-    {"Icons", kTextureNameCapacity, "icon texture name"},
-};
-const char* const kStartupSections[] = {"Icon", "Bars", "Weapon", "Context", "Plugin"};
-
-const WeaponSection* FindWeaponSection(const char* section) {
-    for (const WeaponSection& w : kWeaponSections)
-        if (SettingNamesEqual(w.name, section)) return &w;
-    return nullptr;
-}
-
 // A name is near enough for a suggestion within a third of its length, and 2 at least.
 bool NearEnough(const char* name, uint32_t distance) {
     const uint32_t third = TextLength(name) / 3;
@@ -216,6 +198,7 @@ const char* SettingRuleName(SettingRule rule) {
         case SettingRule::UnknownKey: return "unknown key";
         case SettingRule::OtherSectionKey: return "unknown key";
         case SettingRule::ContextKey: return "context key";
+        case SettingRule::Count: break;
     }
     return "";
 }
@@ -241,14 +224,15 @@ const SettingKey* FindSettingKey(const char* section, const char* key) {
 }
 
 bool IsStartupSection(const char* section) {
-    for (const char* s : kStartupSections)
-        if (SettingNamesEqual(s, section)) return true;
+    for (uint32_t s = 0; s < kStartupSections.count; ++s)
+        if (SettingNamesEqual(kStartupSections.names[s], section)) return true;
     return false;
 }
 
-uint32_t WeaponSectionCapacity(const char* section) {
-    const WeaponSection* w = FindWeaponSection(section);
-    return w == nullptr ? 0 : w->capacity;
+const PerWeaponSectionRow* FindPerWeaponSection(const char* section) {
+    for (const PerWeaponSectionRow& w : kPerWeaponSections)
+        if (SettingNamesEqual(w.name, section)) return &w;
+    return nullptr;
 }
 
 uint32_t CheckSettingValue(const SettingKey& key, const char* raw) {
@@ -315,11 +299,11 @@ uint32_t CheckSettingValue(const SettingKey& key, const char* raw) {
 }
 
 uint32_t CheckWeaponEntry(const char* section, const char* key, const char* value) {
-    const WeaponSection* w = FindWeaponSection(section);
+    const PerWeaponSectionRow* w = FindPerWeaponSection(section);
     if (w == nullptr) return 0;
     uint32_t found = 0;
-    if (TextLength(key) > kWeaponKeyLimit) found |= SettingRuleBit(SettingRule::WeaponKeyLong);
-    if (TextLength(value) > w->capacity - 1) found |= SettingRuleBit(SettingRule::TextCut);
+    if (TextLength(key) > w->keyCapacity - 1) found |= SettingRuleBit(SettingRule::WeaponKeyLong);
+    if (TextLength(value) > w->valueCapacity - 1) found |= SettingRuleBit(SettingRule::TextCut);
     return found;
 }
 
@@ -340,7 +324,7 @@ SettingRule CheckSettingName(const char* section, const char* key, const char** 
     const char* best = nullptr;
     uint32_t tied = 0;  // the names as near as `best`, or the sections that read the key
     SettingRule rule = SettingRule::None;
-    if (FindWeaponSection(section) != nullptr) {
+    if (FindPerWeaponSection(section) != nullptr) {
         // Any key of a per-weapon section is a weapon name.
     } else if (!IsStartupSection(section)) {
         rule = SettingRule::UnknownSection;
@@ -354,8 +338,8 @@ SettingRule CheckSettingName(const char* section, const char* key, const char** 
             }
             if (d == bestDistance) ++tied;
         };
-        for (const char* s : kStartupSections) consider(s);
-        for (const WeaponSection& w : kWeaponSections) consider(w.name);
+        for (uint32_t s = 0; s < kStartupSections.count; ++s) consider(kStartupSections.names[s]);
+        for (const PerWeaponSectionRow& w : kPerWeaponSections) consider(w.name);
         if (!NearEnough(section, bestDistance)) best = nullptr;
     } else if (key != nullptr && FindSettingKey(section, key) == nullptr) {
         int32_t state = -1;
@@ -502,7 +486,14 @@ uint32_t DescribeSettingValue(SettingRule rule, const SettingKey& key, const cha
             }
             break;
         }
-        default:
+        // Not about a value of the table's keys: DescribeWeaponEntry and DescribeSettingName.
+        case SettingRule::None:
+        case SettingRule::WeaponKeyLong:
+        case SettingRule::UnknownSection:
+        case SettingRule::UnknownKey:
+        case SettingRule::OtherSectionKey:
+        case SettingRule::ContextKey:
+        case SettingRule::Count:
             break;
     }
     if (rule != SettingRule::TextCut && key.kind != SettingKind::Text) {
@@ -668,21 +659,23 @@ bool DescribeBarThresholds(const HudSettingsRecord::BarsSection& bars, char* out
 uint32_t DescribeWeaponEntry(SettingRule rule, const char* section, const char* key, const char* value,
                              char* out, uint32_t capacity) {
     MessageWriter w(out, capacity);
-    const WeaponSection* ws = FindWeaponSection(section);
+    const PerWeaponSectionRow* ws = FindPerWeaponSection(section);
     if (ws == nullptr) return 0;
     if (rule == SettingRule::WeaponKeyLong) {
         w.Text("the key has ");
         w.Unsigned(TextLength(key));
-        w.Text(" characters; a weapon name longer than 47 is looked up again in every frame");
+        w.Text(" characters; a weapon name longer than ");
+        w.Unsigned(ws->keyCapacity - 1);
+        w.Text(" is looked up again in every frame");
     } else if (rule == SettingRule::TextCut) {
         w.Text("the ");
         w.Text(ws->what);
         w.Text(" has ");
         w.Unsigned(TextLength(value));
         w.Text(" characters; the plug-in uses the first ");
-        w.Unsigned(ws->capacity - 1);
+        w.Unsigned(ws->valueCapacity - 1);
         w.Text(": ");
-        w.Quoted(value, ws->capacity - 1);
+        w.Quoted(value, ws->valueCapacity - 1);
     }
     return w.length;
 }
@@ -723,7 +716,21 @@ uint32_t DescribeSettingName(SettingRule rule, const char* section, const char* 
                 w.Text(")");
             }
             break;
-        default:
+        // Not about a name: DescribeSettingValue and DescribeWeaponEntry.
+        case SettingRule::None:
+        case SettingRule::NumberCut:
+        case SettingRule::InlineComment:
+        case SettingRule::NumberText:
+        case SettingRule::IntegerCut:
+        case SettingRule::NotPositive:
+        case SettingRule::OffScreen:
+        case SettingRule::TooLarge:
+        case SettingRule::TextCut:
+        case SettingRule::WeaponKeyLong:
+        case SettingRule::BadColour:
+        case SettingRule::OutOfRange:
+        case SettingRule::BadRatio:
+        case SettingRule::Count:
             (void)key;
             break;
     }

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "settings/hud_settings.h"
+#include "settings/weapon_sections.h"
 
 enum class SettingRule : uint8_t {
     None,
@@ -37,16 +38,16 @@ enum class SettingRule : uint8_t {
     UnknownKey,       // a key the plug-in never reads in this section
     OtherSectionKey,  // a key the plug-in reads, but in another section
     ContextKey,       // a Context key with leading zeros or a state above 13
+    Count,            // not a rule: how many there are; loops over the rules run up to it
 };
+constexpr uint32_t kSettingRuleCount = static_cast<uint32_t>(SettingRule::Count);
 
 // The bit of a rule in the sets that the Check functions return.
 constexpr uint32_t SettingRuleBit(SettingRule rule) { return 1u << static_cast<uint32_t>(rule); }
+static_assert(kSettingRuleCount <= 32, "a set of rules is a 32-bit mask");
 
 // The longest number text the loader reads (its buffer holds 32 bytes).
 constexpr uint32_t kSettingNumberTextLimit = 31;
-// The lookups of the per-weapon sections remember the last weapon name in 48 bytes: a
-// longer key is looked up again in every frame.
-constexpr uint32_t kWeaponKeyLimit = 47;
 
 // A short name of the rule for the settings rules' fuzz target's reports ("number", "text
 // cut", "unknown key").
@@ -56,11 +57,10 @@ const char* SettingRuleName(SettingRule rule);
 bool SettingNamesEqual(const char* a, const char* b);
 // The key of the settings table with this section and key name, or null.
 const SettingKey* FindSettingKey(const char* section, const char* key);
-// A section whose keys the plug-in reads at start-up: Icon, Bars, Weapon, Context, Plugin.
+// A section whose keys the plug-in reads at start-up: a section of the key rows.
 bool IsStartupSection(const char* section);
-// The value buffer of a per-weapon section (Names, Icons, VrelKeys) in bytes, the
-// terminating zero included; 0 for any other section.
-uint32_t WeaponSectionCapacity(const char* section);
+// The row of the per-weapon section of this name (Names, Icons, VrelKeys), or null.
+const PerWeaponSectionRow* FindPerWeaponSection(const char* section);
 
 // The rules that apply to `raw` as the value of `key`, as a set of SettingRuleBit:
 // NumberCut, InlineComment, NumberText, IntegerCut, NotPositive, OffScreen, TooLarge,

@@ -200,7 +200,7 @@ void LogValueRules(uint32_t index) {
     const bool present = ReadSettingValueText(key);
     if (Refused() || !present) return;
     const uint32_t found = CheckSettingValue(key, SettingValueText);
-    for (uint32_t r = 0; r < 32; ++r) {
+    for (uint32_t r = 0; r < kSettingRuleCount; ++r) {
         if ((found & (1u << r)) == 0) continue;
         DescribeSettingValue(static_cast<SettingRule>(r), key, SettingValueText, Message, sizeof(Message));
         LogFinding(key.section, key.key, Message);
@@ -307,7 +307,7 @@ bool StepSettingsFindings() {
         const char* section = NextSection;
         NextSection = NextName(section);
         if (SeenBefore(section)) return false;
-        if (WeaponSectionCapacity(section) == 0) {
+        if (FindPerWeaponSection(section) == nullptr) {
             LogNames(section);
         } else if (ListKeys(section)) {
             EntriesSection = section;

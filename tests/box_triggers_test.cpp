@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "weapon/box_textures.h"
 #include "tests/host_test.h"
 
 namespace {
@@ -20,10 +21,10 @@ protected:
         // is no second meter, and no stance texture exists.
         sim::HealthRect() = {0.01f, 0.1f};
         sim::MeterRect() = {0.0f, 0.0f};
-        box_ = sim::AddTexture(0, "wpnbox");
-        nameplate_ = sim::AddTexture(0, "wpnname");
-        ammoplate_ = sim::AddTexture(1, "wpnammo");
-        fists_ = sim::AddTexture(2, "fists");
+        box_ = sim::AddTexture(0, kBoxTexture);
+        nameplate_ = sim::AddTexture(0, kNamePlateTexture);
+        ammoplate_ = sim::AddTexture(1, kAmmoPlateTexture);
+        fists_ = sim::AddTexture(2, kFistsTexture);
         for (int slot = 1; slot <= 4; ++slot) slotIcons_[slot] = sim::SlotIcon(slot) = sim::NewTexture("slot" + std::to_string(slot));
         sim::SetTypeName(16, L"Unarmed");
         sim::SetTypeName(3, L"Pistol");
@@ -144,7 +145,7 @@ struct SlotCase {
     bool weapon;             // a weapon in that slot (slots 0 to 4 only)
     bool fromFrameHook;      // drawn in mode 2, before the host's weapon HUD routine
     std::vector<int32_t> colour;
-    int iconSlot;            // the slot icon drawn; 0: "fists"; -1: no icon
+    int iconSlot;            // the slot icon drawn; 0: the fists; -1: no icon
     const char* shownName;
 };
 void PrintTo(const SlotCase& c, std::ostream* os) { *os << c.name; }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "weapon/box_textures.h"
 #include "tests/status_test.h"
 
 namespace {
@@ -156,7 +157,7 @@ TEST_P(FallbackHandOverTest, DrawsTheUnarmedBoxLastExactlyWhenItsGatesHold) {
     const HandOverCase& c = GetParam();
     Load(c.ini);
     sim::Player player = sim::NewPlayer();  // no weapon in any slot
-    void* box = sim::AddTexture(0, "wpnbox");
+    void* box = sim::AddTexture(0, kBoxTexture);
     sim::AddTexture(0, "mansneak");
     if (c.host) c.host(player);
     StatusTest::Frame();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "weapon/box_textures.h"
 #include "tests/host_test.h"
 
 namespace {
@@ -16,10 +17,10 @@ class HostTextBoundsTest : public HostTest {
 protected:
     void SetUp() override {
         HostTest::SetUp();
-        for (const char* name : {"wpnbox", "wpnname", "wpnammo", "fists", "mansneak", "manrun", "manuse", "manpickup",
+        for (const char* name : {kBoxTexture, kNamePlateTexture, kAmmoPlateTexture, kFistsTexture, "mansneak", "manrun", "manuse", "manpickup",
                                  "mandrop"}) {
             void* texture = sim::AddTexture(0, name);
-            if (std::string(name) == "wpnbox") box_ = texture;
+            if (std::string(name) == kBoxTexture) box_ = texture;
         }
         player_ = sim::NewPlayer();
         sim::CurrentSlot() = 2;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "weapon/box_textures.h"
 #include "core/hud_log.h"
 #include "core/texture_cache.h"
 #include "settings/live_settings.h"
@@ -52,7 +53,7 @@ protected:
         SettingsClocks.read = [] { return static_cast<double>(ReadingClock() += kReadingClockStep); };
         ini_ = sim::NewTempFolder() + "\\hud.ini";
         UseSettingsFile(ini_);
-        for (const char* name : {"wpnbox", "wpnname", "wpnammo", "fists", "mansneak", "manrun", "manpickup"})
+        for (const char* name : {kBoxTexture, kNamePlateTexture, kAmmoPlateTexture, kFistsTexture, "mansneak", "manrun", "manpickup"})
             sim::AddTexture(0, name);
         player_ = sim::NewPlayer();  // no weapon: the frame's fallback draws the box
     }
@@ -134,8 +135,8 @@ struct Drawn {
 Drawn WhatWasDrawn() {
     Drawn d;
     auto texture = [](const char* name) { return sim::Address(SearchHostDictionaries(name)); };
-    const uint32_t box = texture("wpnbox");
-    const uint32_t boxPieces[] = {texture("wpnname"), texture("wpnammo"), texture("fists")};
+    const uint32_t box = texture(kBoxTexture);
+    const uint32_t boxPieces[] = {texture(kNamePlateTexture), texture(kAmmoPlateTexture), texture(kFistsTexture)};
     bool trackSeen = false;
     int untextured = 0;  // the health bar's shadow, track and fill come first
     for (const sim::Sprite& s : sim::Sprites()) {
@@ -836,9 +837,9 @@ struct DrawnPieces {
 TEST_P(LiveTuningTiming, EditIsDrawnWithinASecondOfTheSaveInOneVersionPerFrame) {
     const TimedEdit& c = GetParam();
     const char kBefore[] = "[Weapon]\nBoxWidth=0.3\n[Bars]\nWidth=0.07\n[Icon]\nEnabled=1\n";
-    void* box = sim::AddTexture(0, "wpnbox");
+    void* box = sim::AddTexture(0, kBoxTexture);
     void* sneak = sim::AddTexture(0, "mansneak");
-    for (const char* name : {"wpnname", "wpnammo", "fists"}) sim::AddTexture(0, name);
+    for (const char* name : {kNamePlateTexture, kAmmoPlateTexture, kFistsTexture}) sim::AddTexture(0, name);
     const sim::LoadedPlugin plugin = Load(kBefore);
     sim::Player player = sim::NewPlayer();
     player.slot(2) = sim::NewWeapon("pistol", 3, 12, 48).base;
@@ -931,7 +932,7 @@ TEST_P(LiveReloadSwitchTest, MainSectionsAreReadAgainOnlyWhenSwitchedOn) {
     ASSERT_NE(plugin.module, nullptr);
     sim::ExpectNoLog(plugin);
     ASSERT_GT(sim::PluginSettingsAccess().ReadsOf("Weapon"), 0u) << "the counted reads are the plug-in's";
-    sim::AddTexture(0, "wpnbox");
+    sim::AddTexture(0, kBoxTexture);
     sim::Player player = sim::NewPlayer();
     player.slot(2) = sim::NewWeapon("pistol", 3, 12, 48).base;
     sim::CurrentSlot() = 2;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "weapon/box_textures.h"
 #include "core/hud_log.h"
 #include "core/system_version.h"
 #include "tests/every_load_logs.h"
@@ -187,7 +188,7 @@ class NoLogTest : public HostTest, public ::testing::WithParamInterface<NoLogCas
 TEST_P(NoLogTest, PatchesAndDrawsAsAlwaysAndOpensNoFileAfterTheStart) {
     const NoLogCase& c = GetParam();
     sim::Scene().findEveryTexture = true;
-    sim::Scene().texturesLeftMissing = {"wpnammo"};  // a miss that would be logged
+    sim::Scene().texturesLeftMissing = {kAmmoPlateTexture};  // a miss that would be logged
     const sim::LoadedPlugin plugin = sim::LoadPluginCountingImports(c.ini, false, c.folderInItsPlace ? "hud.log" : "");
     ASSERT_NE(plugin.module, nullptr);
     sim::ExpectNoLog(plugin);
@@ -292,7 +293,7 @@ TEST_F(RunningLogTest, WeaponNamesStopAfterSixtyFourWithOneLineSayingSo) {
 
 TEST_F(RunningLogTest, MissingTextureOnceAndOnceMoreWhenFoundLater) {
     sim::Scene().findEveryTexture = true;
-    sim::Scene().texturesLeftMissing = {"wpnammo", "manrun"};
+    sim::Scene().texturesLeftMissing = {kAmmoPlateTexture, "manrun"};
     Start("[Icon]\nIdlePose=manrun\n");
     Hold("glock", 3, 300);  // frame 256 searches again, and still finds nothing
     std::vector<std::string> later = Later();
@@ -301,7 +302,7 @@ TEST_F(RunningLogTest, MissingTextureOnceAndOnceMoreWhenFoundLater) {
     EXPECT_TRUE(StartingWith(later, "texture wpn_").empty()) << "the font variants are optional";
     EXPECT_EQ(StartingWith(later, "texture ").size(), 2u) << sim::Joined(later);
 
-    sim::AddTexture(1, "wpnammo");
+    sim::AddTexture(1, kAmmoPlateTexture);
     sim::RunFrames(300);
     later = Later();
     EXPECT_EQ(CountOf(later, "texture wpnammo: found on a later search"), 1u) << sim::Joined(later);
@@ -313,7 +314,7 @@ TEST_F(RunningLogTest, MissingTextureOnceAndOnceMoreWhenFoundLater) {
 
 TEST_F(LoadLogTest, ThousandFramesOfAnUnchangedWeaponMakeNoFileCall) {
     sim::Scene().findEveryTexture = true;
-    sim::Scene().texturesLeftMissing = {"wpnammo"};  // a texture missing all along
+    sim::Scene().texturesLeftMissing = {kAmmoPlateTexture};  // a texture missing all along
     // The clock is held, so that the settings file's look for edits (every 250 ms of wall
     // time) does not fall into the counted frames.
     const sim::LoadedPlugin plugin = sim::LoadPluginCountingImports("[Names]\nglock=Glock\n", true);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "weapon/box_textures.h"
 #include "core/hud_notice.h"
 #include "settings/live_settings.h"
 #include "settings/load_settings.h"
@@ -70,7 +71,7 @@ class StartNoticeTest : public HostTest, public ::testing::WithParamInterface<St
 TEST_P(StartNoticeTest, NamesWhatThePlayerSeesAfterTheWeaponTexts) {
     const StartCase& c = GetParam();
     if (c.beforeLoad) c.beforeLoad();
-    for (const char* name : {"wpnbox", "wpnname", "wpnammo"}) sim::AddTexture(0, name);
+    for (const char* name : {kBoxTexture, kNamePlateTexture, kAmmoPlateTexture}) sim::AddTexture(0, name);
     sim::SetTypeName(3, L"Pistol");
     const sim::LoadedPlugin plugin = Load(c.ini, c.fileName);
     if (c.ini != nullptr && std::strstr(c.ini, "Log=0") != nullptr) sim::ExpectNoLog(plugin);
@@ -174,7 +175,7 @@ TEST_F(HostTest, NoticesOffLeavesEveryHostCallAsWithoutTheFinding) {
         sim::ResetHost();
         HoldSlot(sim::map::kSlotHand, sim::map::kSwapperDraw);
         std::vector<void*> textures;
-        for (const char* name : {"wpnbox", "wpnname", "wpnammo"}) textures.push_back(sim::AddTexture(0, name));
+        for (const char* name : {kBoxTexture, kNamePlateTexture, kAmmoPlateTexture}) textures.push_back(sim::AddTexture(0, name));
         const sim::LoadedPlugin plugin = sim::LoadPlugin(ini);
         EXPECT_NE(plugin.module, nullptr);
         sim::Player player = sim::NewPlayer();
@@ -204,7 +205,7 @@ TEST_F(HostTest, NoticesOffLeavesEveryHostCallAsWithoutTheFinding) {
 class NoticeTiming : public HostTest {};
 
 TEST_F(NoticeTiming, ConfirmsASaveWithinASecondForAboutFourSeconds) {
-    for (const char* name : {"wpnbox", "wpnname", "wpnammo"}) sim::AddTexture(0, name);
+    for (const char* name : {kBoxTexture, kNamePlateTexture, kAmmoPlateTexture}) sim::AddTexture(0, name);
     sim::SetTypeName(3, L"Pistol");
     const sim::LoadedPlugin plugin = sim::LoadPlugin("[Weapon]\nBoxWidth=0.3\n", "MyHud.asi");
     ASSERT_NE(plugin.module, nullptr);
@@ -254,7 +255,7 @@ protected:
         WeaponStateTest::SetUp();
         ini_ = sim::NewTempFolder() + "\\hud.ini";
         UseSettingsFile(ini_);
-        for (const char* name : {"wpnbox", "wpnname", "wpnammo", "fists"}) sim::AddTexture(0, name);
+        for (const char* name : {kBoxTexture, kNamePlateTexture, kAmmoPlateTexture, kFistsTexture}) sim::AddTexture(0, name);
         player_ = sim::NewPlayer();  // unarmed: the frame's fallback draws the box and flushes
     }
     void Start(const char* text) {

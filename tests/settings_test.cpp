@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "weapon/box_textures.h"
 #include "hostsim/hostsim.h"
 #include "settings/hud_settings.h"
 #include "settings/bar_palette.h"
@@ -511,7 +512,7 @@ bool SameSprite(const sim::Sprite& a, const sim::Sprite& b) {
 
 DrawnFrame DrawnByTheDll(const char* ini) {
     sim::ResetHost();
-    for (const char* name : {"wpnbox", "wpnname", "wpnammo", "mansneak", "manrun", "font2"}) sim::AddTexture(0, name);
+    for (const char* name : {kBoxTexture, kNamePlateTexture, kAmmoPlateTexture, "mansneak", "manrun", "font2"}) sim::AddTexture(0, name);
     const sim::LoadedPlugin plugin = sim::LoadPlugin(ini);
     EXPECT_NE(plugin.module, nullptr);
     sim::Player player = sim::NewPlayer();

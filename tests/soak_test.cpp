@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "weapon/box_textures.h"
 #include "tests/host_test.h"
 
 namespace {
@@ -118,7 +119,7 @@ public:
         for (const char* key : {"GLCKSI", "GLKTRCH", "GRNADE", "MLTOV", "VKGREN", "VKSHOT"})
             sim::SetLookupTextPointer(key, HostText());
 
-        for (const char* name : {"wpnbox", "wpnname", "wpnammo", "fists", "mansneak", "manrun", "mandrop",
+        for (const char* name : {kBoxTexture, kNamePlateTexture, kAmmoPlateTexture, kFistsTexture, "mansneak", "manrun", "mandrop",
                                  "manuse", "manpickup", "iconcolt", "iconsickle", "wpn_font0", "wpn_font1",
                                  "wpn_font2", "wpn_font3"}) {
             AddTexture(name);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "weapon/box_textures.h"
 #include "tests/weapon_fixture.h"
 #include "settings/setting_number.h"
 #include "settings/setting_ratio.h"
@@ -26,8 +27,8 @@ protected:
     void SetUp() override {
         WeaponStateTest::SetUp();
         HudFrame.counter = 7;
-        textures_ = {sim::AddTexture(0, "wpnbox"), sim::AddTexture(0, "wpnname"), sim::AddTexture(1, "wpnammo"),
-                     sim::AddTexture(2, "fists")};
+        textures_ = {sim::AddTexture(0, kBoxTexture), sim::AddTexture(0, kNamePlateTexture), sim::AddTexture(1, kAmmoPlateTexture),
+                     sim::AddTexture(2, kFistsTexture)};
         icon_ = sim::NewTexture("hosticon");
     }
     // A player holding, in slot 2 (the selected slot), a weapon with an ammo record of kind 3.
@@ -425,7 +426,7 @@ struct IconCase {
     int32_t weaponType;   // BoxFrame.weaponType of a fallback drawing
     bool hostTexture;     // a usable texture argument
     bool fistsExists;
-    const char* expected; // "host", "fists" or "" (no icon)
+    const char* expected; // "host", the fists' texture or "" (no icon)
 };
 void PrintTo(const IconCase& c, std::ostream* os) { *os << c.name; }
 
@@ -433,7 +434,7 @@ class IconTextureTest : public WeaponBoxTest, public ::testing::WithParamInterfa
 
 TEST_P(IconTextureTest, IsTheTextureArgumentElseFistsWhereAllowed) {
     const IconCase& c = GetParam();
-    if (!c.fistsExists) sim::AddTexturePointer(2, "fists", nullptr);
+    if (!c.fistsExists) sim::AddTexturePointer(2, kFistsTexture, nullptr);
     HoldWeapon();
     if (c.fallback) {
         BoxFrame.fallbackFrame = HudFrame.counter;
@@ -452,18 +453,18 @@ TEST_P(IconTextureTest, IsTheTextureArgumentElseFistsWhereAllowed) {
         EXPECT_EQ(last, sim::Address(expected == "host" ? icon_ : textures_.fists));
     }
     bool searchedFists = false;
-    for (const sim::Call& call : sim::CallsOf(sim::Fn::FindTexture)) searchedFists |= call.text == "fists";
+    for (const sim::Call& call : sim::CallsOf(sim::Fn::FindTexture)) searchedFists |= call.text == kFistsTexture;
     EXPECT_EQ(searchedFists, !c.hostTexture && (!c.fallback || c.weaponType == 16));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Precedence, IconTextureTest,
     ::testing::Values(IconCase{"HostTexture", false, 0, true, true, "host"},
-                      IconCase{"HostWithoutTextureShowsFists", false, 0, false, true, "fists"},
+                      IconCase{"HostWithoutTextureShowsFists", false, 0, false, true, kFistsTexture},
                       IconCase{"HostWithoutFistsTexture", false, 0, false, false, ""},
                       IconCase{"FallbackSlotIcon", true, 3, true, true, "host"},
                       IconCase{"FallbackWeaponWithoutIcon", true, 3, false, true, ""},
-                      IconCase{"FallbackNoWeaponShowsFists", true, 16, false, true, "fists"}),
+                      IconCase{"FallbackNoWeaponShowsFists", true, 16, false, true, kFistsTexture}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------
@@ -520,7 +521,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WeaponBoxTest, MissingBoxTextureLeavesOnlyTheBoxOut) {
-    sim::AddTexturePointer(0, "wpnbox", nullptr);
+    sim::AddTexturePointer(0, kBoxTexture, nullptr);
     HoldWeapon(0, 5);
     Draw(icon_, 0.12f, 0.1f, 99);
     const std::vector<sim::Sprite> sprites = sim::Sprites();
@@ -532,7 +533,7 @@ TEST_F(WeaponBoxTest, MissingBoxTextureLeavesOnlyTheBoxOut) {
 }
 
 TEST_F(WeaponBoxTest, MissingAmmoPlateTextureStillQueuesTheText) {
-    sim::AddTexturePointer(1, "wpnammo", nullptr);
+    sim::AddTexturePointer(1, kAmmoPlateTexture, nullptr);
     HoldWeapon(-4, 7);
     Draw(icon_);
     EXPECT_FALSE(SpriteOf(textures_.ammo).has_value());

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "weapon/box_textures.h"
 #include "settings/live_settings.h"
 #include "settings/load_settings.h"
 #include "tests/settings_path.h"
@@ -19,9 +20,9 @@ protected:
     void SetUp() override {
         WeaponStateTest::SetUp();
         HudFrame.counter = 7;
-        sim::AddTexture(0, "wpnbox");
-        nameplate_ = sim::AddTexture(0, "wpnname");
-        sim::AddTexture(0, "wpnammo");
+        sim::AddTexture(0, kBoxTexture);
+        nameplate_ = sim::AddTexture(0, kNamePlateTexture);
+        sim::AddTexture(0, kAmmoPlateTexture);
         ini_ = sim::NewTempFolder() + "\\hud.ini";
         UseSettingsFile(ini_);
         player_ = sim::NewPlayer();
@@ -222,7 +223,7 @@ TEST_F(WeaponNamesTest, NamePlateSitsNameGapAboveTheBoxWithItsTextCentred) {
 }
 
 TEST_F(WeaponNamesTest, NameIsQueuedAlsoWithoutAPlateTexture) {
-    sim::AddTexturePointer(0, "wpnname", nullptr);
+    sim::AddTexturePointer(0, kNamePlateTexture, nullptr);
     sim::SetTypeName(3, L"Pistol");
     Hold("pistol");
     EXPECT_STREQ(Draw(), "PISTOL");

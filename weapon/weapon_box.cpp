@@ -5,6 +5,7 @@
 #include "settings/hud_settings.h"
 #include "core/hud_core.h"
 #include "weapon/box_area.h"
+#include "weapon/box_textures.h"
 #include "weapon/frame_markers.h"
 #include "weapon/pending_text.h"
 #include "core/text_routines.h"
@@ -123,9 +124,9 @@ void HOST_CDECL DrawWeaponBox(float x, float y, float w, float h, int32_t r, int
 
     WeaponBoxLayout layout = ComputeLayout(y, h);
     const float s = layout.scale;
-    HostTexture* boxTexture = FindHudTexture("wpnbox");
-    HostTexture* nameTexture = FindHudTexture("wpnname");
-    HostTexture* ammoTexture = FindHudTexture("wpnammo");
+    HostTexture* boxTexture = FindHudTexture(kBoxTexture);
+    HostTexture* nameTexture = FindHudTexture(kNamePlateTexture);
+    HostTexture* ammoTexture = FindHudTexture(kAmmoPlateTexture);
 
     // The box reads the host's player itself: it has the form of the host's sprite call,
     // and the host's routine calls it with no player.
@@ -145,7 +146,7 @@ void HOST_CDECL DrawWeaponBox(float x, float y, float w, float h, int32_t r, int
 
     HostTexture* icon = iconOverride != nullptr ? iconOverride : texture;
     if (icon == nullptr && (BoxFrame.weaponType == kHostNoWeaponType || BoxFrame.inFallbackDraw == 0))
-        icon = FindHudTexture("fists");
+        icon = FindHudTexture(kFistsTexture);
 
     if (ammo == nullptr) {
         // Without an ammo plate the box and the name plate move down into its room.

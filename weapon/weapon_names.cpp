@@ -78,8 +78,11 @@ const char* ReadInternalName(const char* pointer, size_t* length) {
     return pointer;
 }
 
-void ReadWeaponSection(const char* section, const char* key, char* value, uint32_t capacity) {
-    ReadProfileText(section, key, "", value, capacity, SettingsFile.path);
+// One entry of a per-weapon section into a buffer of the row's value capacity.
+template <PerWeaponSection Section, uint32_t N>
+void ReadWeaponSection(const char* key, char (&value)[N]) {
+    static_assert(N == PerWeaponSectionOf(Section).valueCapacity, "the buffer of the section's values");
+    ReadProfileText(PerWeaponSectionName(Section), key, "", value, N, SettingsFile.path);
 }
 
 // The first 47 characters of the internal name, as the caches keep it. The names and keys
@@ -94,7 +97,7 @@ bool IsCachedName(const char* name, const char* key) {
 // does not fit the key (or is empty) is read at every drawing, as it cannot be told apart.
 void ReadVrelKey(const char* name, size_t nameLength) {
     if (IsCachedName(name, WeaponNames.vrelKeyCacheKey)) return;
-    ReadWeaponSection("VrelKeys", name, WeaponNames.vrelKeyValue, kVrelKeyCapacity);
+    ReadWeaponSection<PerWeaponSection::VrelKeys>(name, WeaponNames.vrelKeyValue);
     if (nameLength < kWeaponKeyCapacity) CopyCacheKey(name, WeaponNames.vrelKeyCacheKey);
     else WeaponNames.vrelKeyCacheKey[0] = '\0';
 }
@@ -172,7 +175,7 @@ HostTexture* LookupWeaponIcon(const char* internalName) {
     if (!IsCachedName(internalName, WeaponNames.iconsCacheKey)) {
         CopyCacheKey(internalName, WeaponNames.iconsCacheKey);
         WeaponNames.iconsCacheValue[0] = '\0';
-        ReadWeaponSection("Icons", WeaponNames.iconsCacheKey, WeaponNames.iconsCacheValue, kIconNameCapacity);
+        ReadWeaponSection<PerWeaponSection::Icons>(WeaponNames.iconsCacheKey, WeaponNames.iconsCacheValue);
     }
     if (WeaponNames.iconsCacheValue[0] == '\0') return nullptr;
     return FindHudTexture(WeaponNames.iconsCacheValue);
@@ -208,7 +211,7 @@ WeaponNameAndIcon ResolveWeaponNameAndIcon(const WeaponWalk& walk) {
     const bool namesRead = !IsCachedName(name, WeaponNames.namesCacheKey);
     if (namesRead) {
         CopyCacheKey(name, WeaponNames.namesCacheKey);
-        ReadWeaponSection("Names", WeaponNames.namesCacheKey, WeaponNames.namesCacheValue, kDisplayNameCapacity);
+        ReadWeaponSection<PerWeaponSection::Names>(WeaponNames.namesCacheKey, WeaponNames.namesCacheValue);
         WeaponNames.namesCacheHit = WeaponNames.namesCacheValue[0] != '\0' ? 1 : 0;
         if (WeaponNames.namesCacheHit == 0)
             CleanWeaponName(name, BoundedLength(WeaponNames.namesCacheKey, kWeaponKeyCapacity),

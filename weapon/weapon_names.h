@@ -1,18 +1,16 @@
 // The weapon's display name on the name plate and the per-weapon icon override, from the
-// settings file's sections "Names", "VrelKeys" and "Icons", the host's texts and the
+// settings file's per-weapon sections (Names, VrelKeys, Icons), the host's texts and the
 // weapon's internal name.
 #pragma once
 
 #include <cstdint>
 
 #include "settings/hud_settings.h"
+#include "settings/weapon_sections.h"
 #include "core/host_interface.h"
 #include "weapon/weapon_text.h"
 #include "weapon/weapon_walk.h"
 
-// The internal name's first 47 characters key the two one-entry lookup caches.
-constexpr uint32_t kWeaponKeyCapacity = 48;
-constexpr uint32_t kIconNameCapacity = kTextureNameCapacity;
 
 // The internal names already written to the load log (their first 47 characters), so that
 // each is written once; the log takes no more than this many.
@@ -44,5 +42,5 @@ struct WeaponNameAndIcon {
 };
 WeaponNameAndIcon ResolveWeaponNameAndIcon(const WeaponWalk& walk);
 
-// The texture named for `internalName` in section "Icons", or null.
+// The texture named for `internalName` in section Icons, or null.
 HostTexture* LookupWeaponIcon(const char* internalName);

@@ -1,10 +1,16 @@
 #include "tools/check/exe_check.h"
 
+#include <cstring>
+
 #include "core/host_interface.h"
 #include "core/hud_log.h"
 #include "tools/common/number_text.h"
 
 namespace {
+
+// The text Wine writes into the DOS stub of each DLL of its own, at the stub's start.
+constexpr char kWineBuiltinMarker[] = "Wine builtin DLL";
+constexpr uint64_t kWineBuiltinMarkerOffset = 0x40;
 
 // Reads one value at a virtual address through the section table.
 void ReadBuildValue(ByteSource& file, const PeHeaders& headers, BuildValueCheck& v) {
@@ -66,6 +72,9 @@ ExecutableCheck CheckExecutable(ByteSource& file) {
     const PeHeaders headers = ReadPeHeaders(file);
     check.imageBase = headers.imageBase;
     check.dll = headers.dll;
+    char stub[sizeof(kWineBuiltinMarker) - 1] = {};
+    check.wineBuiltin = file.Read(kWineBuiltinMarkerOffset, stub, sizeof(stub)) &&
+                        std::memcmp(stub, kWineBuiltinMarker, sizeof(stub)) == 0;
     if (!headers.valid) {
         check.error = headers.error;
         return check;

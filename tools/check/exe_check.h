@@ -42,6 +42,8 @@ struct ExecutableCheck {
     std::vector<BuildValueCheck> values;  // the three, in the order the plug-in compares them
     std::vector<PatchSiteCheck> sites;    // the eight, in the plug-in's order (filled when valid)
     VersionResource version;
+    // Wine's own DLLs carry "Wine builtin DLL" in their DOS stub, after the MZ header.
+    bool wineBuiltin = false;
     bool supported() const;
     bool sitesHold() const;
 };

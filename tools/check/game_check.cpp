@@ -37,8 +37,22 @@ std::vector<std::string> PatchLineStarts() {
 // folder before the system's, and the proxy loads the .asi files.
 const char* const kLoaderNames[] = {"dinput8.dll", "dsound.dll", "winmm.dll",   "version.dll", "d3d8.dll",
                                     "d3d9.dll",    "ddraw.dll",  "msacm32.dll", "wininet.dll"};
-// The folders beside the game's executable where copies of the plug-in are looked for.
-const char* const kPluginFolders[] = {"scripts", "plugins"};
+// Where an ASI loader loads .asi files from, in its order, relative to its own folder
+// (the game's): that folder, scripts\ and plugins\ each with one level of subfolders, then
+// update\. Nothing else: not a subfolder of the game's folder, not two levels below
+// scripts\. Within a folder, its files in the order of their names, then its subfolders'.
+struct LoaderFolder {
+    const char* name;  // "" for the loader's own folder
+    bool subfolders;   // one level below it as well
+};
+constexpr LoaderFolder kLoaderFolders[] = {{"", false}, {"scripts", true}, {"plugins", true}, {"update", false}};
+// The loader's settings file is its own name with the extension ini, or, without one, this
+// file beside it; the key narrows its folders to scripts\ (with its subfolders) alone.
+constexpr const char* kLoaderSharedSettings = "global.ini";
+constexpr const char* kLoaderScriptsOnlyKey = "loadfromscriptsonly";
+constexpr const char* kLoaderScriptsOnlyFolder = "scripts";
+// The file extension of what a loader loads.
+constexpr const char* kLoadedExtension = ".asi";
 
 constexpr uint32_t kVersionResourceDll = 2;  // VFT_DLL: the plug-in; its tools are programs
 
@@ -133,7 +147,7 @@ bool IsPluginSettingsFile(const std::string& path) {
     for (const wchar_t* name = names.data(); name < names.data() + length && *name != L'\0';
          name += std::wcslen(name) + 1) {
         const std::string section = Ansi(name);  // as the plug-in reads it
-        if (IsStartupSection(section.c_str()) || WeaponSectionCapacity(section.c_str()) != 0) return true;
+        if (IsStartupSection(section.c_str()) || FindPerWeaponSection(section.c_str()) != nullptr) return true;
     }
     return false;
 }
@@ -154,7 +168,9 @@ public:
         CheckExecutables(entries, executable);
         CheckLoaders(entries);
         CheckCopies(entries);
+        CheckCopiesLoaded();
         for (const Copy& copy : copies_) CheckLog(copy);
+        CheckHasRun();
     }
 
     // A log alone: the copy beside it whose log it is, if any, else the copy its name gives.
@@ -262,7 +278,7 @@ private:
     }
 
     void CheckLoaders(const std::vector<Entry>& entries) {
-        bool any = false;
+        std::vector<std::string> systemDlls;
         for (const Entry& e : entries) {
             if (e.folder) continue;
             const std::string name = Lower(e.name);
@@ -270,45 +286,120 @@ private:
             const std::string path = folder_ + "\\" + e.name;
             const ExecutableCheck& dll = Examine(path);
             if (dll.version.found && dll.version.productName == HUD_PRODUCT_NAME) continue;  // a copy, below
-            any = true;
-            if (!dll.valid)
+            if (!dll.valid) {
                 Add(GameFindingKind::LoaderNot32Bit, path, dll.error + ": the 32-bit game cannot load it");
-            else
-                Add(GameFindingKind::Loader, path,
-                    "an ASI loader: a DLL under a system DLL's name, which the game loads from its own folder" +
-                        (check_.underWine ? WineOverride(name) : std::string()));
-            if (loaderName_.empty()) loaderName_ = name;
+                continue;
+            }
+            if (IsSystemDll(dll)) {
+                Add(GameFindingKind::SystemDll, path,
+                    std::string(dll.wineBuiltin ? "Wine's own " : "Windows' own ") + name +
+                        ", not an ASI loader: it loads no plug-in");
+                systemDlls.push_back(e.name);
+                continue;
+            }
+            const LoaderSettings settings = ReadLoaderSettings(path);
+            loaders_.push_back({name, settings});
+            Add(GameFindingKind::Loader, path,
+                "an ASI loader: a DLL under a system DLL's name, which the game loads from its own folder" +
+                    (settings.scriptsOnly ? "; its settings file " + settings.file + " says " + kLoaderScriptsOnlyKey +
+                                                "=1, so it loads plug-ins from scripts\\ alone"
+                                          : std::string()) +
+                    (check_.underWine ? WineOverride(name) : std::string()));
         }
-        if (any) return;
+        if (!loaders_.empty()) return;
         std::string names;
         for (const char* name : kLoaderNames)
             names += std::string(names.empty() ? "" : name == kLoaderNames[std::size(kLoaderNames) - 1] ? " or " : ", ") +
                      name;
+        std::string system;
+        for (const std::string& name : systemDlls) system += (system.empty() ? "" : " and ") + name;
         Add(GameFindingKind::NoLoader, "",
-            "no ASI loader (" + names + " beside the game's executable): nothing loads the plug-in");
+            "no ASI loader (" + names + " beside the game's executable)" +
+                (system.empty() ? std::string()
+                                : ": " + system + (systemDlls.size() == 1 ? " is" : " are") +
+                                      " the system's own, which loads no plug-in; put an ASI loader in its place") +
+                ": nothing loads the plug-in");
+    }
+
+    // A DLL of a loader's name that is the system's own: Wine's (its marker in the DOS
+    // stub), or one whose version resource names Microsoft or Wine.
+    static bool IsSystemDll(const ExecutableCheck& dll) {
+        if (dll.wineBuiltin) return true;
+        if (!dll.version.found) return false;
+        for (const std::string* text : {&dll.version.companyName, &dll.version.productName})
+            if (StartsWith(*text, "Microsoft") || StartsWith(*text, "Wine")) return true;
+        return false;
+    }
+
+    struct LoaderSettings {
+        std::string file;  // the settings file's name, empty when there is none
+        bool scriptsOnly = false;
+    };
+
+    // The loader's own settings file (NAME.ini beside it, else global.ini) and whether it
+    // narrows the loader's folders to scripts\: the key in any of its sections.
+    static LoaderSettings ReadLoaderSettings(const std::string& loaderPath) {
+        LoaderSettings settings;
+        const std::string own = loaderPath.substr(0, loaderPath.size() - 3) + "ini";
+        const std::string shared = FolderOf(loaderPath) + "\\" + kLoaderSharedSettings;
+        const std::string path = IsFile(own) ? own : IsFile(shared) ? shared : "";
+        if (path.empty()) return settings;
+        settings.file = NameOf(path);
+        std::vector<wchar_t> names(1 << 16, L'\0');
+        const DWORD length =
+            GetPrivateProfileSectionNamesW(names.data(), static_cast<DWORD>(names.size()), Wide(path).c_str());
+        for (const wchar_t* name = names.data(); name < names.data() + length && *name != L'\0';
+             name += std::wcslen(name) + 1)
+            if (GetPrivateProfileIntW(name, Wide(kLoaderScriptsOnlyKey).c_str(), 0, Wide(path).c_str()) != 0)
+                settings.scriptsOnly = true;
+        return settings;
+    }
+
+    // Whether every loader here narrows its folders to scripts\.
+    bool ScriptsOnly() const {
+        return !loaders_.empty() && std::all_of(loaders_.begin(), loaders_.end(),
+                                                [](const Loader& l) { return l.settings.scriptsOnly; });
     }
 
     // Wine loads its own copy of a system DLL before the game's: the loader needs an override.
     static std::string WineOverride(const std::string& dllName) {
+        return "; under Wine it is loaded only with a DLL override: " + WineOverrideAdvice(dllName);
+    }
+
+    static std::string WineOverrideAdvice(const std::string& dllName) {
         const std::string base = dllName.substr(0, dllName.size() - 4);
-        return "; under Wine it is loaded only with a DLL override: WINEDLLOVERRIDES=\"" + base +
-               "=n,b\" %command% as the game's launch option in Steam (Properties, General), or " + base +
-               " set to \"Native then Builtin\" in winecfg's Libraries tab";
+        return "WINEDLLOVERRIDES=\"" + base + "=n,b\" %command% as the game's launch option in Steam (Properties, "
+               "General), or " + base + " set to \"Native then Builtin\" in winecfg's Libraries tab";
     }
 
     void CheckCopies(const std::vector<Entry>& entries) {
-        // A folder reached twice (scripts\ a link back to the game's folder, or to plugins\)
-        // is looked through once, so that no copy or settings file counts twice.
-        std::vector<std::string> folders = {folder_};
+        // The loader's folders in its order. A folder reached twice (scripts\ a link back
+        // to the game's folder, or to plugins\) is looked through once, so that no copy or
+        // settings file counts twice.
         std::vector<FolderId> seen = {IdentifyFolder(folder_)};
-        for (const Entry& e : entries)
-            for (const char* name : kPluginFolders) {
-                if (!e.folder || Lower(e.name) != name) continue;
-                const FolderId identity = IdentifyFolder(folder_ + "\\" + e.name);
-                if (std::find(seen.begin(), seen.end(), identity) != seen.end()) continue;
-                seen.push_back(identity);
-                folders.push_back(folder_ + "\\" + e.name);
+        searched_ = {{folder_, &kLoaderFolders[0], false}};
+        for (const LoaderFolder& row : kLoaderFolders) {
+            if (row.name[0] == '\0') continue;
+            const auto found = std::find_if(entries.begin(), entries.end(),
+                                            [&](const Entry& e) { return e.folder && Lower(e.name) == row.name; });
+            if (found == entries.end()) continue;
+            const std::string path = folder_ + "\\" + found->name;
+            const FolderId identity = IdentifyFolder(path);
+            if (std::find(seen.begin(), seen.end(), identity) != seen.end()) continue;
+            seen.push_back(identity);
+            searched_.push_back({path, &row, false});
+            std::vector<Entry> subfolders;
+            if (!row.subfolders || !ListFolder(path, subfolders)) continue;
+            for (const Entry& sub : subfolders) {
+                if (!sub.folder) continue;
+                const FolderId subIdentity = IdentifyFolder(path + "\\" + sub.name);
+                if (std::find(seen.begin(), seen.end(), subIdentity) != seen.end()) continue;
+                seen.push_back(subIdentity);
+                searched_.push_back({path + "\\" + sub.name, &row, true});
             }
+        }
+        std::vector<std::string> folders;
+        for (const SearchedFolder& f : searched_) folders.push_back(f.path);
         std::vector<std::string> settingsFiles;
         std::vector<std::pair<std::string, std::string>> backups;  // "NAME.ini.bak": path and name
         for (const std::string& folder : folders) {
@@ -339,10 +430,13 @@ private:
                 if (!copyHidden.empty()) AddHiddenExtension(path, e.name, copyHidden);
                 const std::string meant = path.substr(0, path.size() - copyHidden.size());
                 copies_.push_back({path, file.version.VersionText(), SettingsPathOf(meant)});
+                copies_.back().loaded = !loaders_.empty() && EndsWith(Lower(e.name), kLoadedExtension) &&
+                                        (!ScriptsOnly() || SearchedRow(folder)->name == std::string(kLoaderScriptsOnlyFolder));
             }
         }
+        std::stable_partition(copies_.begin(), copies_.end(), [](const Copy& c) { return c.loaded; });
         check_.copies = copies_;
-        CheckCopiesTooDeep(folders, seen);
+        CheckCopiesTooDeep(seen);
         unsigned tool[3] = {};
         ParseVersion(HUD_VERSION, tool);
         for (const Copy& copy : copies_) {
@@ -441,27 +535,38 @@ private:
                 " (Explorer: View, tick \"File name extensions\")");
     }
 
-    // A copy one folder too deep, such as scripts\hud-1.0.0\hud.asi where the download's
-    // folder was put in place of its files: no loader looks there.
-    // `parents`: the folders the copies were looked for in; `seen`: their identities, so
-    // that a link back to one of them is not taken for a folder below.
-    void CheckCopiesTooDeep(const std::vector<std::string>& parents, std::vector<FolderId> seen) {
-        for (const std::string& parent : parents) {
+    const LoaderFolder* SearchedRow(const std::string& path) const {
+        for (const SearchedFolder& f : searched_)
+            if (f.path == path) return f.row;
+        return &kLoaderFolders[0];
+    }
+
+    // A copy one folder below where the loader looks, such as hud-1.0.0\hud.asi beside
+    // the game where the download's folder was put in place of its files, or
+    // scripts\mods\hud-1.0.0\hud.asi: the move to make. `seen`: the identities of the
+    // folders looked in, so that a link back to one of them is not taken for a folder below.
+    void CheckCopiesTooDeep(std::vector<FolderId> seen) {
+        for (const SearchedFolder& parent : searched_) {
+            // The loader reads the subfolders of a row that has them; one level below those is too deep.
+            if (parent.row->subfolders && !parent.subfolder) continue;
             std::vector<Entry> subfolders;
-            if (!ListFolder(parent, subfolders)) continue;
+            if (!ListFolder(parent.path, subfolders)) continue;
             for (const Entry& sub : subfolders) {
                 if (!sub.folder) continue;
                 const std::string lower = Lower(sub.name);
-                if (parent == folder_ && (lower == "scripts" || lower == "plugins")) continue;
+                if (parent.path == folder_ &&
+                    std::any_of(std::begin(kLoaderFolders), std::end(kLoaderFolders),
+                                [&](const LoaderFolder& row) { return lower == row.name; }))
+                    continue;
                 std::vector<Entry> files;
-                const std::string deep = parent + "\\" + sub.name;
+                const std::string deep = parent.path + "\\" + sub.name;
                 const FolderId identity = IdentifyFolder(deep);
                 if (std::find(seen.begin(), seen.end(), identity) != seen.end()) continue;
                 seen.push_back(identity);
                 if (!ListFolder(deep, files)) continue;
                 for (const Entry& f : files) {
                     // Only names that look like the plug-in's are opened: a game's subfolders hold many DLLs.
-                    if (f.folder || Lower(f.name).find(".asi") == std::string::npos) continue;
+                    if (f.folder || Lower(f.name).find(kLoadedExtension) == std::string::npos) continue;
                     const std::string path = deep + "\\" + f.name;
                     const ExecutableCheck& file = Examine(path);
                     if (!file.version.found || file.version.productName != HUD_PRODUCT_NAME ||
@@ -470,30 +575,115 @@ private:
                     Add(GameFindingKind::CopyTooDeep, path,
                         "a copy one folder too deep, where no ASI loader looks: move " + f.name +
                             " and its settings file out of " + Relative(deep) + " into " +
-                            (parent == folder_ ? std::string("the game's folder") : Relative(parent)) +
+                            (parent.path == folder_ ? std::string("the game's folder") : Relative(parent.path)) +
                             " itself, then remove the folder " + sub.name);
                 }
             }
         }
     }
 
+    // Why the loader does not load a copy that has not run: its name, or a folder its
+    // settings leave out. (No loader, a hidden extension and a folder too deep are said above.)
+    void CheckCopiesLoaded() {
+        if (loaders_.empty()) return;
+        for (const Copy& copy : copies_) {
+            if (copy.loaded || RanHere(copy)) continue;
+            const std::string name = NameOf(copy.path);
+            if (!EndsWith(Lower(name), kLoadedExtension)) {
+                if (!HiddenExtension(name, kLoadedExtension).empty()) continue;
+                const std::string meant = name.substr(0, name.find_last_of('.')) + kLoadedExtension;
+                Add(GameFindingKind::CopyNotLoaded, copy.path,
+                    "the ASI loader loads only files named .asi, so it does not load " + name + ": rename it to " +
+                        meant + " (its settings file " + Relative(copy.settingsPath) + " keeps its name)");
+                continue;
+            }
+            const Loader& loader = loaders_.front();
+            Add(GameFindingKind::CopyNotLoaded, copy.path,
+                loader.settings.file + " says " + kLoaderScriptsOnlyKey + "=1: " + loader.name +
+                    " loads plug-ins from scripts\\ alone, so it does not load this copy; move " + name +
+                    " and its settings file into scripts\\, or write " + kLoaderScriptsOnlyKey + "=0 in " +
+                    loader.settings.file);
+        }
+    }
+
+    // Whether the copy has started where it lies: the log beside it names this copy and its
+    // version (how far that start went, the log's findings say).
+    bool RanHere(const Copy& copy) {
+        const LogRead& log = LogOf(copy);
+        return log.tally.ofThePlugin && log.tally.version == copy.version &&
+               SamePath(UnmaskedPath(log.tally.plugin), copy.path);
+    }
+
+    // The log's path with %USERPROFILE% put back as the folder it stands for.
+    static std::string UnmaskedPath(const std::string& logged) {
+        const std::string mask = "%USERPROFILE%";
+        if (!StartsWith(logged, mask)) return logged;
+        wchar_t profile[kProfileFolderCapacity];
+        const uint32_t length = ReadProfileFolder(profile);
+        return Utf8(std::wstring(profile, length)) + logged.substr(mask.size());
+    }
+
+    static bool SamePath(const std::string& a, const std::string& b) {
+        auto folded = [](std::string s) {
+            std::replace(s.begin(), s.end(), '/', '\\');
+            return Lower(s);
+        };
+        return folded(a) == folded(b);
+    }
+
+    // The copy the loader loads first has not run yet, with nothing above to say why.
+    void CheckHasRun() {
+        const auto first = std::find_if(copies_.begin(), copies_.end(), [](const Copy& c) { return c.loaded; });
+        if (first == copies_.end() || RanHere(*first)) return;
+        if (LogOf(*first).folder) return;  // it cannot write its log: said above
+        if (IsFile(first->settingsPath) && LogTurnedOff(first->settingsPath)) return;  // a note says it cannot be told
+        Add(GameFindingKind::NotRunYet, "",
+            "the plug-in has not run yet: start the game once, then check again" +
+                (check_.underWine ? "; under Wine " + loaders_.front().name + " is loaded only with its DLL override: " +
+                                        WineOverrideAdvice(loaders_.front().name)
+                                  : std::string()));
+    }
+
+    // The log beside a copy, read once per report however many parts look at it.
+    struct LogRead {
+        bool folder = false, file = false;
+        LoadLogSummary tally;
+    };
+
     // By the plug-in's rule on the wide path, as the plug-in forms it.
-    void CheckLog(const Copy& copy) { CheckLog(copy, Utf8(LogPathOf(Wide(copy.path)))); }
+    static std::string LogPathOfCopy(const Copy& copy) { return Utf8(LogPathOf(Wide(copy.path))); }
+
+    const LogRead& LogOf(const Copy& copy) { return ReadLog(LogPathOfCopy(copy)); }
+
+    const LogRead& ReadLog(const std::string& logPath) {
+        auto it = logs_.find(Lower(logPath));
+        if (it != logs_.end()) return it->second;
+        LogRead log;
+        log.folder = IsFolder(logPath);
+        log.file = !log.folder && IsFile(logPath);
+        if (log.file) {
+            std::string text;
+            // The log stays within 64 KiB; a larger file is no log, and its start is enough to say so.
+            ReadWholeFile<8192>(logPath.c_str(), text, 2 * kHudLogLimit);
+            log.tally = ReadLoadLog(text, PatchLineStarts());
+        }
+        return logs_.emplace(Lower(logPath), std::move(log)).first->second;
+    }
+
+    void CheckLog(const Copy& copy) { CheckLog(copy, LogPathOfCopy(copy)); }
 
     void CheckLog(const Copy& copy, const std::string& logPath) {
-        if (IsFolder(logPath)) {
+        const LogRead& log = ReadLog(logPath);
+        if (log.folder) {
             Add(GameFindingKind::LogNotOfThePlugin, logPath,
                 "a folder, not a load log: the plug-in cannot write its log in its place; remove or rename it");
             return;
         }
-        if (!IsFile(logPath)) {
+        if (!log.file) {
             NoLog(copy, logPath);
             return;
         }
-        std::string text;
-        // The log stays within 64 KiB; a larger file is no log, and its start is enough to say so.
-        ReadWholeFile<8192>(logPath.c_str(), text, 2 * kHudLogLimit);
-        const LoadLogSummary tally = ReadLoadLog(text, PatchLineStarts());
+        const LoadLogSummary& tally = log.tally;
         if (!tally.ofThePlugin) {
             Add(GameFindingKind::LogNotOfThePlugin, logPath, "not a load log of the plug-in");
             return;
@@ -502,7 +692,11 @@ private:
         if (!copy.path.empty() && tally.version != copy.version)
             Add(GameFindingKind::LogOtherVersion, logPath,
                 "written by version " + tally.version + ", but " + Relative(copy.path) + " is version " +
-                    copy.version + ": this copy has not run since it was put here, so no ASI loader loaded it");
+                    copy.version + ": this copy has not run since it was put here");
+        else if (!copy.path.empty() && !SamePath(UnmaskedPath(tally.plugin), copy.path))
+            Add(GameFindingKind::LogOtherCopy, logPath,
+                "written by the copy at " + tally.plugin + ", not by " + Relative(copy.path) +
+                    ": the log was moved here with it, and this copy has not run here yet");
         AddBuildFinding(logPath, tally.build);
         for (const LoadLogPatch& patch : tally.notInstalled)
             Add(patch.off ? GameFindingKind::LogPatchOff : GameFindingKind::LogPatchNotInstalled, logPath, patch.line);
@@ -528,17 +722,14 @@ private:
     // No log beside a copy: turned off by its settings file, or the copy never loaded.
     void NoLog(const Copy& copy, const std::string& logPath) {
         if (IsFile(copy.settingsPath) && LogTurnedOff(copy.settingsPath)) {
-            Add(GameFindingKind::LogOff, logPath, "no log: its settings file turns the log off (Plugin.Log=0)");
+            Add(GameFindingKind::LogOff, logPath,
+                "no log: its settings file turns the log off (Plugin.Log=0), so whether the plug-in has run cannot "
+                "be told here");
             return;
         }
         Add(GameFindingKind::NoLog, logPath,
             "no log beside " + Relative(copy.path) +
-                " yet: it has not run since it was put here; start the game once, then check again (the plug-in "
-                "writes its log at every start: if there is still none, no ASI loader loads it" +
-                (check_.underWine && !loaderName_.empty() ? ", and under Wine " + loaderName_ +
-                                                                 " needs its DLL override (above)"
-                                                           : std::string()) +
-                ")");
+                ": it has not run since it was put here (the plug-in writes its log at every start)");
     }
 
     // "last start: version 1.0.0, game ..., game build accepted, 9 of 9 patches installed, ..."
@@ -609,10 +800,23 @@ private:
 
     GameCheck& check_;
     std::map<std::string, ExecutableCheck> examined_;
+    std::map<std::string, LogRead> logs_;  // by the log's path in lower case
     const std::string folder_;
-    std::vector<Copy> copies_;
+    std::vector<Copy> copies_;  // in the order the loader loads them, then those it does not
+    // The folders the loader looks in, in its order: the row of each, and whether it is
+    // one of that row's subfolders.
+    struct SearchedFolder {
+        std::string path;
+        const LoaderFolder* row;
+        bool subfolder;
+    };
+    std::vector<SearchedFolder> searched_;
     bool supportedFound_ = false;
-    std::string loaderName_;  // the first ASI loader found
+    struct Loader {
+        std::string name;  // lower case: "dinput8.dll"
+        LoaderSettings settings;
+    };
+    std::vector<Loader> loaders_;  // the ASI loaders beside the game, in the order of their names
 };
 
 }  // namespace
@@ -627,6 +831,7 @@ const char* GameFindingKindName(GameFindingKind kind) {
         case GameFindingKind::PatchedOnDisk: return "patched on disk";
         case GameFindingKind::Loader: return "loader";
         case GameFindingKind::LoaderNot32Bit: return "loader not 32-bit";
+        case GameFindingKind::SystemDll: return "system dll";
         case GameFindingKind::NoLoader: return "no loader";
         case GameFindingKind::Copy: return "copy";
         case GameFindingKind::NoCopy: return "no copy";
@@ -637,12 +842,14 @@ const char* GameFindingKindName(GameFindingKind kind) {
         case GameFindingKind::CopyOlder: return "copy older";
         case GameFindingKind::CopyNewer: return "copy newer";
         case GameFindingKind::HiddenExtension: return "hidden extension";
+        case GameFindingKind::CopyNotLoaded: return "copy not loaded";
         case GameFindingKind::CopyTooDeep: return "copy too deep";
         case GameFindingKind::Log: return "log";
         case GameFindingKind::NoLog: return "no log";
         case GameFindingKind::LogOff: return "log off";
         case GameFindingKind::LogNotOfThePlugin: return "not a log";
         case GameFindingKind::LogOtherVersion: return "log of another version";
+        case GameFindingKind::LogOtherCopy: return "log of another copy";
         case GameFindingKind::LogBuildRefused: return "log: build refused";
         case GameFindingKind::LogNoBuildCheck: return "log: no build check";
         case GameFindingKind::LogPatchOff: return "log: patch off";
@@ -651,6 +858,7 @@ const char* GameFindingKindName(GameFindingKind kind) {
         case GameFindingKind::LogTextureMissing: return "log: texture missing";
         case GameFindingKind::LogNextStart: return "log: next start";
         case GameFindingKind::LogSettingsChanged: return "log: settings changed";
+        case GameFindingKind::NotRunYet: return "not run yet";
     }
     return "?";
 }
@@ -664,8 +872,11 @@ bool IsGameProblem(GameFindingKind kind) {
         case GameFindingKind::CopyNewer:
         case GameFindingKind::MendedSettings:
         case GameFindingKind::Log:
-        case GameFindingKind::NoLog:  // an install that has not run yet
+        case GameFindingKind::SystemDll:  // no loader is the problem, when there is none
+        case GameFindingKind::NoLog:      // NotRunYet is the problem, for the copy the loader loads first
         case GameFindingKind::LogOff:
+        case GameFindingKind::LogOtherVersion:
+        case GameFindingKind::LogOtherCopy:
         case GameFindingKind::LogPatchOff:
         case GameFindingKind::LogNextStart:
         case GameFindingKind::LogSettingsChanged:
@@ -742,7 +953,7 @@ std::string FormatGameReport(const GameCheck& check) {
         {"The game's executable", GameFindingKind::GameBuild, GameFindingKind::PatchedOnDisk},
         {"ASI loaders", GameFindingKind::Loader, GameFindingKind::NoLoader},
         {"Copies of the plug-in", GameFindingKind::Copy, GameFindingKind::CopyTooDeep},
-        {"Load logs", GameFindingKind::Log, GameFindingKind::LogSettingsChanged},
+        {"Load logs", GameFindingKind::Log, GameFindingKind::NotRunYet},
     };
     for (const Part& part : parts) {
         std::string lines;

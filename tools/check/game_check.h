@@ -1,8 +1,9 @@
 // The game folder check, for "nothing shows in the game": which executable of the folder
 // is the build the plug-in supports and whether it was patched on disk, which ASI loaders
-// lie there, every copy of the plug-in in the folder, scripts\ and plugins\ (known by its
-// version resource, under any name) with its settings file, and what the load log beside
-// each copy says about its last start.
+// lie there, every copy of the plug-in in the folders an ASI loader loads from (known by its
+// version resource, under any name) with its settings file, whether the loader loads it,
+// what the load log beside each copy says about its last start, and whether the copy the
+// loader loads first has run.
 #pragma once
 
 #include <string>
@@ -21,6 +22,7 @@ enum class GameFindingKind {
     // ASI loaders.
     Loader,          // a proxy DLL under a system DLL's name
     LoaderNot32Bit,  // one the 32-bit game cannot load
+    SystemDll,       // the system's own DLL under that name (Wine's or Windows'), no loader (a note)
     NoLoader,
     // Copies of the plug-in and their settings files.
     Copy,
@@ -32,13 +34,15 @@ enum class GameFindingKind {
     CopyOlder,  // older than this checker
     CopyNewer,
     HiddenExtension,  // "hud.asi.dll", "hud.ini.txt": the rename to make
+    CopyNotLoaded,    // a copy that has not run, which the loader does not load: its name, or its folder
     CopyTooDeep,      // a copy in a folder below where loaders look: the move to make
     // The load log beside each copy.
     Log,                   // its summary: version, game, build check, patches installed
     NoLog,                 // none beside the copy: it has not run from there yet (a note)
     LogOff,                // none, and the settings turn it off
     LogNotOfThePlugin,     // a file of that name that is no load log
-    LogOtherVersion,       // written by another version than the copy beside it
+    LogOtherVersion,       // written by another version than the copy beside it (a note)
+    LogOtherCopy,          // written by a copy at another path, moved here with it (a note)
     LogBuildRefused,
     LogNoBuildCheck,       // it ends before the build check
     LogPatchOff,           // a patch left out by the settings
@@ -47,6 +51,7 @@ enum class GameFindingKind {
     LogTextureMissing,     // a texture the settings name that the game does not have
     LogNextStart,          // a patch key edited while the game ran: it counts from the next start
     LogSettingsChanged,    // the settings file is newer than the log
+    NotRunYet,             // the copy the loader loads first has no log of a start where it lies
 };
 
 // A short name for lists and tests ("no loader").
@@ -66,6 +71,7 @@ struct PluginCopy {
     std::string path;          // absolute
     std::string version;       // its version resource's ("1.0.0")
     std::string settingsPath;  // absolute: the settings file it reads, there or not
+    bool loaded = false;       // an ASI loader here loads it: named .asi, in a folder the loader reads
 };
 
 struct GameCheck {
@@ -75,7 +81,7 @@ struct GameCheck {
     bool underWine = false;  // the check runs under Wine: loaders are named with their override
     std::vector<GameFinding> findings;
     std::vector<std::string> settingsFiles;  // absolute: each copy's settings file that is there
-    std::vector<PluginCopy> copies;  // in the order found: the folder's own first
+    std::vector<PluginCopy> copies;  // those the loader loads in its order, then the others
     // Whether a finding of this kind was made.
     bool Has(GameFindingKind kind) const;
     // 0 all well, 1 problems, 2 the folder or the executable named cannot be read.

@@ -39,6 +39,8 @@ LoadLogSummary ReadLoadLog(const std::string& text, const std::vector<std::strin
     log.version = lines[0].substr(titleStart.size(), lines[0].find(':') - titleStart.size());
     const size_t gameAt = lines[0].rfind(", game ");
     log.game = gameAt == std::string::npos ? "" : lines[0].substr(gameAt + 7);
+    const size_t pluginAt = titleStart.size() + log.version.size() + 2;  // after "1.0.0: "
+    if (gameAt != std::string::npos && gameAt > pluginAt) log.plugin = lines[0].substr(pluginAt, gameAt - pluginAt);
     for (const std::string& line : lines) {
         if (StartsWith(line, "game build: ")) log.build = line.substr(12);
         // "texture NAME: not found ...", and later perhaps "texture NAME: found on a later search".

@@ -16,6 +16,7 @@ struct LoadLogPatch {
 struct LoadLogSummary {
     bool ofThePlugin = false;  // its first line is the plug-in's title
     std::string version;       // from the title: "1.0.0"
+    std::string plugin;        // the copy's path the title names (the profile folder as %USERPROFILE%)
     std::string game;          // the game's executable the title names, or empty
     std::string build;         // what the build check said ("accepted", "refused: ..."); empty: none
     int installed = 0, patches = 0;

@@ -297,6 +297,7 @@ VersionResource ReadVersionResource(ByteSource& file, const PeHeaders& headers) 
             ForEachChild(data, table, [&](const VersionBlock& text) {
                 if (text.key == u"ProductName") version.productName = TextValue(data, text);
                 if (text.key == u"ProductVersion") version.productVersion = TextValue(data, text);
+                if (text.key == u"CompanyName") version.companyName = TextValue(data, text);
             });
         });
     });

@@ -64,6 +64,7 @@ struct VersionResource {
     uint16_t version[4] = {};  // the product version: major, minor, patch, build
     std::string productName;
     std::string productVersion;
+    std::string companyName;
     std::string VersionText() const;  // "1.0.0" from the fixed part
 };
 // Reads the resource directory's entries and at most the 64 KiB a version block can hold.

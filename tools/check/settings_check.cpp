@@ -85,28 +85,40 @@ HudSettingsRecord LoadWithPlugin(const std::string& path) {
     return loaded;
 }
 
-SettingWarning WarningOf(SettingRule rule) {
-    switch (rule) {
-        case SettingRule::NumberCut: return SettingWarning::NumberCut;
-        case SettingRule::InlineComment: return SettingWarning::InlineComment;
-        case SettingRule::NumberText: return SettingWarning::NumberText;
-        case SettingRule::IntegerCut: return SettingWarning::IntegerCut;
-        case SettingRule::NotPositive: return SettingWarning::NotPositive;
-        case SettingRule::OffScreen: return SettingWarning::OffScreen;
-        case SettingRule::TooLarge: return SettingWarning::TooLarge;
-        case SettingRule::TextCut: return SettingWarning::TextCut;
-        case SettingRule::WeaponKeyLong: return SettingWarning::WeaponKeyLong;
-        case SettingRule::BadColour: return SettingWarning::BadColour;
-        case SettingRule::OutOfRange: return SettingWarning::OutOfRange;
-        case SettingRule::BadRatio: return SettingWarning::BadRatio;
-        case SettingRule::UnknownSection: return SettingWarning::UnknownSection;
-        case SettingRule::ContextKey: return SettingWarning::ContextKey;
-        case SettingRule::None:
-        case SettingRule::UnknownKey:
-        case SettingRule::OtherSectionKey: break;
-    }
-    return SettingWarning::UnknownKey;
+// The checker's kind of each of the plug-in's rules, in the rules' order: one row each, so
+// that a rule added to SettingRule without its row here fails to compile.
+struct RuleWarning {
+    SettingRule rule;
+    SettingWarning warning;
+};
+constexpr RuleWarning kRuleWarnings[] = {
+    {SettingRule::None, SettingWarning::UnknownKey},  // never reported
+    {SettingRule::NumberCut, SettingWarning::NumberCut},
+    {SettingRule::InlineComment, SettingWarning::InlineComment},
+    {SettingRule::NumberText, SettingWarning::NumberText},
+    {SettingRule::IntegerCut, SettingWarning::IntegerCut},
+    {SettingRule::NotPositive, SettingWarning::NotPositive},
+    {SettingRule::OffScreen, SettingWarning::OffScreen},
+    {SettingRule::TooLarge, SettingWarning::TooLarge},
+    {SettingRule::TextCut, SettingWarning::TextCut},
+    {SettingRule::WeaponKeyLong, SettingWarning::WeaponKeyLong},
+    {SettingRule::BadColour, SettingWarning::BadColour},
+    {SettingRule::OutOfRange, SettingWarning::OutOfRange},
+    {SettingRule::BadRatio, SettingWarning::BadRatio},
+    {SettingRule::UnknownSection, SettingWarning::UnknownSection},
+    {SettingRule::UnknownKey, SettingWarning::UnknownKey},
+    {SettingRule::OtherSectionKey, SettingWarning::UnknownKey},
+    {SettingRule::ContextKey, SettingWarning::ContextKey},
+};
+constexpr bool RuleWarningsInOrder() {
+    for (uint32_t r = 0; r < sizeof(kRuleWarnings) / sizeof(kRuleWarnings[0]); ++r)
+        if (static_cast<uint32_t>(kRuleWarnings[r].rule) != r) return false;
+    return true;
 }
+static_assert(sizeof(kRuleWarnings) / sizeof(kRuleWarnings[0]) == kSettingRuleCount, "a row for each rule");
+static_assert(RuleWarningsInOrder(), "the rows in the order of SettingRule");
+
+SettingWarning WarningOf(SettingRule rule) { return kRuleWarnings[static_cast<uint32_t>(rule)].warning; }
 
 // ---- The file's own lines, split and parsed by the plug-in's line reader, which reads
 // them as the profile service does.
@@ -273,7 +285,7 @@ bool UsesDefault(const HudSettingsRecord& record, const SettingKey& key) {
 const char* SettingWarningName(SettingWarning kind) {
     // A warning that one of the plug-in's rules finds goes by that rule's name, so that the
     // checker and the load log name it alike.
-    for (uint32_t r = 1; r <= static_cast<uint32_t>(SettingRule::ContextKey); ++r) {
+    for (uint32_t r = 1; r < kSettingRuleCount; ++r) {
         const SettingRule rule = static_cast<SettingRule>(r);
         if (WarningOf(rule) == kind) return SettingRuleName(rule);
     }
@@ -484,7 +496,7 @@ private:
         keysSeen_.push_back(Lower(line.name));
         // The value as the profile service hands it to the plug-in (quotes removed).
         const std::string value = ReadValue(path_, section, line.name);
-        if (WeaponSectionCapacity(section.c_str()) != 0) {
+        if (FindPerWeaponSection(section.c_str()) != nullptr) {
             WeaponEntry(line, section, value);
             return;
         }
@@ -516,7 +528,7 @@ private:
         row.raw = value;
         row.line = line.number;
         const uint32_t found = CheckSettingValue(key, value.c_str());
-        for (uint32_t r = 0; r < 32; ++r) {
+        for (uint32_t r = 0; r < kSettingRuleCount; ++r) {
             if ((found & (1u << r)) == 0) continue;
             const SettingRule rule = static_cast<SettingRule>(r);
             DescribeSettingValue(rule, key, value.c_str(), message_, sizeof(message_));
@@ -548,46 +560,56 @@ void AddThresholdOrder(SettingsCheck& check) {
 }
 
 // Each piece the plug-in draws, and the keys with which nothing of it shows: switched off,
-// fully transparent, or of size 0 or below.
+// fully transparent, or of size 0 or below. The keys come from the rows: a piece's section
+// is that of the rows that place it, its sizes are those rows that are sizes in screen
+// units, its opacity the section's clamped factor and its switch the section's Enabled key.
 void AddNothingDrawn(SettingsCheck& check) {
     struct Piece {
         const char* name;
-        const char* section;
-        const char* enabled;  // null: the piece has no switch
-        const char* sizes[2];
+        uint32_t pieces;  // SettingPiece: the rows that place it
     };
     const Piece pieces[] = {
-        {"the stance icon", "Icon", "Enabled", {"Height", nullptr}},
-        {"the meter bars", "Bars", nullptr, {"Width", "Height"}},
-        {"the weapon box", "Weapon", "Enabled", {"BoxWidth", "BoxHeight"}},
+        {"the stance icon", SettingPiece::StanceIcon},
+        {"the meter bars", SettingPiece::HealthBar | SettingPiece::SecondMeter},
+        {"the weapon box", SettingPiece::WeaponBox},
     };
-    auto rowOf = [&](const char* section, const char* key) -> const SettingRow& {
-        return check.rows[static_cast<size_t>(FindSettingKey(section, key) - kSettingKeys)];
-    };
-    auto floatOf = [&](const char* section, const char* key) {
-        return FieldOf<float>(check.used, *FindSettingKey(section, key));
+    auto rowOf = [&](const SettingKey& key) -> const SettingRow& {
+        return check.rows[static_cast<size_t>(&key - kSettingKeys)];
     };
     for (const Piece& piece : pieces) {
+        const char* section = nullptr;
+        std::vector<const SettingKey*> sizes;
+        for (const SettingKey& key : kSettingKeys) {
+            if ((key.pieces & piece.pieces) == 0) continue;
+            if (section == nullptr) section = key.section;
+            if (key.rule == KeyRule::Positive && key.unit != KeyUnit::Other) sizes.push_back(&key);
+        }
+        const SettingKey* opacity = nullptr;
+        for (const SettingKey& key : kSettingKeys)
+            if (opacity == nullptr && SettingNamesEqual(key.section, section) && key.rule == KeyRule::UnitClamped)
+                opacity = &key;
+        const SettingKey* enabled = FindSettingKey(section, "Enabled");
         const std::string name = piece.name;
-        if (piece.enabled != nullptr && FieldOf<int32_t>(check.used, *FindSettingKey(piece.section, piece.enabled)) == 0) {
-            check.notes.push_back({SettingWarning::PieceOff, rowOf(piece.section, piece.enabled).line, piece.section,
-                                   piece.enabled, name + " is switched off, so it is not drawn; write 1 to show it"});
+        if (enabled != nullptr && FieldOf<int32_t>(check.used, *enabled) == 0) {
+            check.notes.push_back({SettingWarning::PieceOff, rowOf(*enabled).line, section, enabled->key,
+                                   name + " is switched off, so it is not drawn; write 1 to show it"});
             continue;
         }
         std::string why;
         const SettingRow* at = nullptr;
-        if (floatOf(piece.section, "Opacity") == 0.0f) {
-            why = "Opacity is 0, fully transparent; write 1 for fully opaque";
-            at = &rowOf(piece.section, "Opacity");
+        if (opacity != nullptr && FieldOf<float>(check.used, *opacity) == 0.0f) {
+            why = std::string(opacity->key) + " is 0, fully transparent; write 1 for fully opaque";
+            at = &rowOf(*opacity);
         }
-        for (const char* size : piece.sizes) {
-            if (size == nullptr || !why.empty() || floatOf(piece.section, size) > 0.0f) continue;
-            why = std::string(size) + " is " + UsedNumberText(floatOf(piece.section, size)) +
-                  "; write a size above 0, such as " + DefaultText(*FindSettingKey(piece.section, size));
-            at = &rowOf(piece.section, size);
+        for (const SettingKey* size : sizes) {
+            const float value = FieldOf<float>(check.used, *size);
+            if (!why.empty() || value > 0.0f) continue;
+            why = std::string(size->key) + " is " + UsedNumberText(value) + "; write a size above 0, such as " +
+                  DefaultText(*size);
+            at = &rowOf(*size);
         }
         if (why.empty()) continue;
-        check.findings.push_back({SettingWarning::NothingDrawn, at->line, piece.section, "",
+        check.findings.push_back({SettingWarning::NothingDrawn, at->line, section, "",
                                   "nothing of " + name + " is drawn: " + why});
     }
 }

@@ -64,7 +64,7 @@ OldFile ReadOldFile(const std::string& bytes) {
         if (line.parsed.kind == SettingsLineKind::Section) {
             OldSection section{line.name, static_cast<int>(file.lines.size()), SectionClass::Unknown, 0};
             if (IsStartupSection(line.name.c_str())) section.what = SectionClass::Startup;
-            else if (WeaponSectionCapacity(line.name.c_str()) != 0) section.what = SectionClass::Weapon;
+            else if (FindPerWeaponSection(line.name.c_str()) != nullptr) section.what = SectionClass::Weapon;
             section.first = static_cast<int>(file.sections.size());
             for (size_t i = 0; i < file.sections.size(); ++i) {
                 if (SettingNamesEqual(file.sections[i].name.c_str(), line.name.c_str())) {

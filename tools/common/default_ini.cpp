@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "settings/hud_settings.h"
+#include "settings/weapon_sections.h"
 #include "tools/common/number_text.h"
 
 namespace {
@@ -45,18 +46,6 @@ const char* const kWeaponIntroduction[] = {
     "; Remove the ';' in front of a section and an entry to use them.",
 };
 
-struct WeaponSectionExample {
-    const char* section;
-    const char* comment;
-    const char* entry;
-};
-const WeaponSectionExample kWeaponSections[] = {
-    {"Names", "; The name shown on the name plate, exactly as written (39 characters at most).",
-     "glock_silenced=Silenced Pistol"},
-    {"Icons", "; A HUD texture drawn as the weapon's icon (23 characters at most).", "glock_silenced=mypistolicon"},
-    {"VrelKeys", "; The key of a game text that names the weapon (15 characters at most).", "glock_torch_ct=GLCKSI"},
-};
-
 }  // namespace
 
 std::vector<DefaultIniLine> DefaultIniLines() {
@@ -81,11 +70,11 @@ std::vector<DefaultIniLine> DefaultIniLines() {
         }
     }
     for (const char* text : kWeaponIntroduction) comment(text);
-    for (const WeaponSectionExample& example : kWeaponSections) {
+    for (const PerWeaponSectionRow& row : kPerWeaponSections) {
         comment("");
-        comment(example.comment);
-        lines.push_back({DefaultIniLineKind::WeaponExample, example.section, 0, std::string(";[") + example.section + "]"});
-        lines.push_back({DefaultIniLineKind::WeaponExample, example.section, 0, std::string(";") + example.entry});
+        comment(std::string("; ") + row.use + " (" + std::to_string(row.valueCapacity - 1) + " characters at most).");
+        lines.push_back({DefaultIniLineKind::WeaponExample, row.name, 0, std::string(";[") + row.name + "]"});
+        lines.push_back({DefaultIniLineKind::WeaponExample, row.name, 0, std::string(";") + row.example});
     }
     return lines;
 }

@@ -8,6 +8,7 @@
 #include "core/hud_notice.h"
 #include "settings/hud_settings.h"
 #include "weapon/box_area.h"
+#include "weapon/box_textures.h"
 
 sim::Rect GameHandRect(const StagedFrame& frame) {
     // A square a third of the radar's height, just right of the radar's top edge.
@@ -126,7 +127,12 @@ std::vector<Piece> FramePieces(const StagedFrame& frame, const PreviewFont& font
     bool hostDrewHealth = false;  // the host's HUD routine ran before any bar
     bool inRun = false, runHasBox = false;
     size_t namePlate = SIZE_MAX, ammoPlate = SIZE_MAX;
+    bool noticeColour = false;  // the last text colour set is the notice's
     for (const sim::Call& c : frame.calls) {
+        if (c.fn == sim::Fn::SetTextColour) {
+            noticeColour = c.I(0) == kNoticeColour[0] && c.I(1) == kNoticeColour[1] && c.I(2) == kNoticeColour[2];
+            continue;
+        }
         if (c.fn == sim::Fn::BeginSprites) {
             inRun = true;
             runHasBox = false;
@@ -167,14 +173,14 @@ std::vector<Piece> FramePieces(const StagedFrame& frame, const PreviewFont& font
             if (!inRun) {
                 pieces.push_back(
                     SpritePiece(c, unit, "stance icon", texture, Chosen(frame.stanceKey, CalloutKeys(SettingPiece::StanceIcon))));
-            } else if (texture == "wpnbox") {
+            } else if (texture == kBoxTexture) {
                 runHasBox = true;
                 pieces.push_back(SpritePiece(c, unit, "weapon box", texture, boxKeys));
-            } else if (texture == "wpnname") {
+            } else if (texture == kNamePlateTexture) {
                 namePlate = pieces.size();
                 pieces.push_back(SpritePiece(c, unit, "name plate", texture,
                                              Chosen(frame.weaponNameKey, CalloutKeys(SettingPiece::NamePlate))));
-            } else if (texture == "wpnammo") {
+            } else if (texture == kAmmoPlateTexture) {
                 ammoPlate = pieces.size();
                 pieces.push_back(
                     SpritePiece(c, unit, "ammo plate", texture, CalloutKeys(SettingPiece::AmmoPlate)));
@@ -198,12 +204,12 @@ std::vector<Piece> FramePieces(const StagedFrame& frame, const PreviewFont& font
             p.name = namePlate != SIZE_MAX && Contains(pieces[namePlate], cx, cy)   ? "weapon name"
                      : ammoPlate != SIZE_MAX && Contains(pieces[ammoPlate], cx, cy) ? "ammunition text"
                                                                                       : "text";
-            // The notice begins at its fixed place and gets a callout of its own, which
-            // does not repeat its text.
-            if (c.F(1) == kNoticeX && c.F(2) == kNoticeY) {
+            // The notice is printed in its own colour, which no setting changes, and gets a
+            // callout of its own, which does not repeat its text.
+            if (noticeColour) {
                 p.name = "notice";
                 p.detail.clear();
-                p.keys = "[Plugin] Notices";
+                p.keys = CalloutKeys(SettingPiece::Notice);
                 p.labelled = true;
             }
             pieces.push_back(p);

@@ -17,7 +17,7 @@ struct Piece {
     enum class Kind { Sprite, Text, GamePiece, Guide };
     Kind kind = Kind::Sprite;
     std::string name;    // "weapon box"
-    std::string detail;  // its texture or text: "wpnbox", "PISTOL"
+    std::string detail;  // its texture or text: the box's texture name, "PISTOL"
     std::string keys;    // the settings that place it: "[Section] Key Key", from the settings table
     std::string colours;  // the settings that colour it, for the bars, the same way
     float x = 0, y = 0, w = 0, h = 0;

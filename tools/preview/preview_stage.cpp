@@ -267,8 +267,12 @@ void NameChoosingKeys(const PreviewScenario& s, const std::string& ini, StagedFr
     if (frame.stanceKey.empty())
         frame.stanceKey = s.moveMode == 3 ? "[Icon] RunPose" : s.walking ? "[Icon] WalkPose" : "[Icon] IdlePose";
     if (!s.weapon) return;
-    if (!ProfileValue(ini, "Icons", s.internalName, "").empty()) frame.weaponIconKey = "[Icons] " + s.internalName;
-    if (!ProfileValue(ini, "Names", s.internalName, "").empty()) frame.weaponNameKey = "[Names] " + s.internalName;
+    const char* const icons = PerWeaponSectionName(PerWeaponSection::Icons);
+    const char* const names = PerWeaponSectionName(PerWeaponSection::Names);
+    if (!ProfileValue(ini, icons, s.internalName, "").empty())
+        frame.weaponIconKey = std::string("[") + icons + "] " + s.internalName;
+    if (!ProfileValue(ini, names, s.internalName, "").empty())
+        frame.weaponNameKey = std::string("[") + names + "] " + s.internalName;
 }
 
 }  // namespace

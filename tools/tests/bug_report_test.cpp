@@ -155,9 +155,9 @@ TEST_F(BugReportTest, CarriesTheLogsLast200LinesEachEndingInCrLf) {
     EXPECT_EQ(text.substr(at), expected);
 }
 
-// Beside the copy the folder check finds first (in the game folder, then in plugins\ and
-// scripts\ in the order of their names), whatever its name; in the game folder when there is
-// none.
+// Beside the copy the folder check finds first (in the game folder, then in scripts\ and
+// plugins\, in the order an ASI loader loads them), whatever its name; in the game folder
+// when there is none.
 TEST(BugReportPlaceTest, BesideTheCopyFoundFirstElseInTheGameFolder) {
     struct Case {
         std::vector<std::string> copies;
@@ -166,7 +166,7 @@ TEST(BugReportPlaceTest, BesideTheCopyFoundFirstElseInTheGameFolder) {
     const Case cases[] = {
         {{"scripts\\hud.asi"}, "\\scripts"},
         {{"plugins\\MyHud.dll", "hud.asi"}, ""},
-        {{"scripts\\hud.asi", "plugins\\hud.asi"}, "\\plugins"},
+        {{"plugins\\hud.asi", "scripts\\hud.asi"}, "\\scripts"},
         {{}, ""},
     };
     for (const Case& c : cases) {

@@ -51,6 +51,12 @@ std::string RealLog(const char* ini, const std::function<void()>& before = [] {}
     return plugin.Log();
 }
 
+std::string SystemFolder() {
+    char folder[MAX_PATH];
+    const UINT n = GetSystemDirectoryA(folder, MAX_PATH);
+    return std::string(folder, n);
+}
+
 std::string WithVersionInTitle(std::string log, const std::string& version) {
     const std::string title = "HUD plug-in " HUD_VERSION ":";
     EXPECT_EQ(log.compare(0, title.size(), title), 0) << log;
@@ -74,7 +80,21 @@ std::vector<std::string> Findings(const GameCheck& check) {
 struct TreeFile {
     std::string path;  // relative to the game folder
     std::string contents;
+    // A load log's title names the copy beside it of the same name (`hud.asi` for
+    // `hud.log`), as though it had run there; false: the log keeps the path it was written at.
+    bool placed = true;
 };
+
+// The path without its last extension: "scripts\hud" of "scripts\hud.log".
+std::string Stem(const std::string& path) { return path.substr(0, path.find_last_of('.')); }
+
+// A load log with its title naming `pluginPath` in place of the copy that wrote it.
+std::string NamingCopy(const std::string& log, const std::string& pluginPath) {
+    const std::string title = "HUD plug-in " HUD_VERSION ": ";
+    const size_t titleEnd = log.find(": ") + 2, gameAt = log.find(", game ");
+    if (log.compare(0, 12, title, 0, 12) != 0 || gameAt == std::string::npos || gameAt < titleEnd) return log;
+    return log.substr(0, titleEnd) + pluginPath + log.substr(gameAt);
+}
 
 // Writes the files in their order: each write moves the file time one second on, so a
 // file later in the list is newer.
@@ -83,7 +103,14 @@ std::string MakeTree(const std::vector<TreeFile>& files) {
     for (const TreeFile& f : files) {
         for (size_t at = f.path.find('\\'); at != std::string::npos; at = f.path.find('\\', at + 1))
             CreateDirectoryA((folder + "\\" + f.path.substr(0, at)).c_str(), nullptr);
-        sim::WriteFile(folder + "\\" + f.path, f.contents);
+        std::string contents = f.contents;
+        const bool log = f.path.size() > 4 && f.path.compare(f.path.size() - 4, 4, ".log") == 0;
+        for (const TreeFile& copy : files) {
+            const std::string extension = copy.path.substr(copy.path.find_last_of('.') + 1);
+            if (log && f.placed && Stem(copy.path) == Stem(f.path) && extension != "log" && extension != "ini")
+                contents = NamingCopy(contents, folder + "\\" + copy.path);
+        }
+        sim::WriteFile(folder + "\\" + f.path, contents);
     }
     return folder;
 }
@@ -111,6 +138,14 @@ TEST(GameFolderCheckTest, FindsTheProblemOfEachTree) {
     patched.Put32(0x664F10, 0x10001000);  // the weapon HUD slot
     patched.Put32(0x55BAD5, 0x10002000);  // the first slot colour push
     const std::string loader = OtherDll().text();
+    // The system's own DLLs: Wine's marks its DOS stub; the version resource of Wine's own
+    // dinput8.dll names Microsoft as its company, which tells it with the mark wiped, too.
+    pe_fixture::PeImage wineImage = OtherDll();
+    wineImage.PutFileBytes(0x40, "Wine builtin DLL");
+    const std::string wineDll = wineImage.text();
+    std::string microsoftDll = ReadWhole(SystemFolder() + "\\dinput8.dll");
+    ASSERT_EQ(microsoftDll.substr(0x40, 16), "Wine builtin DLL");
+    microsoftDll.replace(0x40, 16, 16, '\0');
     const std::string loader64 = OtherDll(0x8664, 0x20B).text();
 
     const std::string log = RealLog("");
@@ -161,11 +196,19 @@ TEST(GameFolderCheckTest, FindsTheProblemOfEachTree) {
          "",
          {"game build game.exe", "loader dinput8.dll", "copy scripts\\hud.asi", "log scripts\\hud.log"},
          0},
-        {"a correct install that has not run yet: a note, not a problem",
+        {"a correct install that has not run yet",
          {{"game.exe", game}, {"dinput8.dll", loader}, {"scripts\\hud.asi", plugin}, {"scripts\\hud.ini", ini}},
          "",
-         {"game build game.exe", "loader dinput8.dll", "copy scripts\\hud.asi", "no log scripts\\hud.log"},
-         0},
+         {"game build game.exe", "loader dinput8.dll", "copy scripts\\hud.asi", "no log scripts\\hud.log",
+          "not run yet"},
+         1},
+        {"a log moved here with its copy from where it ran",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"scripts\\hud.asi", plugin}, {"scripts\\hud.ini", ini},
+          {"scripts\\hud.log", log, false}},
+         "",
+         {"game build game.exe", "loader dinput8.dll", "copy scripts\\hud.asi", "log scripts\\hud.log",
+          "log of another copy scripts\\hud.log", "not run yet"},
+         1},
         {"what hud_check --fix and --upgrade leave beside a copy's settings file: notes; the same names of no copy's "
          "file are not",
          {{"game.exe", game}, {"dinput8.dll", loader}, {"scripts\\hud.asi", plugin}, {"scripts\\hud.ini", ini},
@@ -190,11 +233,47 @@ TEST(GameFolderCheckTest, FindsTheProblemOfEachTree) {
          {"game build game.exe", "loader dinput8.dll", "hidden extension hud.asi.txt", "hidden extension hud.ini.txt",
           "copy hud.asi.txt", "copy without settings hud.asi.txt", "no log hud.asi.log"},
          1},
-        {"the download's folder put into scripts",
+        {"the download's folder put into scripts: the loader reads one level below it",
          {{"game.exe", game}, {"dinput8.dll", loader}, {"scripts\\hud-1.0.0\\hud.asi", plugin},
-          {"scripts\\hud-1.0.0\\hud.ini", ini}, {"scripts\\hud-1.0.0\\readme.txt", "text"}},
+          {"scripts\\hud-1.0.0\\hud.ini", ini}, {"scripts\\hud-1.0.0\\readme.txt", "text"},
+          {"scripts\\hud-1.0.0\\hud.log", log}},
          "",
-         {"game build game.exe", "loader dinput8.dll", "copy too deep scripts\\hud-1.0.0\\hud.asi", "no copy"},
+         {"game build game.exe", "loader dinput8.dll", "copy scripts\\hud-1.0.0\\hud.asi",
+          "log scripts\\hud-1.0.0\\hud.log"},
+         0},
+        {"the download's folder two levels below scripts, and one beside the game",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"scripts\\mods\\hud-1.0.0\\hud.asi", plugin},
+          {"hud-1.0.0\\hud.asi", plugin}},
+         "",
+         {"game build game.exe", "loader dinput8.dll", "copy too deep hud-1.0.0\\hud.asi",
+          "copy too deep scripts\\mods\\hud-1.0.0\\hud.asi", "no copy"},
+         1},
+        {"update\\ is read last, after scripts\\",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"update\\hud.asi", plugin}, {"update\\hud.ini", ini},
+          {"update\\hud.log", secondLog}, {"scripts\\sub\\hud.asi", plugin}, {"scripts\\sub\\hud.ini", ini},
+          {"scripts\\sub\\hud.log", firstLog}},
+         "",
+         {"game build game.exe", "loader dinput8.dll", "copy scripts\\sub\\hud.asi", "copy update\\hud.asi",
+          "two copies", "log scripts\\sub\\hud.log", "log update\\hud.log", "log: build refused update\\hud.log"},
+         1},
+        {"the loader's settings narrow it to scripts\\: the copy beside the game is not loaded",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"dinput8.ini", "[globalsets]\r\nloadfromscriptsonly=1\r\n"},
+          {"hud.asi", plugin}, {"hud.ini", ini}},
+         "",
+         {"game build game.exe", "loader dinput8.dll", "copy hud.asi", "copy not loaded hud.asi", "no log hud.log"},
+         1},
+        {"Wine's own dinput8.dll and a version resource of Microsoft's under the loaders' names",
+         {{"game.exe", game}, {"dinput8.dll", wineDll}, {"winmm.dll", microsoftDll}, {"scripts\\hud.asi", plugin},
+          {"scripts\\hud.ini", ini}},
+         "",
+         {"game build game.exe", "system dll dinput8.dll", "system dll winmm.dll", "no loader",
+          "copy scripts\\hud.asi", "no log scripts\\hud.log"},
+         1},
+        {"a copy not named .asi, which no log shows to have run",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"plugins\\MyHud.dll", plugin}, {"plugins\\MyHud.ini", ini}},
+         "",
+         {"game build game.exe", "loader dinput8.dll", "copy plugins\\MyHud.dll", "copy not loaded plugins\\MyHud.dll",
+          "no log plugins\\MyHud.log"},
          1},
         {"a texture the settings name is missing in the game",
          {{"game.exe", game}, {"dinput8.dll", loader}, {"scripts\\hud.asi", plugin}, {"scripts\\hud.ini", ini},
@@ -274,7 +353,7 @@ TEST(GameFolderCheckTest, FindsTheProblemOfEachTree) {
           {"scripts\\hud.log", WithVersionInTitle(log, "0.9.0")}},
          "",
          {"game build game.exe", "loader dinput8.dll", "copy scripts\\hud.asi", "log scripts\\hud.log",
-          "log of another version scripts\\hud.log"},
+          "log of another version scripts\\hud.log", "not run yet"},
          1},
         {"a log with a patch turned off and a settings finding",
          {{"game.exe", game}, {"dinput8.dll", loader}, {"scripts\\hud.asi", plugin},
@@ -308,7 +387,8 @@ TEST(GameFolderCheckTest, FindsTheProblemOfEachTree) {
          {{"game.exe", game}, {"dinput8.dll", loader}, {"scripts\\hud.asi", plugin}, {"scripts\\hud.ini", ini},
           {"scripts\\hud.log", "[12:00] started\r\n"}},
          "",
-         {"game build game.exe", "loader dinput8.dll", "copy scripts\\hud.asi", "not a log scripts\\hud.log"},
+         {"game build game.exe", "loader dinput8.dll", "copy scripts\\hud.asi", "not a log scripts\\hud.log",
+          "not run yet"},
          1},
         {"a folder under the copy's log name",
          {{"game.exe", game}, {"dinput8.dll", loader}, {"scripts\\hud.asi", plugin}, {"scripts\\hud.ini", ini},
@@ -380,9 +460,9 @@ TEST(GameFolderCheckTest, TheReportNamesEachProblemUnderItsPart) {
         "\nCopies of the plug-in\n  hud.asi: version " HUD_VERSION ", settings file hud.ini\n"
         "  scripts\\hud.asi: version " HUD_VERSION ", settings file scripts\\hud.ini\n"
         "  problem: 2 copies of the plug-in (hud.asi, scripts\\hud.asi): ",
-        "\nLoad logs\n  hud.log: no log beside hud.asi yet: ",
-        "\n  scripts\\hud.log: no log beside scripts\\hud.asi yet: ",
-        "if there is still none, no ASI loader loads it)\n",
+        "\nLoad logs\n  hud.log: no log beside hud.asi: it has not run since it was put here (the plug-in writes "
+        "its log at every start)\n  scripts\\hud.log: no log beside scripts\\hud.asi: ",
+        "(the plug-in writes its log at every start)\n",
     };
     size_t at = 0;
     for (const std::string& part : expected) {
@@ -425,24 +505,40 @@ TEST(GameFolderCheckTest, TheMessagesNameTheOverrideTheRenameAndTheMove) {
                                          {"dinput8.dll", pe_fixture::OtherDll().text()},
                                          {"hud.asi.dll", plugin},
                                          {"hud.ini", ""},
-                                         {"plugins\\HUD v1\\hud.asi", plugin}});
+                                         {"plugins\\HUD v1\\hud-1.0.0\\hud.asi", plugin}});
     for (const bool wine : {false, true}) {
         const std::string report = FormatGameReport(CheckGameFolder(folder, "", wine));
         const std::string override = "WINEDLLOVERRIDES=\"dinput8=n,b\" %command%";
         EXPECT_EQ(report.find(override) != std::string::npos, wine) << report;
-        EXPECT_EQ(report.find("under Wine dinput8.dll needs its DLL override") != std::string::npos, wine) << report;
         EXPECT_NE(report.find("hud.asi.dll: the file is named \"hud.asi.dll\": Windows hides its last extension "
                               "(.dll), so it looks like hud.asi, but nothing looks for it under this name; rename "
                               "it to hud.asi"),
                   std::string::npos)
             << report;
-        EXPECT_NE(report.find("plugins\\HUD v1\\hud.asi: a copy one folder too deep, where no ASI loader looks: "
-                              "move hud.asi and its settings file out of plugins\\HUD v1 into plugins itself"),
+        EXPECT_NE(report.find("plugins\\HUD v1\\hud-1.0.0\\hud.asi: a copy one folder too deep, where no ASI loader "
+                              "looks: move hud.asi and its settings file out of plugins\\HUD v1\\hud-1.0.0 into "
+                              "plugins\\HUD v1 itself"),
                   std::string::npos)
             << report;
         // hud.ini is the renamed copy's settings file: no settings file without a copy.
         EXPECT_EQ(report.find("no copy of the plug-in reads it"), std::string::npos) << report;
     }
+    // An install the loader loads that has not run: the one problem, with the override under Wine.
+    const std::string unstarted = MakeTree({{"game.exe", pe_fixture::GameExecutable().text()},
+                                            {"dinput8.dll", pe_fixture::OtherDll().text()},
+                                            {"scripts\\hud.asi", plugin},
+                                            {"scripts\\hud.ini", ""}});
+    const std::string notRun = "1 problem: the plug-in has not run yet: start the game once, then check again";
+    EXPECT_EQ(GameVerdict(CheckGameFolder(unstarted, "", false)).Line(), notRun);
+    EXPECT_EQ(GameVerdict(CheckGameFolder(unstarted, "", true)).Line(),
+              notRun + "; under Wine dinput8.dll is loaded only with its DLL override: WINEDLLOVERRIDES=\"dinput8=n,b\" "
+                       "%command% as the game's launch option in Steam (Properties, General), or dinput8 set to "
+                       "\"Native then Builtin\" in winecfg's Libraries tab");
+    // With the log turned off, whether it ran cannot be told: a note.
+    sim::WriteFile(unstarted + "\\scripts\\hud.ini", "[Plugin]\r\nLog=0\r\n");
+    const GameCheck logOff = CheckGameFolder(unstarted, "", false);
+    EXPECT_EQ(logOff.ExitStatus(), 0) << FormatGameReport(logOff);
+    EXPECT_NE(FormatGameReport(logOff).find("whether the plug-in has run cannot be told"), std::string::npos);
 }
 
 // A load log dropped on its own: summed up with the copy beside it, or alone.

@@ -57,6 +57,11 @@ public:
         for (uint8_t v : values) Put8(address++, v);
     }
 
+    // Bytes at a file offset (the DOS stub, say).
+    void PutFileBytes(uint32_t offset, const std::string& text) {
+        for (size_t i = 0; i < text.size(); ++i) bytes_[offset + i] = static_cast<uint8_t>(text[i]);
+    }
+
     const std::vector<uint8_t>& bytes() const { return bytes_; }
     std::string text() const { return std::string(bytes_.begin(), bytes_.end()); }
 

@@ -21,6 +21,7 @@
 
 #include <windows.h>
 
+#include "weapon/box_textures.h"
 #include "hostsim/hostsim.h"
 #include "tools/preview/preview_render.h"
 #include "tools/preview/preview_scenario.h"
@@ -224,7 +225,7 @@ TEST_F(PreviewLayoutTest, TheBoxEndsAsFarFromTheRightAsTheRadarBeginsFromTheLeft
 
         // Recorded: all three pieces end at 1 - radar x, the two bars' tracks and the
         // health fill begin at the radar's x (the second bar to the right of the first).
-        for (const char* piece : {"wpnbox", "wpnname", "wpnammo"}) {
+        for (const char* piece : {kBoxTexture, kNamePlateTexture, kAmmoPlateTexture}) {
             const std::vector<sim::Call> sprites = SpritesOf(frame, piece);
             ASSERT_EQ(sprites.size(), 1u) << piece;
             EXPECT_NEAR(sprites[0].F(0) + sprites[0].F(2) * unit, 1.0f - frame.radar.x, 2e-4f) << piece;
@@ -242,7 +243,7 @@ TEST_F(PreviewLayoutTest, TheBoxEndsAsFarFromTheRightAsTheRadarBeginsFromTheLeft
         const Image image = RenderFrame(frame, font, noTextures, noGuides);
         const Image backdrop = RenderFrame(StagedFrame{true, "", c.width, c.height, {}, {}, frame.radar, frame.weaponRect},
                                            font, noTextures, noGuides);
-        const sim::Call box = SpritesOf(frame, "wpnbox")[0];
+        const sim::Call box = SpritesOf(frame, kBoxTexture)[0];
         const int boxRow = static_cast<int>((box.F(1) + box.F(3) * 0.5f) * c.height);
         int last = -1;
         for (int x = 0; x < c.width; ++x)
@@ -279,7 +280,7 @@ TEST_F(PreviewLayoutTest, TheBoxKeepsToItsAreaWhoseEdgesAreDrawn) {
         ASSERT_TRUE(frame.ok);
         const float unit = static_cast<float>(c.height) / static_cast<float>(c.width);
         const float right = c.applies ? 0.75f - frame.radar.x * 0.5f : 1.0f - frame.radar.x;
-        for (const char* piece : {"wpnbox", "wpnname", "wpnammo"}) {
+        for (const char* piece : {kBoxTexture, kNamePlateTexture, kAmmoPlateTexture}) {
             const std::vector<sim::Call> sprites = SpritesOf(frame, piece);
             ASSERT_EQ(sprites.size(), 1u) << piece;
             EXPECT_NEAR(sprites[0].F(0) + sprites[0].F(2) * unit, right, 2e-4f) << piece;

@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include "weapon/box_textures.h"
 #include "hostsim/hostsim.h"
 #include "tools/preview/preview_output.h"
 #include "tools/preview/preview_render.h"
@@ -448,19 +449,19 @@ TEST(PreviewStageTest, EveryTextureIsFoundButThoseTheScenarioLeavesMissing) {
     const FindFn find = HostFunction<FindFn>(sim::map::kFindTexture);
     auto name = [](void* texture) { return std::string(static_cast<const char*>(texture) + sim::map::texture::kName); };
     sim::ResetHost();
-    EXPECT_EQ(find(sim::DictionaryObject(0), nullptr, "wpnbox"), nullptr);  // the host's own default
+    EXPECT_EQ(find(sim::DictionaryObject(0), nullptr, kBoxTexture), nullptr);  // the host's own default
 
     PreviewScenario scenario = ParseScenario("[Host]\nMissingTextures=wpnammo  fists\n").scenario;
-    ASSERT_EQ(scenario.missingTextures, (std::vector<std::string>{"wpnammo", "fists"}));
+    ASSERT_EQ(scenario.missingTextures, (std::vector<std::string>{kAmmoPlateTexture, kFistsTexture}));
     sim::ResetHost();
     sim::Scene().findEveryTexture = true;
     StageScenario(scenario, 1280, 720);
-    void* box = find(sim::DictionaryObject(0), nullptr, "wpnbox");
+    void* box = find(sim::DictionaryObject(0), nullptr, kBoxTexture);
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(name(box), "wpnbox");
-    EXPECT_EQ(find(sim::DictionaryObject(0), nullptr, "wpnbox"), box);  // the same texture again
-    EXPECT_EQ(find(sim::DictionaryObject(0), nullptr, "wpnammo"), nullptr);
-    EXPECT_EQ(find(sim::DictionaryObject(1), nullptr, "fists"), nullptr);
+    EXPECT_EQ(name(box), kBoxTexture);
+    EXPECT_EQ(find(sim::DictionaryObject(0), nullptr, kBoxTexture), box);  // the same texture again
+    EXPECT_EQ(find(sim::DictionaryObject(0), nullptr, kAmmoPlateTexture), nullptr);
+    EXPECT_EQ(find(sim::DictionaryObject(1), nullptr, kFistsTexture), nullptr);
     EXPECT_EQ(find(sim::DictionaryObject(0), nullptr, ""), nullptr);
 }
 
