@@ -26,8 +26,9 @@ void ClearNotice() {
     HudNotice.drawn = 0;
 }
 
-const char* NoticeToDraw() {
+const char* NoticeToDraw(uint32_t frame) {
     if (HudNotice.waiting == 0) return nullptr;
+    if (HudNotice.printedOnce != 0 && HudNotice.printedFrame == frame) return nullptr;
     const uint32_t now = NoticeClock.now();
     if (HudNotice.drawn == 0) {
         HudNotice.drawn = 1;
@@ -36,5 +37,7 @@ const char* NoticeToDraw() {
         ClearNotice();
         return nullptr;
     }
+    HudNotice.printedOnce = 1;
+    HudNotice.printedFrame = frame;
     return HudNotice.text;
 }

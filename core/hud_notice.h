@@ -28,6 +28,11 @@ struct HudNoticeRecord {
     int32_t waiting;      // 1: a notice is posted and its time has not run out
     int32_t drawn;        // 1 once it has been drawn: shownSince holds when
     uint32_t shownSince;  // NoticeClock at its first drawing
+    // The frame (HudFrame.counter) of its last print, once it has been printed: a frame
+    // can reach two flushes (the fallback's, then the host's own call after its weapon
+    // sprite), and only the first prints it.
+    int32_t printedOnce;
+    uint32_t printedFrame;
 };
 extern HudNoticeRecord HudNotice;
 
@@ -43,6 +48,7 @@ void PostNotice(const HudLogLine& line);
 // Takes the notice down.
 void ClearNotice();
 
-// For a frame that prints it: the notice's text, or null when there is none or its time
-// has run out (it is then taken down). The first call after a post starts its time.
-const char* NoticeToDraw();
+// For the flush of `frame` (HudFrame.counter) that prints it: the notice's text, or null
+// when there is none, its time has run out (it is then taken down), or it was printed in
+// this frame already. The first call after a post starts its time.
+const char* NoticeToDraw(uint32_t frame);

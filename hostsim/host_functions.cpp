@@ -76,6 +76,7 @@ uint32_t W(const void* p) { return Address(p); }
 void NoteFonts(Call& call) {
     for (int i = 0; i < 4; ++i) call.fontTable[i] = Address(FontTable(i));
     call.textStyle = TextStyle();
+    for (int i = 0; i < 2; ++i) call.textStyleParams[i] = TextStyleParam(i);
 }
 
 int32_t Answer(const std::map<uint32_t, int32_t>& answers, const void* object, int32_t otherwise) {
@@ -111,6 +112,7 @@ void HOST_FASTCALL SimWeaponHudDraw(void* hud, void*) {
     s.colourTables[0] = ExecuteColourPush(map::kColourPushSite1);
     s.colourTables[1] = ExecuteColourPush(map::kColourPushSite2);
     Record(Fn::WeaponHudDraw, Address(hud), {s.colourTables[0], s.colourTables[1]});
+    if (s.scene.duringWeaponHudDraw) s.scene.duringWeaponHudDraw();
     reinterpret_cast<void(HOST_CDECL*)()>(map::kBeginSprites)();
     if (!s.scene.weaponHudReachesSpriteCall) {
         reinterpret_cast<void(HOST_CDECL*)()>(map::kEndSprites)();

@@ -179,6 +179,7 @@ struct Call {
     std::string text;       // the 8-bit text argument (key, name, printed text)
     uint32_t fontTable[4] = {};  // HostFontTable while measuring or printing
     int32_t textStyle = 0;       // HostTextStyle while measuring or printing
+    float textStyleParams[2] = {};  // HostTextStyleParams while measuring or printing
     float F(int i) const { float f; std::memcpy(&f, &args[i], 4); return f; }
     int32_t I(int i) const { return static_cast<int32_t>(args[i]); }
 };
@@ -237,6 +238,9 @@ struct Scenario {
     // What the host's own HUD routine changes while it runs (its player, its rectangles);
     // nothing by default.
     std::function<void()> duringHudDraw;
+    // What the host's weapon HUD routine changes while it runs (its player, whether the
+    // HUD is hidden), before it opens its sprites; nothing by default.
+    std::function<void()> duringWeaponHudDraw;
 };
 Scenario& Scene();
 

@@ -136,6 +136,44 @@ TEST_F(BoxTriggersTest, WithoutTheSpriteCallTheFallbackDrawsAndTheHostsLaterCall
     EXPECT_EQ(sim::CountOf(Fn::SetBlendMode), 0u);
 }
 
+// The weapon hook takes the player before the game's weapon routine runs and the hidden
+// HUD after it: a routine that drops its player meanwhile still gets the box from the
+// player it had (the box's texts come from the game's player as the box is drawn: none
+// then), and one that hides the HUD meanwhile gets none.
+struct DuringRoutineCase {
+    const char* name;
+    std::function<void()> during;
+    bool boxDrawn;
+    std::vector<std::string> texts;
+};
+void PrintTo(const DuringRoutineCase& c, std::ostream* os) { *os << c.name; }
+
+class WeaponHookReadsTest : public BoxTriggersTest, public ::testing::WithParamInterface<DuringRoutineCase> {};
+
+TEST_P(WeaponHookReadsTest, ThePlayerBeforeTheGamesRoutineAndTheHiddenHudAfterIt) {
+    const DuringRoutineCase& c = GetParam();
+    Load();
+    sim::CurrentSlot() = 2;
+    Give(2);
+    NotReachingSpriteCall();
+    sim::CallHudSlot(sim::map::kSlotHudDraw);  // the frame starts; its fallback leaves an armed player's box
+    sim::ClearCalls();
+    sim::Scene().duringWeaponHudDraw = c.during;
+    sim::CallHudSlot(sim::map::kSlotWeaponHud);
+    const std::vector<sim::Sprite> box = BoxSprites();
+    ASSERT_EQ(box.size(), c.boxDrawn ? 1u : 0u);
+    if (c.boxDrawn)
+        EXPECT_EQ((std::vector<int32_t>{box[0].r, box[0].g, box[0].b}), (std::vector<int32_t>{117, 136, 167}));
+    EXPECT_EQ(PrintedTexts(), c.texts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WeaponHookReadsTest,
+    ::testing::Values(DuringRoutineCase{"Unchanged", nullptr, true, {"PISTOL", "12/48"}},
+                      DuringRoutineCase{"PlayerDropped", [] { sim::PlayerGlobal() = nullptr; }, true, {}},
+                      DuringRoutineCase{"HudHidden", [] { sim::HudHidden() = 1; }, false, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------------------------------
 // The fallback per selected slot, with the host's routine not reaching its sprite call.
 
@@ -155,7 +193,11 @@ class FallbackSlotTest : public BoxTriggersTest, public ::testing::WithParamInte
 TEST_P(FallbackSlotTest, DrawsOnceWithTheSlotsColourAndIcon) {
     const SlotCase& c = GetParam();
     Load();
-    Player();
+    // The words just before and after the five slots hold a weapon: a slot outside 0 to 4
+    // finds neither.
+    void** words = static_cast<void**>(sim::Allocate(7 * 4));
+    words[0] = words[6] = sim::NewWeapon("outside", 3, 1, 1).base;
+    Player().slots() = words + 1;
     if (c.weapon) Give(c.slot);
     sim::CurrentSlot() = c.slot;
     NotReachingSpriteCall();
@@ -196,7 +238,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BoxTriggersTest, SlotOutsideTheInventoryReadsNoSlotEntry) {
     Load();
-    Player().slots() = sim::ReadableOnly(20);  // slot 5 would be the first unreadable entry
+    // Slot 5 would be the first unreadable entry; the word before slot 0 holds a weapon.
+    void** slots = static_cast<void**>(sim::ReadableOnly(24)) + 1;
+    slots[-1] = sim::NewWeapon("outside", 3, 1, 1).base;
+    Player().slots() = slots;
     for (int32_t slot : {5, -1}) {
         sim::CurrentSlot() = slot;
         NotReachingSpriteCall();

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Reads the release zip back as a player's unzip tool would and checks it.
 
-Usage: check_release.py ZIP DIST_DIR README.md LICENSE VERSION
-       check_release.py --self-test ZIP DIST_DIR README.md LICENSE VERSION
+Usage: check_release.py ZIP DIST_DIR README.md LICENSE VERSION WINE_RUN
+       check_release.py --self-test ZIP DIST_DIR README.md LICENSE VERSION WINE_RUN
 
 - the zip is named with the version, is intact, and holds exactly the release's layout:
   what goes beside the game at its top, the tools and the modders' guide in tools/, each
@@ -12,9 +12,13 @@ Usage: check_release.py ZIP DIST_DIR README.md LICENSE VERSION
   repository's LICENSE with CRLF line ends, the MIT licence;
 - readme.txt holds every section of the README's players' part, modding.txt every
   section of its modders' part, and neither anything of the developers' part;
-- readme.txt is short enough to be read: at most 150 lines, installing and "when nothing
-  shows" within its first 40, the removal naming the plug-in's three files, a bug-report
-  template, the licence;
+- readme.txt is short enough to be read: at most 150 lines; installing first, then Wine
+  and Proton, then "when nothing shows", installing and Wine within its first 40 lines,
+  "when nothing shows" within 50; the removal naming the plug-in's three files and every
+  file and folder the tools leave (tools/common/left_files.h, beside README.md); a
+  bug-report template; the licence;
+- hud_preview.exe --help (run through WINE_RUN) names every built-in scenario that its
+  --list prints;
 - hud.ini's header and the changelog name the version.
 Prints every fault and exits with 1 when there is one.
 
@@ -25,6 +29,7 @@ itself, is reported.
 import io
 import os
 import re
+import subprocess
 import sys
 import tempfile
 import zipfile
@@ -35,6 +40,11 @@ TOOLS = ["hud_check.exe", "hud_preview.exe", "hud_edit.exe", "modding.txt"]
 LAYOUT = TOP + ["tools/" + name for name in TOOLS]
 READABLE_LINES = 150
 FIRST_SCREEN = 40
+# "When nothing shows" comes after the Wine and Proton section, which every Linux player
+# needs first: it ends within a taller window's first screen.
+NOTHING_SHOWS_BY = 50
+# The names of what the tools leave in a player's folders, relative to README.md.
+LEFT_FILES = os.path.join("tools", "common", "left_files.h")
 BOM = "\ufeff".encode("utf-8")
 
 
@@ -67,8 +77,31 @@ def readme_part(source, name):
     return source[begin:end] if 0 <= begin < end else None
 
 
-def check(contents, names, dist, source, licence, version, fault):
-    """`contents`: the zip's members by name; `dist`: the release folder they come from."""
+def left_names(header):
+    """The names of left_files.h: each constant's text."""
+    return re.findall(r'^constexpr char k\w+\[\] = "([^"]+)";', header, re.M)
+
+
+def removal_mentions(body, name):
+    """Whether the removal's text names `name` of left_files.h: an ending (".fixed.ini")
+    after a file name or '*', a folder ("preview", no '.') followed by '\\', a file
+    as it is."""
+    if name.startswith("."):
+        return re.search(r"[\w*]" + re.escape(name.lower()) + r"\b", body) is not None
+    if "." not in name:
+        return name.lower() + "\\" in body
+    return name.lower() in body
+
+
+def scenarios_of(listing):
+    """The built-in scenarios' names in hud_preview --list: "; ---- NAME" each."""
+    return re.findall(r"^; ---- (\S+)", listing, re.M)
+
+
+def check(contents, names, dist, source, licence, version, tools, fault):
+    """`contents`: the zip's members by name; `dist`: the release folder they come from;
+    `tools`: what the tools say of themselves ("left": left_files.h, "help" and "list": the
+    preview's --help and --list)."""
     if sorted(names) != sorted(LAYOUT):
         fault(f"the zip holds {sorted(names)}, expected {sorted(LAYOUT)}")
     for name in names:
@@ -127,11 +160,11 @@ def check(contents, names, dist, source, licence, version, fault):
     sections = sections_of(readme)
     promises = [
         ("installing", "install", ["hud.asi", "hud.ini", "extracts to"], FIRST_SCREEN),
-        ("when nothing shows", "nothing shows", ["double-click tools\\hud_check.exe", "first line"], FIRST_SCREEN),
+        ("Wine and Proton", "wine", ["WINEDLLOVERRIDES=dinput8=n,b", "%command%"], FIRST_SCREEN),
+        ("when nothing shows", "nothing shows", ["double-click tools\\hud_check.exe", "first line"], NOTHING_SHOWS_BY),
+        ("removing", "remov", ["hud.asi", "hud.ini", "hud.log", "in memory", "no file of the game"], None),
         ("changing the settings", "changing", ["double-click tools\\hud_edit.exe to change the settings in your browser"],
          None),
-        ("removing", "remov", ["hud.asi", "hud.ini", "hud.log"], None),
-        ("Wine and Proton", "wine", ["WINEDLLOVERRIDES=dinput8=n,b", "%command%"], None),
         ("reporting a bug", "bug", ["hud_check.exe --report", "hud-report.txt", "hud.log", "What I saw:"], None),
         ("the licence", "licen", ["MIT", "LICENSE.txt"], None),
     ]
@@ -147,6 +180,23 @@ def check(contents, names, dist, source, licence, version, fault):
                 fault(f"readme.txt's section '{heading}' does not say '{phrase}'")
         if by is not None and last > by:
             fault(f"readme.txt's section '{heading}' ends at line {last}, after line {by}")
+        if word == "remov":
+            raw = " ".join(readme[first - 1:last]).lower()
+            for name in tools["left"]:
+                if not removal_mentions(raw, name):
+                    fault(f"readme.txt's section '{heading}' does not name {name}, which the tools write")
+    # Installing, then Wine and Proton, then "when nothing shows": the first three sections
+    # after the title, in this order.
+    order = [next((n for n, s in enumerate(sections) if word in s[0]), None) for _, word, _, _ in promises[:3]]
+    if order != [1, 2, 3]:
+        fault(f"readme.txt's first sections are {[s[0] for s in sections[1:4]]}: expected installing, Wine and "
+              f"Proton, when nothing shows")
+    help_text = words(tools["help"])
+    for scenario in scenarios_of(tools["list"]):
+        if not re.search(r"\b" + re.escape(scenario) + r"\b", help_text):
+            fault(f"hud_preview --help does not name the built-in scenario {scenario}")
+    if not scenarios_of(tools["list"]):
+        fault("hud_preview --list names no built-in scenario")
     # The template is a block of its own, indented, so that it can be copied.
     if not any(line.startswith("    What I saw:") for line in readme):
         fault("readme.txt's bug report has no template block")
@@ -167,7 +217,7 @@ def check(contents, names, dist, source, licence, version, fault):
         fault(f"CHANGELOG.txt has no heading '{version}'")
 
 
-def check_zip(zip_path, dist, source, licence, version, fault):
+def check_zip(zip_path, dist, source, licence, version, tools, fault):
     if os.path.basename(zip_path) != f"hud-{version}.zip":
         fault(f"{zip_path} is not named hud-{version}.zip")
     with zipfile.ZipFile(zip_path) as z:
@@ -176,7 +226,7 @@ def check_zip(zip_path, dist, source, licence, version, fault):
             fault(f"{broken}: its checksum does not match")
         names = [n for n in z.namelist() if not n.endswith("/")]
         contents = {name: z.read(name) for name in names}
-    check(contents, names, dist, source, licence, version, fault)
+    check(contents, names, dist, source, licence, version, tools, fault)
 
 
 def crlf(text):
@@ -202,6 +252,20 @@ def forget_the_log(contents):
     with_readme(contents, [line.replace("hud.log", "the log") for line in lines])
 
 
+def replace_in_readme(old, new):
+    return lambda c: with_readme(c, [line.replace(old, new) for line in readme_lines(c)])
+
+
+def wine_after_nothing_shows(contents):
+    """The readme with its Wine and Proton section moved below "when nothing shows"."""
+    lines = readme_lines(contents)
+    sections = sections_of(lines)
+    wine = next(n for n, s in enumerate(sections) if "wine" in s[0])
+    start, end = sections[wine][1] - 1, sections[wine + 1][1] - 1
+    after = sections[wine + 2][1] - 1
+    with_readme(contents, lines[:start] + lines[end:after] + lines[start:end] + lines[after:])
+
+
 # Each case: what it breaks, how, and the words of the fault it must give.
 BROKEN_RELEASES = [
     ("a flat zip", lambda c: c.update({n.split("/")[-1]: c.pop(n) for n in list(c) if n.startswith("tools/")}),
@@ -218,16 +282,30 @@ BROKEN_RELEASES = [
      "modding.txt has a line end that is not CRLF"),
     ("a licence with LF line ends", lambda c: c.update({"LICENSE.txt": c["LICENSE.txt"].replace(b"\r\n", b"\n")}),
      "LICENSE.txt is not the repository's LICENSE"),
+    ("Wine and Proton after \"when nothing shows\"", wine_after_nothing_shows, "readme.txt's first sections are"),
+    ("the removal without the backup", replace_in_readme("hud.ini.bak", "the backup"), "does not name .bak"),
+    ("the removal without the preview's folder", replace_in_readme("preview\\", "preview"), "does not name preview"),
+]
+
+# The same for what the tools say of themselves.
+BROKEN_TOOLS = [
+    ("a new file the tools write", lambda t: t.update({"left": t["left"] + ["hud-notes.txt"]}),
+     "does not name hud-notes.txt"),
+    ("--help without the notice scenario", lambda t: t.update({"help": t["help"].replace("notice", "")}),
+     "does not name the built-in scenario notice"),
 ]
 
 
-def self_test(zip_path, source, licence, version):
+def self_test(zip_path, source, licence, version, original_tools):
     with zipfile.ZipFile(zip_path) as z:
         original = {n: z.read(n) for n in z.namelist() if not n.endswith("/")}
     failures = []
-    for what, breaks, expected in [("the release itself", lambda c: None, None)] + BROKEN_RELEASES:
-        contents = dict(original)
+    cases = [(what, breaks, lambda t: None, expected) for what, breaks, expected in BROKEN_RELEASES]
+    cases += [(what, lambda c: None, breaks, expected) for what, breaks, expected in BROKEN_TOOLS]
+    for what, breaks, breaks_tools, expected in [("the release itself", lambda c: None, lambda t: None, None)] + cases:
+        contents, tools = dict(original), dict(original_tools)
         breaks(contents)
+        breaks_tools(tools)
         with tempfile.TemporaryDirectory() as dist:
             # The release folder of this copy: each member under its own name.
             for name, data in contents.items():
@@ -239,7 +317,7 @@ def self_test(zip_path, source, licence, version):
             path = os.path.join(dist, f"hud-{version}.zip")
             open(path, "wb").write(buffer.getvalue())
             faults = []
-            check_zip(path, dist, source, licence, version, faults.append)
+            check_zip(path, dist, source, licence, version, tools, faults.append)
         if expected is None and faults:
             failures.append(f"{what}: faults reported: {faults}")
         elif expected is not None and not any(expected in f for f in faults):
@@ -256,18 +334,23 @@ def main():
     testing = args[:1] == ["--self-test"]
     if testing:
         args = args[1:]
-    zip_path, dist, readme_md, licence_path, version = args
+    zip_path, dist, readme_md, licence_path, version, wine_run = args
     source = open(readme_md, encoding="utf-8").read()
     licence = open(licence_path, encoding="utf-8").read()
+    tools = {"left": left_names(open(os.path.join(os.path.dirname(readme_md), LEFT_FILES), encoding="utf-8").read())}
+    for option in ("help", "list"):
+        run = subprocess.run([wine_run, os.path.join(dist, "hud_preview.exe"), "--no-pause", "--" + option],
+                             stdin=subprocess.DEVNULL, capture_output=True, timeout=300)
+        tools[option] = run.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
     if testing:
-        sys.exit(0 if self_test(zip_path, source, licence, version) else 1)
+        sys.exit(0 if self_test(zip_path, source, licence, version, tools) else 1)
     faults = []
 
     def fault(text):
         faults.append(text)
         print("FAULT: " + text)
 
-    check_zip(zip_path, dist, source, licence, version, fault)
+    check_zip(zip_path, dist, source, licence, version, tools, fault)
     if faults:
         sys.exit(1)
     print("release ok")

@@ -105,6 +105,19 @@ TEST_P(StartNoticeTest, NamesWhatThePlayerSeesAfterTheWeaponTexts) {
         }
         after = after || (call.fn == Fn::PrintText && call.text == c.notice);
     }
+    // Then an unarmed frame: the frame hook's fallback draws the box and flushes, and the
+    // game's weapon routine still reaches its sprite call and its own flush. The notice is
+    // printed by the first of the two alone.
+    const size_t armedCalls = sim::Calls().size();
+    player.slot(2) = nullptr;
+    sim::RunFrame();
+    size_t unarmedNotices = 0;
+    for (size_t i = armedCalls; i < sim::Calls().size(); ++i)
+        unarmedNotices += sim::Calls()[i].fn == Fn::PrintText && sim::Calls()[i].text == c.notice;
+    size_t unarmedFlushes = 0;
+    for (size_t i = armedCalls; i < sim::Calls().size(); ++i) unarmedFlushes += sim::Calls()[i].fn == Fn::EndSprites;
+    EXPECT_EQ(unarmedFlushes, 2u) << "both flushes ran";
+    EXPECT_EQ(unarmedNotices, 1u) << "the unarmed frame";
 }
 
 const char kBoxWidthTypo[] = "[Weapon]\nRightMargin=0.02\nBoxWitdh=0.3\n";
@@ -377,6 +390,29 @@ TEST_F(NoticeTest, LastsFourSecondsFromItsFirstDrawingAtSixtyFramesASecond) {
     EXPECT_EQ(Shown(), "");
 }
 
+// An unarmed frame of the game reaches two flushes: the frame hook's fallback, then the
+// game's own call after its weapon sprite. Only the first prints the notice, in every
+// frame of its 4 s; the second closes its sprites and prints nothing.
+TEST_F(NoticeTest, IsPrintedOnceInAFrameThatFlushesTwice) {
+    Start("[Weapon]\nBoxWidth=0.3\n");
+    int first = 0;
+    ASSERT_EQ(SaveAndWaitForNotice("[Weapon]\nBoxWidth=0.25\n", &first), "hud.ini read: 1 change");
+    for (int frame = first; frame <= first + 300; ++frame) {
+        if (frame != first) Frame(FrameTick(frame));
+        const bool shown = !Shown().empty();
+        FlushPendingTexts();
+        size_t prints = 0;
+        for (const sim::Print& p : sim::Prints()) prints += p.x == kX && p.y == kY;
+        EXPECT_EQ(prints, shown ? 1u : 0u) << frame;
+        EXPECT_EQ(sim::CountOf(Fn::EndSprites), 2u) << frame;
+        if (!shown) {
+            EXPECT_GE(FrameTick(frame) - FrameTick(first), 4000u) << "shown for its 4 s";
+            return;
+        }
+    }
+    ADD_FAILURE() << "still shown after 5 s";
+}
+
 // Frames that print no texts (here the host reports its HUD inactive, so the frame ends
 // before the weapon box) do not show it and do not count its time.
 TEST_F(NoticeTest, WaitsThroughFramesWithoutAFlush) {
@@ -405,6 +441,7 @@ TEST_F(NoticeTest, IsNotDrawnWhileTheHudIsHidden) {
     PostNotice(line);
     PendingTexts.flags = kPendingAmmo;
     std::strcpy(PendingTexts.ammo.text, "12/48");
+    PendingTexts.ammo.scale = HudSettings.Weapon.AmmoTextScale;
     sim::HudHidden() = 1;
     for (uint32_t tick = 1000; tick <= 9000; tick += 1000) {
         Clock() = tick;

@@ -15,10 +15,12 @@ void Queue(uint32_t flags) {
     std::strcpy(PendingTexts.name.text, "KNIFE");
     PendingTexts.name.x = 0.8f;
     PendingTexts.name.y = 0.7f;
+    PendingTexts.name.scale = 0.75f;
     PendingTexts.name.maxWidth = 0.0f;
     std::strcpy(PendingTexts.ammo.text, "30/120");
     PendingTexts.ammo.x = 0.9f;
     PendingTexts.ammo.y = 0.9f;
+    PendingTexts.ammo.scale = 1.25f;
     PendingTexts.ammo.maxWidth = 0.0f;
     PendingTexts.alpha = 77;
     PendingTexts.flags = flags;
@@ -47,7 +49,8 @@ TEST_P(FlushTest, ClosesTheSpritesThenPrintsWhatIsQueuedNameFirst) {
     for (size_t i = 0; i < prints.size(); ++i) {
         EXPECT_EQ(prints[i].text, c.printed[i]);
         const bool isName = prints[i].text == "KNIFE";
-        EXPECT_EQ(prints[i].scale, isName ? HudSettings.Weapon.NameTextScale : HudSettings.Weapon.AmmoTextScale);
+        // Each text with the scale queued with it, not the text scale settings.
+        EXPECT_EQ(prints[i].scale, isName ? 0.75f : 1.25f);
         EXPECT_EQ(colours[i].I(0), 255);
         EXPECT_EQ(colours[i].I(1), 255);
         EXPECT_EQ(colours[i].I(2), 255);
@@ -171,6 +174,8 @@ TEST_F(PendingTextTest, VariantsAreInPlaceOnlyForThePrintAndStyleIsReset) {
     sim::FontTable(3) = nullptr;
     HudSettings.Weapon.TextStyle = 7;
     sim::TextStyle() = 3;
+    sim::TextStyleParam(0) = 0.25f;
+    sim::TextStyleParam(1) = 0.5f;
     uint32_t before[4];
     for (int i = 0; i < 4; ++i) before[i] = sim::Address(sim::FontTable(i));
 
@@ -182,7 +187,11 @@ TEST_F(PendingTextTest, VariantsAreInPlaceOnlyForThePrintAndStyleIsReset) {
     for (const sim::Call& m : measures) {
         EXPECT_EQ(std::memcmp(m.fontTable, before, sizeof(before)), 0);
         EXPECT_EQ(m.textStyle, 7);
+        EXPECT_EQ(m.textStyleParams[0], 0.001f);
+        EXPECT_EQ(m.textStyleParams[1], 0.001f);
     }
+    for (const sim::Call& p : sim::CallsOf(sim::Fn::PrintText))
+        EXPECT_EQ((std::vector<float>{p.textStyleParams[0], p.textStyleParams[1]}), (std::vector<float>{0.001f, 0.001f}));
     const std::vector<sim::Print> prints = sim::Prints();
     ASSERT_EQ(prints.size(), 1u);
     const uint32_t during[4] = {sim::Address(variant0), before[1], sim::Address(variant2), 0};

@@ -2,6 +2,7 @@
 // its tint fades. The host's own health bar routine runs and its second meter has no
 // size, so the icon is the frame's only sprite. Positions are worked out in 32-bit floats
 // in the order of the icon's own arithmetic and compared exactly.
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -13,7 +14,7 @@ namespace {
 // The compiled-in Icon settings these tests keep.
 constexpr float kGap = 0.012f, kIconY = 0.69f, kHeight = 0.24f;
 
-enum class Place { BesideRadar, Fixed, OnRadar };
+enum class Place { BesideRadar, Fixed, OnRadar, AtX };  // AtX: Icon.X of the case's ini
 
 struct PositionCase {
     const char* name;
@@ -41,6 +42,7 @@ TEST_P(StanceIconPositionTest, StandsBesideOrOnTheRadarOrAtItsFixedPlace) {
     const sim::Rect r = c.radar;
     float x = 0.205f, y = kIconY;
     if (c.place == Place::BesideRadar) x = r.x + r.w * a * 0.5625f + kGap;
+    if (c.place == Place::AtX) x = SettingValue(std::strstr(c.ini, "X=") + 2);
     if (c.place == Place::OnRadar) {
         x = r.x + (r.w - kHeight * 0.5f) * 0.5f * a * 0.5625f;
         y = r.y + (r.h - kHeight) * 0.5f;
@@ -82,6 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
                          sim::Field<int32_t>(state, sim::map::insane_state::kCount) = 1;
                          sim::InsaneState() = state;
                      },
+                     Place::OnRadar},
+        // Icon.X, 0 or more, is the left edge whatever the radar; the place on the radar stays.
+        PositionCase{"XBesideRadar", kRadar, 1920, "[Icon]\nX=0.6\n", nullptr, Place::AtX},
+        PositionCase{"XZeroIsTheScreensEdge", kRadar, 1440, "[Icon]\nX=0\n", nullptr, Place::AtX},
+        PositionCase{"XWithoutUsableRadar", WithWidth(0.0f), 1920, "[Icon]\nX=0.3\n", nullptr, Place::AtX},
+        PositionCase{"XNegativeBesideRadar", kRadar, 1920, "[Icon]\nX=-0.5\n", nullptr, Place::BesideRadar},
+        PositionCase{"XKeepsThePlaceOnTheRadar", kRadar, 1920, "[Icon]\nX=0.6\n", [] { Insane(1); },
                      Place::OnRadar}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -166,21 +175,27 @@ Tint IconTintOfNextFrame() {
     return {sprites[0].r, sprites[0].g, sprites[0].b};
 }
 
+// A frame of 200 time units moves the tint by the largest step, and a stall of 5,000 by
+// no more than that.
 TEST_F(StanceTintTest, FadesToTheDimTintAndBackAtTheLargestStep) {
-    Start();
-    OnlyTheIconDraws();
-    sim::AddTexture(0, "mansneak");
-    sim::FrameTime() = 200;
-    player.tintSelect() = 1;
-    // 255 - 127.5 = 127.5, drawn as 127; then each channel stops at its target.
-    EXPECT_EQ(IconTintOfNextFrame(), (Tint{127, 127, 127}));
-    EXPECT_EQ(IconTintOfNextFrame(), (Tint{62, 98, 120}));
-    EXPECT_EQ(IconTintOfNextFrame(), (Tint{62, 98, 120}));
-    player.tintSelect() = 1000;  // any non-zero value selects the dim tint
-    EXPECT_EQ(IconTintOfNextFrame(), (Tint{62, 98, 120}));
-    player.tintSelect() = 0;
-    EXPECT_EQ(IconTintOfNextFrame(), (Tint{189, 225, 247}));
-    EXPECT_EQ(IconTintOfNextFrame(), (Tint{255, 255, 255}));
+    for (uint32_t frameTime : {200u, 5000u}) {
+        SCOPED_TRACE(frameTime);
+        sim::ResetHost();
+        Start();
+        OnlyTheIconDraws();
+        sim::AddTexture(0, "mansneak");
+        sim::FrameTime() = frameTime;
+        player.tintSelect() = 1;
+        // 255 - 127.5 = 127.5, drawn as 127; then each channel stops at its target.
+        EXPECT_EQ(IconTintOfNextFrame(), (Tint{127, 127, 127}));
+        EXPECT_EQ(IconTintOfNextFrame(), (Tint{62, 98, 120}));
+        EXPECT_EQ(IconTintOfNextFrame(), (Tint{62, 98, 120}));
+        player.tintSelect() = 1000;  // any non-zero value selects the dim tint
+        EXPECT_EQ(IconTintOfNextFrame(), (Tint{62, 98, 120}));
+        player.tintSelect() = 0;
+        EXPECT_EQ(IconTintOfNextFrame(), (Tint{189, 225, 247}));
+        EXPECT_EQ(IconTintOfNextFrame(), (Tint{255, 255, 255}));
+    }
 }
 
 TEST_F(StanceTintTest, StepFollowsTheFrameTimeUpToHalfOf255) {

@@ -103,11 +103,11 @@ void PrintInWeaponFont(const char* text, const int32_t colour[3], int32_t alpha,
 
 constexpr int32_t kWeaponTextColour[3] = {255, 255, 255};
 
-// The notice goes up after the box's texts, in the same flush, while the HUD is shown;
-// its time runs from its first drawing.
+// The notice goes up after the box's texts, in the first flush of the frame that finds the
+// HUD shown; its time runs from its first drawing.
 void DrawNotice() {
     if (HostHudHidden() != 0) return;
-    const char* text = NoticeToDraw();
+    const char* text = NoticeToDraw(HudFrame.counter);
     if (text == nullptr) return;
     PrintInWeaponFont(text, kNoticeColour, 255, kNoticeX, false, kNoticeY, 0.0f, kNoticeScale, kNoticeMaxWidth);
 }
@@ -120,13 +120,12 @@ void DrawPendingText(const char* text, int32_t alpha, float x, float y, float sc
 
 void HOST_CDECL FlushPendingTexts() {
     HostEndSprites();
-    const HudSettingsRecord::WeaponSection& weapon = HudSettings.Weapon;
     if ((PendingTexts.flags & kPendingName) != 0)
         DrawPendingText(PendingTexts.name.text, PendingTexts.alpha, PendingTexts.name.x, PendingTexts.name.y,
-                        weapon.NameTextScale, PendingTexts.name.maxWidth);
+                        PendingTexts.name.scale, PendingTexts.name.maxWidth);
     if ((PendingTexts.flags & kPendingAmmo) != 0)
         DrawPendingText(PendingTexts.ammo.text, PendingTexts.alpha, PendingTexts.ammo.x, PendingTexts.ammo.y,
-                        weapon.AmmoTextScale, PendingTexts.ammo.maxWidth);
+                        PendingTexts.ammo.scale, PendingTexts.ammo.maxWidth);
     PendingTexts.flags = 0;
     // One comparison while there is no notice.
     if (HudNotice.waiting != 0) DrawNotice();

@@ -11,6 +11,7 @@
 #include "tools/check/settings_check.h"
 #include "tools/check/verdict.h"
 #include "tools/common/file_kind.h"
+#include "tools/common/left_files.h"
 #include "tools/common/lower_text.h"
 #include "tools/common/plugin_files.h"
 #include "tools/common/wide_text.h"
@@ -274,7 +275,11 @@ BugReport MakeBugReport(const std::string& folder) {
     report.text = WithCrLf(MaskProfileFolder(out, profile));
     // Beside the copy found first (with several, the folder check names them all).
     report.folder = check.copies.empty() ? check.folder : FolderOf(check.copies.front().path);
-    report.folderVerdict = GameVerdict(check).Line();
+    // The install's verdict as a double-click gives it: the folder's, then each settings file's.
+    Verdict install = GameVerdict(check);
+    for (size_t i = 0; i < settings.size(); ++i)
+        if (settings[i].present) install.Add(SettingsVerdict(check.copies[i].settingsPath, settings[i].check));
+    report.folderVerdict = install.Line();
     return report;
 }
 
@@ -305,6 +310,16 @@ SavedReport SaveBugReport(const BugReport& report) {
     return saved;
 }
 
+std::string ReportAnswer(const BugReport& report, const SavedReport& saved) {
+    if (saved.path.empty())
+        return "Cannot check: the report cannot be written: " + saved.error +
+               "; run hud_check --report from a folder you can write to\n\nYour install: " +
+               report.folderVerdict + "\n";
+    std::string out = "Report written: " + saved.path + "\n" + report.folderVerdict + "\n\n";
+    if (!saved.error.empty()) out += "Not beside the plug-in: " + saved.error + "; written in the current folder instead.\n";
+    return out + "Attach " + std::string(kReportFileName) + " to your bug report.\n";
+}
+
 int ReportOnFolder(const std::string& folder) {
     if (!IsFolder(folder)) {
         PrintText(stdout, "Cannot check: there is no folder " + folder + "\n");
@@ -312,16 +327,6 @@ int ReportOnFolder(const std::string& folder) {
     }
     const BugReport report = MakeBugReport(folder);
     const SavedReport saved = SaveBugReport(report);
-    Verdict verdict;
-    if (saved.path.empty())
-        verdict.cannot = "the report cannot be written: " + saved.error +
-                         "; run hud_check --report from a folder you can write to";
-    else
-        verdict.allWell = std::string(kReportFileName) + " written: attach it to your bug report";
-    std::string out = verdict.Line() + "\n\nThe game folder check: " + report.folderVerdict + "\n";
-    if (!saved.path.empty() && !saved.error.empty())
-        out += "Not beside the plug-in: " + saved.error + "; written in the current folder instead:\n";
-    if (!saved.path.empty()) out += saved.path + "\n";
-    PrintText(stdout, out);
-    return verdict.ExitStatus();
+    PrintText(stdout, ReportAnswer(report, saved));
+    return saved.path.empty() ? 2 : 0;
 }

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-constexpr char kReportFileName[] = "hud-report.txt";
 // The load log's lines the report carries, from its end.
 constexpr size_t kReportLogLines = 200;
 
 struct BugReport {
     std::string text;           // UTF-8, CR LF line ends, the profile folder masked
     std::string folder;         // where it belongs: beside the first copy found, else the folder checked
-    std::string folderVerdict;  // the folder check's first line, for the console
+    std::string folderVerdict;  // the install's verdict for the console: the folder check's with
+                                // each copy's settings file's, as a double-click gives it
 };
 
 // The report on the game folder `folder` (UTF-8, any path).
@@ -42,7 +42,12 @@ struct SavedReport {
 // cannot be written (a read-only folder, a folder named hud-report.txt in its place).
 SavedReport SaveBugReport(const BugReport& report);
 
-// --report FOLDER: makes and saves the report and prints its verdict, the folder check's
-// verdict and, last, the report's path. 0 when it was written, 2 when it could be written
-// nowhere.
+// What --report prints once the report is made and saved. Its first line is the report's own
+// verdict, "Report written: PATH", and its second the folder check's verdict, so that a
+// player never reads the folder's "All well" as the report's, nor the report's as the
+// install's. Written nowhere, the first line is "Cannot check: ..." with both reasons.
+std::string ReportAnswer(const BugReport& report, const SavedReport& saved);
+
+// --report FOLDER: makes and saves the report and prints ReportAnswer. 0 when it was
+// written, 2 when it could be written nowhere.
 int ReportOnFolder(const std::string& folder);

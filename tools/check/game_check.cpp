@@ -411,7 +411,7 @@ private:
                 if (EndsWith(Lower(e.name), ".ini")) settingsFiles.push_back(path);
                 // A backup is known once the copies are: the one of a copy's settings file is
                 // no hidden extension.
-                if (EndsWith(Lower(e.name), ".ini.bak")) {
+                if (EndsWith(Lower(e.name), std::string(".ini") + kBackupFileEnding)) {
                     backups.push_back({path, e.name});
                     continue;
                 }
@@ -498,8 +498,8 @@ private:
             const bool read = std::any_of(copies_.begin(), copies_.end(),
                                           [&](const Copy& c) { return Lower(c.settingsPath) == Lower(ini); });
             if (read || !IsPluginSettingsFile(ini)) continue;
-            const Copy* mended = mendedOf(ini, ".fixed.ini");
-            const Copy* upgraded = mended != nullptr ? nullptr : mendedOf(ini, ".upgraded.ini");
+            const Copy* mended = mendedOf(ini, kFixedFileEnding);
+            const Copy* upgraded = mended != nullptr ? nullptr : mendedOf(ini, kUpgradedFileEnding);
             if (mended != nullptr || upgraded != nullptr) {
                 Add(GameFindingKind::MendedSettings, ini,
                     std::string(mended != nullptr ? "hud_check --fix's mended copy of " : "hud_check --upgrade's upgrade of ") +

@@ -22,6 +22,7 @@ enum class SettingWarning {
     OffScreen,       // a position far outside the screen
     TooLarge,        // a size of more than two screens
     NothingDrawn,    // a piece drawn fully transparent or at size 0: nothing of it shows
+    PastTheEdge,     // a piece placed by a set Y, X or Scale that reaches past the screen's edge
     PieceOff,        // a piece switched off by its Enabled key (a note, not a warning)
     UnknownSection,  // a section the plug-in never reads
     UnknownKey,      // a key the plug-in never reads

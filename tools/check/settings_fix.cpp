@@ -421,12 +421,16 @@ SettingsFixReport FixSettingsFile(const std::string& givenPath, bool inPlace) {
     if (!mended.mendable) return CannotFix(path + " is not mended: " + mended.why);
 
     const std::string backup = BackupNameOf(path);
-    const std::string target = inPlace ? path : NameBeside(path, ".fixed.ini");
+    const std::string target = inPlace ? path : NameBeside(path, kFixedFileEnding);
     const size_t count = mended.mends.size();
     const std::string changes = std::to_string(count) + (count == 1 ? " change" : " changes");
+    // Nothing to mend: no file is written, neither a copy nor a backup; what the checker
+    // finds is then left in the file itself.
+    const bool nothing = mended.bytes == bytes;
     std::string head = "Settings file " + path + ": ";
-    if (inPlace && mended.bytes == bytes) {
-        head += "nothing to mend; the file is left as it is (no backup made)\n";
+    std::string written;  // what the verdict says was written
+    if (nothing) {
+        head += "nothing to mend; no file written\n";
     } else if (inPlace) {
         if (Exists(backup))
             return CannotFix(backup + " is already there, from an earlier run: move it away (or delete it) first; " +
@@ -439,20 +443,22 @@ SettingsFixReport FixSettingsFile(const std::string& givenPath, bool inPlace) {
         error = WriteFileWhole(path, mended.bytes, true);
         if (!error.empty()) return CannotFix(error + "; " + path + " is as it was, and a copy of it is in " + backup);
         head += changes + ", written over it; the file as it was is kept as " + backup + "\n";
+        written = changes + " written over " + path + " (the file as it was is kept as " + NameOf(backup) + ")";
     } else {
         const std::string error = WriteFileWhole(target, mended.bytes, true);
         if (!error.empty()) return CannotFix(error + "; " + path + " is as it was");
-        head += (count == 0 ? std::string("nothing to mend; copied unchanged to ") : changes + ", written to ") +
-                target + "\n";
+        head += changes + ", written to " + target + "\n";
+        written = changes + " written to " + target;
     }
 
     SettingsFixReport report;
-    report.written = inPlace && mended.bytes == bytes ? "" : target;
+    const std::string checked = nothing ? path : target;
+    report.written = nothing ? "" : target;
     report.text = head;
     for (const SettingsMend& mend : mended.mends) report.text += "  " + mend.text + "\n";
-    const SettingsCheck check = CheckWritten(target, mended.bytes);
+    const SettingsCheck check = CheckWritten(checked, mended.bytes);
     if (!check.readable) {
-        report.verdict.cannot = target + " cannot be checked: " + check.error;
+        report.verdict.cannot = checked + " cannot be checked: " + check.error;
         report.text += "The mended file cannot be checked: " + check.error + "\n";
         return report;
     }
@@ -460,21 +466,21 @@ SettingsFixReport FixSettingsFile(const std::string& givenPath, bool inPlace) {
     for (const SettingFinding& f : check.findings) left.push_back(SettingFindingText(f));
     for (const std::string& line : CharactersOutsideCodePage(mended.bytes)) left.push_back(line);
     if (!left.empty()) {
-        report.text += "Left as they are, with no one clear meaning (the checker's findings in " + NameOf(target) +
+        report.text += "Left as they are, with no one clear meaning (the checker's findings in " + NameOf(checked) +
                        ", by its own line numbers):\n";
         for (const std::string& text : left) report.text += "  " + text + "\n";
     }
     for (const SettingFinding& f : check.notes) report.text += "  note: " + SettingFindingText(f) + "\n";
-    if (!inPlace)
+    if (!inPlace && !nothing)
         report.text += "The plug-in reads " + NameOf(path) + ": to use the mended copy, put it in that file's place "
                        "(or run hud_check --fix " + NameOf(path) + " --in-place, which keeps " + NameOf(backup) + ").\n";
 
+    // What was written first, then what is left.
     Verdict& verdict = report.verdict;
+    const std::string done = nothing ? "nothing to mend in " + path : written;
     verdict.problems = static_cast<int>(left.size());
-    if (!left.empty()) verdict.first = "left as it is in " + target + ", " + left.front();
-    verdict.allWell = (count == 0 ? std::string("nothing to mend in ") + path
-                                  : changes + (inPlace ? " written over " : " written to ") + target) +
-                      ", and every key of it is read as written";
+    if (!left.empty()) verdict.first = done + "; left as it is in " + NameOf(checked) + ", " + left.front();
+    verdict.allWell = done + (nothing ? "" : ", and every key of it is read as written");
     for (const SettingFinding& note : check.notes) verdict.notes.push_back(note.message);
     return report;
 }

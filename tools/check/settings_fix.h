@@ -36,13 +36,13 @@ MendedSettings MendSettingsText(const std::string& bytes);
 std::vector<std::string> CharactersOutsideCodePage(const std::string& bytes);
 
 struct SettingsFixReport {
-    Verdict verdict;   // All well: written, nothing left; problems: written, something left
-                       // as it is; Cannot check: nothing written
+    Verdict verdict;   // All well: written (or nothing to mend), nothing left; problems: what
+                       // was written, then what is left as it is; Cannot check: nothing written
     std::string text;  // the changes, then what is left as it is
     std::string written;  // the file written, absolute; empty when none was
 };
 
 // Mends the settings file at `path` (UTF-8): writes NAME.fixed.ini beside it, or with
 // `inPlace` keeps the file as NAME.ini.bak and then writes it over. Each file is written
-// whole or not at all; the original is never lost.
+// whole or not at all; the original is never lost. With nothing to mend no file is written.
 SettingsFixReport FixSettingsFile(const std::string& path, bool inPlace);

@@ -367,7 +367,7 @@ SettingsUpgradeRun UpgradeSettingsFile(const std::string& path) {
         run.error = run.from + ": " + run.upgrade.refused;
         return run;
     }
-    run.to = NameBeside(run.from, ".upgraded.ini");
+    run.to = NameBeside(run.from, kUpgradedFileEnding);
     // Whole or not at all: an earlier upgrade there is replaced only by a complete one.
     run.error = WriteFileWhole(run.to, run.upgrade.text, true);
     return run;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "tools/common/left_files.h"
 #include "tools/common/wide_text.h"
 
 // `path` made absolute (UTF-8), as the file functions resolve it; as given when it cannot be.
@@ -29,7 +30,7 @@ inline std::string NameBeside(const std::string& path, const std::string& ending
 }
 
 // The backup of `path` that a tool keeps before it writes over it: "hud.ini.bak".
-inline std::string BackupNameOf(const std::string& path) { return path + ".bak"; }
+inline std::string BackupNameOf(const std::string& path) { return path + kBackupFileEnding; }
 
 // A path for the wide file functions: an absolute path of MAX_PATH units or more in its
 // long form ("\\?\C:\..."), which the functions then take whole.

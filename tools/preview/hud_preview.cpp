@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "settings/live_settings.h"
+#include "tools/common/beside_file.h"
 #include "tools/common/colour_vision.h"
 #include "tools/common/command_line.h"
 #include "tools/common/console_pause.h"
 #include "tools/common/file_kind.h"
+#include "tools/common/left_files.h"
 #include "tools/common/lower_text.h"
 #include "tools/common/plugin_files.h"
 #include "tools/common/program_places.h"
@@ -43,7 +45,8 @@ const char kUsage[] =
     "  --plugin FILE     the plug-in (default: hud.asi beside this program, in scripts\\ or\n"
     "                    plugins\\ beside it, or the same one folder up)\n"
     "  --scenario FILE   a scenario file; may be given more than once\n"
-    "  --builtin NAME    a built-in scenario: armed, unarmed, lowhealth, context, radar\n"
+    "  --builtin NAME    a built-in scenario, one of:\n"
+    "                    @BUILTINS@\n"
     "                    (without --scenario or --builtin: all built-in scenarios)\n"
     "  --size WxH        one more screen size to render, 16x16 to 7680x4320; may be\n"
     "                    given more than once (a size given twice is rendered once)\n"
@@ -67,8 +70,17 @@ const char kUsage[] =
     "  --version         the plug-in release this preview belongs to\n"
     "exit status: 0 every picture written, 2 usage errors or a file that cannot be read or written\n";
 
+// The usage text, naming the built-in scenarios from their table.
+std::string Usage() {
+    std::string names;
+    for (const std::string& name : BuiltInScenarioNames()) names += (names.empty() ? "" : ", ") + name;
+    std::string text = kUsage;
+    const std::string mark = "@BUILTINS@";
+    return text.replace(text.find(mark), mark.size(), names);
+}
+
 int UsageError(const std::string& problem) {
-    PrintFormatted(stderr, "hud_preview: %s\n%s", problem.c_str(), kUsage);
+    PrintText(stderr, "hud_preview: " + problem + "\n" + Usage());
     return 2;
 }
 
@@ -209,7 +221,7 @@ int Watch(const std::vector<std::string>& arguments, const std::vector<std::stri
 
 // What the command line asks for.
 struct PreviewRequest {
-    std::string out = "preview", ini, plugin, textures, fontPath, background;
+    std::string out = kPreviewFolderName, ini, plugin, textures, fontPath, background;
     std::vector<std::string> scenarioFiles, builtIns;
     std::vector<View> extraViews;
     RenderOptions options;
@@ -235,7 +247,7 @@ int ParseArguments(const std::vector<std::string>& argv, PreviewRequest& request
         }
         if (ValueOf(a) != nullptr && i + 1 >= argc) return UsageError(a + " needs " + ValueOf(a));
         if (a == "--help" || a == "-h" || a == "/?") {
-            PrintText(stdout, kUsage);
+            PrintText(stdout, Usage());
             return 0;
         } else if (a == "--version") {
             PrintFormatted(stdout, "hud_preview %s\n", HUD_VERSION);
@@ -587,6 +599,11 @@ int Run(const std::vector<std::string>& arguments) {
     const int status = RenderScenarios(request, scenarios, RenderTools{settings, font, folder, measure});
     if (status == kRunStopped) return 2;
     ReportUnreadableTextures(folder);
+    // Where the pictures are and which to open first: a double-click gives no --out, and
+    // the list of files above has scrolled away by now.
+    const std::string first = scenarios.front().name + (request.draft ? "-16x9" : "-sheet") + request.visionSuffix + ".png";
+    PrintText(stdout, "\nPictures in " + AbsolutePath(request.out) + ": open " + first + " first" +
+                          (request.draft ? "" : " (each scenario at 16:9, 4:3 and 21:9 side by side)") + ".\n");
     return status;
 }
 

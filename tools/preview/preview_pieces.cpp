@@ -246,20 +246,33 @@ Box PieceBox(const Piece& piece, int width, int height) {
 }
 
 std::string OffScreenReport(const std::vector<Piece>& pieces, int width, int height) {
-    std::string list;
-    int count = 0;
+    // Two lists: what has no size to draw at all, and what lies (partly) off the screen.
+    struct Group {
+        const char* what;
+        std::string list;
+        int count = 0;
+    } notDrawn{"not drawn", "", 0}, offScreen{"off-screen", "", 0};
     for (const Piece& p : pieces) {
         if (p.kind == Piece::Kind::Guide) continue;
         const char* why = nullptr;
+        const bool sized = Finite(p) && p.w > 0.0f && p.h > 0.0f;
         if (!Finite(p)) why = "not a number";
-        else if (p.w <= 0.0f || p.h <= 0.0f) why = "size 0 or below";
+        else if (p.w == 0.0f || p.h == 0.0f) why = "size 0";
+        else if (!sized) why = "size below 0";
         else if (PieceBox(p, width, height).Empty()) why = "outside the screen";
         // A piece reaching to the screen's very edge is not cut: a little room for rounding.
         else if (p.x < -1e-4f || p.y < -1e-4f || p.x + p.w > 1.0001f || p.y + p.h > 1.0001f)
             why = "cut at the screen's edge";
         if (why == nullptr) continue;
-        list += (count++ == 0 ? "" : ", ") + p.name + " (" + (p.detail.empty() ? "" : p.detail + ", ") + why + ")";
+        Group& group = sized ? offScreen : notDrawn;
+        group.list += (group.count++ == 0 ? "" : ", ") + p.name + " (" + (p.detail.empty() ? "" : p.detail + ", ") +
+                      why + ")";
     }
-    if (count == 0) return "";
-    return std::to_string(count) + (count == 1 ? " piece" : " pieces") + " off-screen: " + list;
+    std::string report;
+    for (const Group* g : {&notDrawn, &offScreen}) {
+        if (g->count == 0) continue;
+        report += (report.empty() ? "" : "; ") + std::to_string(g->count) + (g->count == 1 ? " piece " : " pieces ") +
+                  g->what + ": " + g->list;
+    }
+    return report;
 }

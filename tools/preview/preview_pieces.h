@@ -49,6 +49,8 @@ struct Box {
 // The part of a piece's rectangle on a screen of this size; empty when none.
 Box PieceBox(const Piece& piece, int width, int height);
 
-// "2 pieces off-screen: weapon box (outside the screen), ammo plate (size 0 or below)",
-// or empty when every piece shows on the screen. Guides are not reported.
+// The pieces that do not show, in two lists: "1 piece not drawn: ammo plate (wpnammo, size
+// 0); 2 pieces off-screen: weapon box (wpnbox, outside the screen), health bar (cut at the
+// screen's edge)"; empty when every piece shows whole. A piece without a size (0, below 0,
+// not a number) is not drawn wherever it stands. Guides are not reported.
 std::string OffScreenReport(const std::vector<Piece>& pieces, int width, int height);

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,43 @@ TEST(BugReportPlaceTest, FallsBackToTheCurrentFolder) {
                       std::string::npos,
                   c.currentBlocked)
             << saved.error;
+    }
+}
+
+// What --report prints: its own verdict first, the folder's second, whatever the folder's
+// verdict says, so that "All well" of the report never stands for the install's.
+TEST(BugReportAnswerTest, SaysTheReportIsWrittenFirstAndTheFoldersVerdictSecond) {
+    struct Case {
+        const char* what;
+        const char* folderVerdict;
+        SavedReport saved;
+        std::vector<std::string> lines;  // the first lines printed
+        const char* also;                // a line further down; empty: none asked
+    };
+    const char* problems = "9 problems: no ASI loader beside game.exe: install one";
+    const Case cases[] = {
+        {"beside the plug-in, a folder with problems", problems, {"C:\\Game\\hud-report.txt", ""},
+         {"Report written: C:\\Game\\hud-report.txt", problems, ""}, "Attach hud-report.txt to your bug report."},
+        {"a folder that is all well", "All well: the plug-in is installed", {"C:\\Game\\hud-report.txt", ""},
+         {"Report written: C:\\Game\\hud-report.txt", "All well: the plug-in is installed"}, ""},
+        {"in the current folder", problems, {"C:\\Here\\hud-report.txt", "C:\\Game\\hud-report.txt: cannot be written"},
+         {"Report written: C:\\Here\\hud-report.txt", problems, ""},
+         "Not beside the plug-in: C:\\Game\\hud-report.txt: cannot be written; written in the current folder instead."},
+        {"nowhere", problems, {"", "C:\\Game\\hud-report.txt: cannot be written"},
+         {"Cannot check: the report cannot be written: C:\\Game\\hud-report.txt: cannot be written; run hud_check "
+          "--report from a folder you can write to", ""},
+         "Your install: 9 problems: no ASI loader beside game.exe: install one"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BugReport report;
+        report.folderVerdict = c.folderVerdict;
+        const std::vector<std::string> lines = TextLines(ReportAnswer(report, c.saved));
+        ASSERT_GE(lines.size(), c.lines.size());
+        for (size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(lines[i], c.lines[i]) << "line " << i + 1;
+        if (*c.also != 0) {
+            EXPECT_NE(std::find(lines.begin(), lines.end(), c.also), lines.end()) << c.also;
+        }
     }
 }
 

@@ -43,7 +43,7 @@ while IFS='|' read -r tool args status stream text; do
   first=$(head -n 1 "$out/stdout" | tr -d '\r')
   verdict=ok
   case "$first" in
-    "All well: "*) [ "$got" -eq 0 ] || verdict=bad ;;
+    "All well: "*|"Report written: "*) [ "$got" -eq 0 ] || verdict=bad ;;
     [0-9]*" problem: "*|[0-9]*" problems: "*) [ "$got" -eq 1 ] || verdict=bad ;;
     "Cannot check: "*) [ "$got" -eq 2 ] || verdict=bad ;;
     *) [ "$tool" = preview ] || [ -z "$first" ] || case "$args" in *--help*|*--version*|*--keys*) ;; *) verdict=none ;; esac ;;
@@ -95,7 +95,7 @@ check|--no-pause --fix @OUT@/absent.ini|2|stdout|Cannot check: there is no setti
 check|--help|0|stdout|--upgrade FILE
 check|--no-pause --upgrade|2|stderr|--upgrade needs a settings file
 check|--no-pause --upgrade @OUT@/old.ini @OUT@/typo.ini|2|stderr|--upgrade takes one settings file and nothing else
-check|--no-pause --upgrade @OUT@/old.ini|0|stdout|old.upgraded.ini: 1 value kept, 64 keys added
+check|--no-pause --upgrade @OUT@/old.ini|0|stdout|old.upgraded.ini: 1 value kept, 68 keys added
 check|--no-pause --upgrade @OUT@/typo.ini|1|stdout|typo.ini, line 2: [Weapon] BoxWitdh: the plug-in never reads this key; did you mean BoxWidth? (now a comment
 check|--no-pause --upgrade @OUT@/absent.ini|2|stdout|Cannot check: there is no settings file
 check|--no-pause --upgrade @OUT@/hud.ini|2|stdout|is a folder, not a settings file
@@ -121,19 +121,22 @@ preview|--size 10x10|2|stderr|sizes run from 16x16 to 7680x4320
 preview|stray|2|stderr|unexpected argument stray
 CASES
 
-# The report: written beside the plug-in of the folder a double-click checks, its path the
-# last line; a double-click's last line says how to make it; where neither the plug-in's
-# folder nor the current one can take it (a folder of its name in both, here one folder), the
-# exit status is 2.
+# The report: written beside the plug-in of the folder a double-click checks, its path on
+# the first line, the folder's own verdict (here with problems) on the second; a
+# double-click's last line says how to make it; where neither the plug-in's folder nor the
+# current one can take it (a folder of its name in both, here one folder), the exit status is 2.
 report() { echo "FAIL $*"; cat "$out/stdout" "$out/stderr"; failed=1; }
 got=0; "$run" "$out/game/tools/hud_check.exe" --no-pause >"$out/stdout" 2>"$out/stderr" </dev/null || got=$?
 last=$(tail -n 1 "$out/stdout" | tr -d '\r')
 case "$last" in "For a bug report, run hud_check.exe --report"*) echo "ok   double-click ends with the report's line" ;;
   *) report "double-click: its last line is \"$last\"" ;; esac
+folder_verdict=$(head -n 1 "$out/stdout" | tr -d '\r')
 got=0; "$run" "$out/game/tools/hud_check.exe" --no-pause --report >"$out/stdout" 2>"$out/stderr" </dev/null || got=$?
-first=$(head -n 1 "$out/stdout" | tr -d '\r'); last=$(tail -n 1 "$out/stdout" | tr -d '\r')
-if [ "$got" -ne 0 ] || [ "${first#All well: hud-report.txt written}" = "$first" ]; then report "--report: exit status $got"
-elif [ "${last%\\game\\hud-report.txt}" = "$last" ]; then report "--report: its last line is \"$last\""
+first=$(head -n 1 "$out/stdout" | tr -d '\r'); second=$(sed -n 2p "$out/stdout" | tr -d '\r')
+if [ "$got" -ne 0 ] || [ "${first#Report written: }" = "$first" ]; then report "--report: exit status $got"
+elif [ "${first%\\game\\hud-report.txt}" = "$first" ]; then report "--report: its first line is \"$first\""
+elif [ "${second#[0-9]* problem}" = "$second" ] || [ "$second" != "${folder_verdict}" ]; then
+  report "--report: its second line is \"$second\", the folder's verdict \"$folder_verdict\""
 elif ! head -n 1 "$out/game/hud-report.txt" | grep -q '^HUD plug-in bug report'; then report "--report: no report beside hud.asi"
 else echo "ok   --report of the double-click's folder"; fi
 mkdir -p "$out/blocked/hud-report.txt"

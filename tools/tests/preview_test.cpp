@@ -611,23 +611,29 @@ TEST_F(PreviewTest, PiecesOffTheScreenOrWithoutSizeAreReported) {
         {0.0f, 0.0f, 1.0f / 0.5625f, 1.0f, ""},  // the whole screen, exactly
         {1.5f, 0.4f, 0.1f, 0.1f, "1 piece off-screen: stance icon (mansneak, outside the screen)"},
         {0.4f, -0.3f, 0.1f, 0.2f, "1 piece off-screen: stance icon (mansneak, outside the screen)"},
-        {0.4f, 0.4f, 0.0f, 0.1f, "1 piece off-screen: stance icon (mansneak, size 0 or below)"},
-        {0.4f, 0.4f, 0.1f, -0.1f, "1 piece off-screen: stance icon (mansneak, size 0 or below)"},
-        {nan, 0.4f, 0.1f, 0.1f, "1 piece off-screen: stance icon (mansneak, not a number)"},
+        // Without a size a piece is not drawn, wherever it stands: never "off-screen".
+        {0.4f, 0.4f, 0.0f, 0.1f, "1 piece not drawn: stance icon (mansneak, size 0)"},
+        {0.4f, 0.4f, 0.1f, 0.0f, "1 piece not drawn: stance icon (mansneak, size 0)"},
+        {1.5f, 0.4f, 0.0f, 0.1f, "1 piece not drawn: stance icon (mansneak, size 0)"},
+        {0.4f, 0.4f, 0.1f, -0.1f, "1 piece not drawn: stance icon (mansneak, size below 0)"},
+        {nan, 0.4f, 0.1f, 0.1f, "1 piece not drawn: stance icon (mansneak, not a number)"},
         {0.95f, 0.4f, 0.2f, 0.1f, "1 piece off-screen: stance icon (mansneak, cut at the screen's edge)"},
     };
     for (const auto& c : cases) {
         const StagedFrame frame = OneSprite(1280, 720, c.x, c.y, c.w, c.h, "mansneak");
         EXPECT_EQ(OffScreenReport(FramePieces(frame, font, true), 1280, 720), c.report) << c.x << " " << c.y;
     }
-    // Several at once, texts among them; the guides are not pieces of the plug-in.
+    // Several at once, texts among them, the pieces without a size listed first; the guides
+    // are not pieces of the plug-in.
     const StagedFrame frame = Record(1280, 720, [] {
         sim::RadarRect() = {5.0f, 5.0f, 0.1f, 0.1f};
         HostFunction<DrawSpriteFn>(sim::map::kDrawSprite)(2.0f, 0.5f, 0.1f, 0.1f, 255, 0, 0, 255, nullptr, 0, 0, 0);
         HostFunction<PrintFn>(sim::map::kPrintText)("12/48", 0.5f, 1.5f, 1.0f, 1.0f, 0, 1);
+        HostFunction<DrawSpriteFn>(sim::map::kDrawSprite)(0.5f, 0.5f, 0.0f, 0.1f, 255, 0, 0, 255, nullptr, 0, 0, 0);
     });
     EXPECT_EQ(OffScreenReport(FramePieces(frame, font, true), 1280, 720),
-              "2 pieces off-screen: untextured sprite (outside the screen), text (12/48, outside the screen)");
+              "1 piece not drawn: untextured sprite (size 0); 2 pieces off-screen: untextured sprite (outside the "
+              "screen), text (12/48, outside the screen)");
 }
 
 }  // namespace

@@ -141,6 +141,12 @@ for line in "plug-in $wgame\\scripts\\hud.asi" "settings $wgame\\mine.ini"; do
   tr -d '\r' <"$out/log" | grep -qxF "$line" || { echo "not \"$line\":"; cat "$out/log"; exit 1; }
 done
 [ -f "$out/dropped/armed-sheet.png" ] || { echo "nothing rendered from the tools folder:"; cat "$out/log"; exit 1; }
+# Without --out (a double-click, which starts it in its own folder) the pictures go into
+# preview\ there, and the last line names that folder and the sheet to open first.
+(cd "$out/game/tools" && "$run" ./hud_preview.exe --no-pause --builtin context) >"$out/log" </dev/null
+last=$(tail -n 1 "$out/log" | tr -d '\r')
+[ "$last" = "Pictures in $wgame\\tools\\preview: open context-sheet.png first (each scenario at 16:9, 4:3 and 21:9 side by side)." ] &&
+  [ -f "$out/game/tools/preview/context-sheet.png" ] || { echo "without --out, the last line is \"$last\":"; cat "$out/log"; exit 1; }
 status=0
 "$run" "$out/alone/hud_preview.exe" --no-pause --builtin armed --out "$out/alone/png" 2>"$out/err" </dev/null || status=$?
 [ "$status" -eq 2 ] && grep -q "no plug-in at .*looked for hud.asi beside hud_preview" "$out/err" || { echo "no plug-in: status $status"; cat "$out/err"; exit 1; }

@@ -217,7 +217,7 @@ TEST_P(ToolsInScriptFolderTest, HudCheckUpgradesTheSettingsFileBesideIt) {
     ASSERT_TRUE(run.started);
     EXPECT_EQ(run.status, 0u) << run.output;
     EXPECT_EQ(LineStarting(run.output, "All well: "),
-              "All well: wrote " + upgraded + ": 1 value kept, 64 keys added with their comments")
+              "All well: wrote " + upgraded + ": 1 value kept, 68 keys added with their comments")
         << run.output;
     EXPECT_TRUE(Holds(run.output, "  line 2: [Icon] HideGameHand=0\n")) << run.output;
     const std::string written = sim::ReadWholeFile(upgraded);

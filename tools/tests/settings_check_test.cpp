@@ -59,7 +59,7 @@ const IniCase kCases[] = {
     {"decimal comma", "[Bars]\r\nGap=1,5\r\n", {"number Bars.Gap"}},
     {"hexadecimal", "[Weapon]\r\nWideClass=0x10\r\n", {"number Weapon.WideClass"}},
     {"trailing letters", "[Weapon]\r\nWideClass=2abc\r\n", {"number Weapon.WideClass"}},
-    {"two points", "[Icon]\r\nY=1.2.3\r\n", {"number Icon.Y"}},
+    {"two points", "[Icon]\r\nY=1.2.3\r\n", {"number Icon.Y", "past the edge Icon.Y"}},
     {"minus alone", "[Icon]\r\nY=-\r\n", {"number Icon.Y"}},
     {"fraction in a flag", "[Weapon]\r\nEnabled=0.9\r\n", {"whole number Weapon.Enabled"}},
     {"flag out of range", "[Weapon]\r\nEnabled=2147483648\r\n", {"whole number Weapon.Enabled"}},
@@ -175,11 +175,46 @@ const IniCase kLineCases[] = {
     {"an area ratio written with a slash", "[Weapon]\r\nEnabled=1\r\nArea=16/9\r\n", {"ratio @3"}},
     {"an area ratio of zero height", "[Weapon]\r\nArea=16:0\r\n", {"ratio @2"}},
     {"area ratios the plug-in takes", "[Weapon]\r\nArea=21:9\r\n[Bars]\r\n[Icon]\r\n[Plugin]\r\n", {}},
+    // A set Y, X or Scale that takes a piece past the screen's edge.
+    {"the weapon box hung below the screen", "[Weapon]\r\nY=0.9\r\n", {"past the edge @2"}},
+    {"the weapon box in the top corner, smaller", "[Weapon]\r\nY=0.02\r\nRightMargin=0.02\r\nScale=0.8\r\n", {}},
+    {"the weapon box wider than its room", "[Weapon]\r\nRightMargin=0.5\r\nScale=3\r\n", {"past the edge @3"}},
+    {"the weapon box switched off goes nowhere", "[Weapon]\r\nEnabled=0\r\nY=0.9\r\n", {}},
+    {"the bars scaled past the right edge", "[Bars]\r\nX=0.9\r\nScale=2\r\n", {"past the edge @2"}},
+    {"the bars under the radar follow the game", "[Bars]\r\nScale=3\r\n", {}},
+    {"the stance icon past the right edge", "[Icon]\r\nX=0.95\r\n", {"past the edge @2"}},
+    {"the stance icon below the screen", "[Icon]\r\nY=0.8\r\n", {"past the edge @2"}},
     {"the screen's edges and the meaningful negatives",
      "[Icon]\r\nY=-1\r\nGap=-5\r\n[Bars]\r\nX=-5\r\nY=-100\r\nY=2\r\nGap=-1\r\n[Weapon]\r\nRightMargin=-3\r\nNameGap=-9\r\n"
      "TextCentre=-4\r\nAmmoGap=7\r\n[Icon]\r\n",
      {"repeated key @7", "repeated section @14"}},
 };
+
+// The piece, how far it reaches and what to write instead.
+TEST(SettingsCheckTest, APiecePastTheEdgeIsNamedWithWhereItEndsAndWhatToWrite) {
+    const struct {
+        std::string text;
+        std::string finding;
+    } cases[] = {
+        {"[Weapon]\r\nY=0.9\r\n",
+         "line 2: [Weapon] Y: the weapon box reaches past the screen's bottom edge: from Y 0.9 it is 0.196 of the "
+         "screen high, down to 1.096; write a Y of 0.804 or less, or a smaller Scale"},
+        {"[Weapon]\r\nY=0.5\r\nScale=3\r\n",
+         "line 2: [Weapon] Y: the weapon box reaches past the screen's bottom edge: from Y 0.5 it is 0.588 of the "
+         "screen high at Scale 3, down to 1.088; write a Y of 0.412 or less, or a smaller Scale"},
+        {"[Weapon]\r\nScale=6\r\n",
+         "line 2: [Weapon] Scale: the weapon box reaches past the screen's left edge on a 4:3 screen: it is 1.08 of "
+         "the screen wide at Scale 6; write a smaller Scale"},
+        {"[Icon]\r\nX=1.2\r\n",
+         "line 2: [Icon] X: the stance icon lies past the screen's right edge on a 4:3 screen, to 1.29 of its "
+         "width; write an X of 0.91 or less"},
+    };
+    for (const auto& c : cases) {
+        const SettingsCheck check = CheckText(c.text);
+        ASSERT_EQ(check.findings.size(), 1u) << c.text;
+        EXPECT_EQ(SettingFindingText(check.findings[0]), c.finding);
+    }
+}
 
 TEST(SettingsCheckTest, EachFaultyFileGetsItsWarningOnItsLine) {
     for (const IniCase& c : kLineCases) {

@@ -69,6 +69,9 @@ struct MendCase {
 const MendCase kMends[] = {
     {"a decimal comma in a number key", "[Weapon]\r\nBoxWidth=0,3\r\n", "[Weapon]\r\nBoxWidth=0.3\r\n",
      {"line 2: BoxWidth=0,3 -> BoxWidth=0.3"}, {"Weapon.BoxWidth=0.3"}},
+    {"a decimal comma in a scale", "[Weapon]\r\nScale=1,5\r\n[Bars]\r\nScale=0,8\r\n",
+     "[Weapon]\r\nScale=1.5\r\n[Bars]\r\nScale=0.8\r\n",
+     {"line 2: Scale=1,5 -> Scale=1.5", "line 4: Scale=0,8 -> Scale=0.8"}, {"Bars.Scale=0.8", "Weapon.Scale=1.5"}},
     {"the spaces and quotes around a value stay", "[Bars]\r\n  Gap = \"1,25\"  \r\n", "[Bars]\r\n  Gap = \"1.25\"  \r\n",
      {"line 2: Gap = \"1,25\" -> Gap = \"1.25\""}, {"Bars.Gap=1.25"}},
     {"switch words in any case", "[Weapon]\r\nUpperCaseNames=true\r\nHideSwapper=OFF\r\n[Icon]\r\nEnabled=No\r\nInsaneAtRadar=yes\r\n",
@@ -197,15 +200,19 @@ TEST(SettingsFixTest, WritesTheCopyBesideTheOriginalAndKeepsItsBackupInPlace) {
 
     const SettingsFixReport copy = FixSettingsFile(ini, false);
     EXPECT_EQ(copy.verdict.ExitStatus(), 1) << copy.text;
-    EXPECT_EQ(copy.verdict.Line(), "1 problem: left as it is in " + folder + "\\hud.fixed.ini, line 4: [Weapon] "
-                                   "Enabled: written more than once; only the first one is read");
+    // What was written first, then what is left.
+    EXPECT_EQ(copy.verdict.Line(), "1 problem: 1 change written to " + folder + "\\hud.fixed.ini; left as it is in "
+                                   "hud.fixed.ini, line 4: [Weapon] Enabled: written more than once; only the first "
+                                   "one is read");
     EXPECT_NE(copy.text.find("  line 2: BoxWidth=0,3 -> BoxWidth=0.3\n"), std::string::npos) << copy.text;
     EXPECT_EQ(copy.written, folder + "\\hud.fixed.ini");
     EXPECT_EQ(FileBytes(folder + "\\hud.fixed.ini"), after);
     EXPECT_EQ(FileBytes(ini), before);
 
     const SettingsFixReport inPlace = FixSettingsFile(ini, true);
-    EXPECT_EQ(inPlace.verdict.ExitStatus(), 1) << inPlace.text;
+    EXPECT_EQ(inPlace.verdict.Line(), "1 problem: 1 change written over " + ini + " (the file as it was is kept as "
+                                      "hud.ini.bak); left as it is in hud.ini, line 4: [Weapon] Enabled: written more "
+                                      "than once; only the first one is read");
     EXPECT_EQ(FileBytes(folder + "\\hud.ini.bak"), before);
     EXPECT_EQ(FileBytes(ini), after);
     EXPECT_EQ(sim::Joined(FolderNames(folder)), "hud.fixed.ini\nhud.ini\nhud.ini.bak\n");
@@ -221,6 +228,36 @@ TEST(SettingsFixTest, WritesTheCopyBesideTheOriginalAndKeepsItsBackupInPlace) {
                                              "delete it) first; " + ini + " is as it was");
     EXPECT_EQ(FileBytes(ini), before);
     EXPECT_EQ(FileBytes(folder + "\\hud.ini.bak"), before);
+}
+
+// With nothing to mend no file is written, a copy or a backup, in either mode; the verdict
+// says so, and names what is left in the file itself.
+TEST(SettingsFixTest, NothingToMendWritesNoFile) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::string verdict;  // after "PATH"
+    } cases[] = {
+        {"the shipped file", FileBytes(HUD_DIST_INI), "All well: nothing to mend in PATH"},
+        {"a percentage, which has no one clear meaning", "[Bars]\r\nOpacity=50%\r\n",
+         "2 problems: nothing to mend in PATH; left as it is in hud.ini, line 2: [Bars] Opacity: "},
+    };
+    for (const auto& c : cases) {
+        for (const bool inPlace : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (inPlace ? ", in place" : ""));
+            const std::string folder = sim::NewTempFolder();
+            const std::string ini = folder + "\\hud.ini";
+            sim::WriteFile(ini, c.text);
+            const SettingsFixReport report = FixSettingsFile(ini, inPlace);
+            std::string expected = c.verdict;
+            expected.replace(expected.find("PATH"), 4, ini);
+            EXPECT_EQ(report.verdict.Line().substr(0, expected.size()), expected);
+            EXPECT_EQ(report.verdict.ExitStatus(), expected[0] == 'A' ? 0 : 1);
+            EXPECT_EQ(report.written, "");
+            EXPECT_EQ(sim::Joined(FolderNames(folder)), "hud.ini\n");
+            EXPECT_EQ(FileBytes(ini), c.text);
+        }
+    }
 }
 
 TEST(SettingsFixTest, AFileThatCannotBeWrittenIsAFailureAndLeavesTheOriginalWhole) {
