@@ -191,3 +191,31 @@ TEST_F(EditSessionTest, AMissingFileIsMadeAtTheFirstSave) {
     EXPECT_EQ(s.Answer(Ask("POST", "/save")).status, 200);
     EXPECT_EQ(sim::ReadWholeFile(file), "[Icon]\r\nEnabled=0\r\n");
 }
+
+TEST(RenderChildTest, TheChildsFrameIsTheOneDrawnHereAndAnEndedChildIsReplaced) {
+    PreviewFont font;
+    ASSERT_TRUE(font.Load(kFont));
+    const std::string ini = "[Weapon]\r\nBoxWidth=0.3\r\n[Bars]\r\nPalette=1\r\n";
+    const FrameView view{"lowhealth", 960, 720};
+    const RenderedFrame here = RenderFrameHere(sim::ProgramFolder() + "\\hud.dll", font, ini, view);
+    ASSERT_TRUE(here.ok) << here.error;
+    RenderChild child("\"" + std::string(HUD_DIST_DIR) + "/hud_edit.exe\" --render-child --font \"" + kFont +
+                      "\" --plugin \"" + HUD_DIST_DIR + "/hud.asi\"");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "the first child" : "a child started after the first ended");
+        const RenderedFrame there = child.Render(ini, view);
+        ASSERT_TRUE(there.ok) << there.error;
+        EXPECT_EQ(there.png, here.png);
+        ASSERT_EQ(there.pieces.size(), here.pieces.size());
+        for (size_t i = 0; i < here.pieces.size(); ++i) {
+            EXPECT_EQ(there.pieces[i].name, here.pieces[i].name);
+            EXPECT_EQ(there.pieces[i].keys, here.pieces[i].keys);
+            EXPECT_EQ(there.pieces[i].x, here.pieces[i].x);
+            EXPECT_EQ(there.pieces[i].w, here.pieces[i].w);
+        }
+        child.Stop();
+    }
+    const RenderedFrame unknown = child.Render(ini, FrameView{"nosuchscenario", 960, 720});
+    EXPECT_FALSE(unknown.ok);
+    EXPECT_NE(unknown.error.find("nosuchscenario"), std::string::npos);
+}
