@@ -55,19 +55,21 @@ const SettingRow* RowOf(const SettingsCheck& check, const SettingKey& key) {
     return nullptr;
 }
 
-// The places the page lets a piece be dragged to: its across and down keys.
+// The places the page lets a piece be dragged to: its across and down keys, and the piece
+// whose top the down key sets (the weapon box's Y places the name plate above it).
 struct DragPlace {
     const char* piece;
     const char* section;
     const char* across;
     bool fromRight;
     const char* down;
+    const char* downOf;
 };
 constexpr DragPlace kDragPlaces[] = {
-    {"weapon box", "Weapon", "RightMargin", true, "Y"},
-    {"health bar", "Bars", "X", false, "Y"},
-    {"second meter", "Bars", "X", false, "Y"},
-    {"stance icon", "Icon", "X", false, "Y"},
+    {"weapon box", "Weapon", "RightMargin", true, "Y", "name plate"},
+    {"health bar", "Bars", "X", false, "Y", "health bar"},
+    {"second meter", "Bars", "X", false, "Y", "health bar"},
+    {"stance icon", "Icon", "X", false, "Y", "stance icon"},
 };
 
 std::string KeyOrNull(const char* section, const char* key) {
@@ -89,15 +91,20 @@ KeyControl ControlOf(const SettingKey& key) {
         case SettingKind::Float: break;
     }
     // A float's slider covers what its rule takes on the screen; the number beside it takes any value.
+    // Every rule is named, so that a new one gets its range here.
     switch (key.rule) {
         case KeyRule::UnitClamped:
         case KeyRule::Threshold: return {"number", 0, 1, 0.01f};
         case KeyRule::Position: return {"number", 0, 1, 0.001f};
         case KeyRule::PositionOrNegative: return {"number", -1, 1, 0.001f};
+        case KeyRule::Scale: return {"number", 0, 3, 0.01f};
         case KeyRule::Positive:
             return key.unit == KeyUnit::Other ? KeyControl{"number", 0, 3, 0.01f} : KeyControl{"number", 0, 1, 0.001f};
-        default: return {"number", -0.1f, 0.1f, 0.001f};
+        case KeyRule::Any:
+        case KeyRule::Palette:
+        case KeyRule::Switch: break;
     }
+    return {"number", -0.1f, 0.1f, 0.001f};  // gaps and offsets: small fractions either way
 }
 
 std::string KeyName(const SettingKey& key) { return std::string(key.section) + "." + key.key; }
@@ -151,7 +158,8 @@ std::string DragJson() {
     for (const DragPlace& d : kDragPlaces) {
         if (out.size() > 1) out += ",";
         out += "{\"piece\":" + JsonString(d.piece) + ",\"x\":" + KeyOrNull(d.section, d.across) +
-               ",\"fromRight\":" + (d.fromRight ? "true" : "false") + ",\"y\":" + KeyOrNull(d.section, d.down) + "}";
+               ",\"fromRight\":" + (d.fromRight ? "true" : "false") + ",\"y\":" + KeyOrNull(d.section, d.down) +
+               ",\"yOf\":" + JsonString(d.downOf) + "}";
     }
     return out + "]";
 }

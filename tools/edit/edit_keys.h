@@ -36,5 +36,6 @@ std::string FileFindingsJson(const SettingsCheck& edited);
 // The pieces that dragging moves, as a JSON array: each piece's name as the frame's
 // pieces have it, and the keys that place it across and down ("x", "y"), looked up in the
 // table by section and name (null when the table has no such key); "fromRight": the
-// across key counts from the screen's right edge.
+// across key counts from the screen's right edge; "yOf": the piece whose top the down key
+// sets, where the drag starts when the key asks for the automatic place.
 std::string DragJson();

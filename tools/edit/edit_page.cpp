@@ -182,7 +182,8 @@ function startDrag(e, p, g, el) {
   e.preventDefault();
   const img = $("picture"), x0 = e.clientX, y0 = e.clientY;
   const across = g.x ? startValue(g.x, g.fromRight ? 1 - (p.x + p.w) : p.x) : 0;
-  const down = g.y ? startValue(g.y, p.y) : 0;
+  const top = pieces.find(q => q.name === g.yOf) || p;
+  const down = g.y ? startValue(g.y, top.y) : 0;
   let dx = 0, dy = 0;
   const move = m => {
     dx = (m.clientX - x0) / img.clientWidth; dy = (m.clientY - y0) / img.clientHeight;

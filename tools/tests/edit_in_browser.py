@@ -157,13 +157,21 @@ try:
         control = driver.find_element(By.NAME, "Weapon.BoxWidth")
         expect(control.get_attribute("value") == "0.24", "the page shows the file's value")
         picture = driver.find_element(By.ID, "picture").get_attribute("src")
-        control.clear()
+        # Typed over the old value (a clear would send an empty value first).
+        control.send_keys(Keys.CONTROL, "a")
         control.send_keys("0.3", Keys.TAB)
         wait.until(lambda d: d.find_element(By.ID, "picture").get_attribute("src") != picture)
-        box = wait.until(lambda d: d.find_element(By.CSS_SELECTOR, ".piece[title='weapon box']"))
-        expect(box.value_of_css_property("width") != "" and
-               abs(float(driver.execute_script("return parseFloat(arguments[0].style.width)", box)) - 16.875) < 0.01,
-               "the new picture's box is 0.3 screen heights wide")
+
+        def box_width(d):
+            box = d.find_element(By.CSS_SELECTOR, ".piece[title='weapon box']")
+            return float(d.execute_script("return parseFloat(arguments[0].style.width)", box))
+        try:
+            WebDriverWait(driver, 30).until(lambda d: abs(box_width(d) - 16.875) < 0.01)
+            wide = True
+        except Exception:
+            wide = False
+        expect(wide, f"the new picture's box is 0.3 screen heights wide ({box_width(driver):.3f}% of the width)")
+        box = driver.find_element(By.CSS_SELECTOR, ".piece[title='weapon box']")
         # Its left end, where no icon or text lies over it.
         ActionChains(driver).move_to_element_with_offset(box, -box.size["width"] // 2 + 4, 0).perform()
         row = driver.find_element(By.ID, "row-Weapon.BoxWidth")
@@ -176,12 +184,19 @@ try:
         expect(len(before) == len(after) and differ == [(b"BoxWidth=0.24", b"BoxWidth=0.3")],
                f"the save changed exactly the BoxWidth line: {differ}")
 
-        # Dragging the box to the left sets its distance from the right edge.
+        # Dragging the box left and up sets its distance from the right edge and the top of
+        # its name plate, from where they stood (both keys ask for the automatic place).
         box = driver.find_element(By.CSS_SELECTOR, ".piece[title='weapon box']")
-        ActionChains(driver).click_and_hold(box).move_by_offset(-60, 0).move_by_offset(-60, 0).release().perform()
-        margin = driver.find_element(By.NAME, "Weapon.RightMargin")
-        wait.until(lambda d: margin.get_attribute("value") not in ("", "-1"))
-        expect(float(margin.get_attribute("value")) > 0.03, f"dragging the box set RightMargin={margin.get_attribute('value')}")
+        drawn = {p["name"]: p for p in json.loads(request("GET", f"/frame?token={token}")[1])["pieces"]}
+        plate, right = drawn["name plate"], drawn["weapon box"]["x"] + drawn["weapon box"]["w"]
+        ActionChains(driver).click_and_hold(box).move_by_offset(-60, -15).move_by_offset(-60, -15).release().perform()
+        margin, top = driver.find_element(By.NAME, "Weapon.RightMargin"), driver.find_element(By.NAME, "Weapon.Y")
+        wait.until(lambda d: margin.get_attribute("value") not in ("", "-1") and top.get_attribute("value") not in ("", "-1"))
+        shown = driver.find_element(By.ID, "picture").size
+        expect(abs(float(margin.get_attribute("value")) - (1 - right + 120 / shown["width"])) < 0.01 and
+               abs(float(top.get_attribute("value")) - (plate["y"] - 30 / shown["height"])) < 0.01,
+               f"dragging the box 120 px left and 30 px up set RightMargin={margin.get_attribute('value')}, "
+               f"Y={top.get_attribute('value')} (the plate's top was {plate['y']:.3f})")
 
         # Another program saves the file meanwhile: the page's save is refused and says so.
         theirs = file_bytes().replace(b"BoxHeight=0.09", b"BoxHeight=0.1")
