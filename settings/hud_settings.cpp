@@ -32,6 +32,10 @@ float SettingFloatInRange(const SettingKey& key, float parsed) {
             if (parsed < 0.0f) return 0.0f;
             if (parsed > 1.0f) return 1.0f;
             break;
+        case KeyRule::Scale:
+            // Written so that a NaN counts as 1 too.
+            if (!(parsed > 0.0f)) return 1.0f;
+            break;
         default: break;
     }
     return parsed;

@@ -34,6 +34,7 @@ enum class KeyRule : uint8_t {
     PositionOrNegative,  // a position, or negative for the automatic place; above 2 is off the screen
     Threshold,           // a health fraction 0..1: outside it, and out of order with the other one, the initial
     UnitClamped,         // a factor such as an opacity: clamped to 0..1
+    Scale,               // a size factor: a value not above 0 counts as 1
     Palette,             // a whole number naming one of the bar palettes
     Switch,              // a whole number, 1 for on and 0 for off
 };

@@ -60,6 +60,8 @@
         "health fraction (0 to 1, at most HealthMid) above which the bar has the mid colour") \
     HUD_ROW_(HUD_ARG_, Bars, Opacity, Float, 1.0f, UnitClamped, Other, 0, None, \
         "opacity of the bars' shadow, track and fill, 0 (invisible) to 1") \
+    HUD_ROW_(HUD_ARG_, Bars, Scale, Float, 1.0f, Scale, Other, SettingPiece::HealthBar | SettingPiece::SecondMeter, None, \
+        "size of the meter bars: their Width, Height and Gap, 1.2 for 20% bigger; 0 or below counts as 1") \
     HUD_ROW_(HUD_ARG_, Icon, InsaneAtRadar, Integer, 1, Switch, Other, 0, None, \
         "let the stance icon move onto the radar in the insane state: 1 yes, 0 no") \
     HUD_ROW_(HUD_ARG_, Weapon, TextStyle, Integer, 0, Any, Other, 0, None, \
@@ -110,6 +112,10 @@
         "opacity of the weapon box, its plates, icon and texts, 0 (invisible) to 1") \
     HUD_ROW_(HUD_ARG_, Weapon, Area, Ratio, 0.0f, Any, Other, 0, None, \
         "keep the weapon box within a centred area of this aspect ratio on wider screens: W:H (16:9) or a decimal (1.7778), RightMargin then counting in the area's width; 0: the whole screen") \
+    HUD_ROW_(HUD_ARG_, Weapon, Y, Float, -1.0f, PositionOrNegative, ScreenHeight, SettingPiece::WeaponBox, None, \
+        "top of the name plate, the weapon box hanging below it, fraction of screen height; negative: the box stands on the game's weapon sprite") \
+    HUD_ROW_(HUD_ARG_, Weapon, Scale, Float, 1.0f, Scale, Other, SettingPiece::WeaponBox, None, \
+        "size of the whole weapon box: its plates, gaps, icon and texts, 1.2 for 20% bigger; 0 or below counts as 1") \
     HUD_ROW_(HUD_ARG_, Icon, IdlePose, Texture, "mansneak", Any, Other, 0, None, \
         "stance icon texture while standing still (23 characters at most)") \
     HUD_ROW_(HUD_ARG_, Icon, WalkPose, Texture, "mansneak", Any, Other, 0, None, \
@@ -118,6 +124,8 @@
         "stance icon texture while running") \
     HUD_ROW_(HUD_ARG_, Icon, Opacity, Float, 1.0f, UnitClamped, Other, 0, None, \
         "opacity of the stance icon, 0 (invisible) to 1") \
+    HUD_ROW_(HUD_ARG_, Icon, X, Float, -1.0f, PositionOrNegative, ScreenWidth, SettingPiece::StanceIcon, None, \
+        "left edge of the stance icon, fraction of screen width; negative: beside the radar, Gap from its right edge") \
     HUD_ROW_(HUD_ARG_, Context, State0, Texture, "", Any, Other, 0, None, \
         "stance icon texture while the host's context state is 0; empty: the pose decides") \
     HUD_ROW_(HUD_ARG_, Context, State1, Texture, "mandrop", Any, Other, 0, None, \

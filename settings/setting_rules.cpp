@@ -269,7 +269,8 @@ uint32_t CheckSettingValue(const SettingKey& key, const char* raw) {
         // as 50, and an opacity of 50 is clamped to 1).
         if (key.kind == SettingKind::Float) {
             const float value = static_cast<float>(n.value);
-            if (SettingFloatInRange(key, value) != value) found |= SettingRuleBit(SettingRule::OutOfRange);
+            if (SettingFloatInRange(key, value) != value)
+                found |= SettingRuleBit(key.rule == KeyRule::Scale ? SettingRule::NotPositive : SettingRule::OutOfRange);
         }
         return found | SettingRuleBit(SettingRule::NumberText);
     }
@@ -281,7 +282,8 @@ uint32_t CheckSettingValue(const SettingKey& key, const char* raw) {
         return found;
     }
     const float value = static_cast<float>(n.value);
-    if (SettingFloatInRange(key, value) != value) found |= SettingRuleBit(SettingRule::OutOfRange);
+    if (SettingFloatInRange(key, value) != value)
+        found |= SettingRuleBit(key.rule == KeyRule::Scale ? SettingRule::NotPositive : SettingRule::OutOfRange);
     switch (key.rule) {
         case KeyRule::Positive:
             if (!(value > 0.0f)) found |= SettingRuleBit(SettingRule::NotPositive);
@@ -421,7 +423,10 @@ uint32_t DescribeSettingValue(SettingRule rule, const SettingKey& key, const cha
         }
         case SettingRule::NotPositive:
             w.Quoted(n.text);
-            w.Text(" is zero or below: a size or scale must be above 0, or nothing is drawn");
+            if (key.rule == KeyRule::Scale)
+                w.Text(" is not above 0: the pieces are drawn at the size their own keys give, as with 1");
+            else
+                w.Text(" is zero or below: a size or scale must be above 0, or nothing is drawn");
             break;
         case SettingRule::OffScreen:
             w.Quoted(n.text);
@@ -701,11 +706,28 @@ uint32_t DescribeSettingName(SettingRule rule, const char* section, const char* 
                 w.Text("?");
             }
             break;
-        case SettingRule::OtherSectionKey:
-            w.Text("the plug-in never reads this key in this section; it belongs in [");
-            w.Text(nearest != nullptr ? nearest : "?");
-            w.Text("]");
+        case SettingRule::OtherSectionKey: {
+            // A key name that several sections read ("Y") names each of them.
+            w.Text("the plug-in never reads this key in this section; it belongs in ");
+            uint32_t sections = 0;
+            if (key != nullptr) SectionOfKey(key, &sections);
+            if (sections < 2 || nearest == nullptr) {
+                w.Char('[');
+                w.Text(nearest != nullptr ? nearest : "?");
+                w.Char(']');
+                break;
+            }
+            uint32_t named = 0;
+            for (uint32_t i = 0; i < kSettingKeyCount; ++i) {
+                if (!SettingNamesEqual(kSettingKeys[i].key, key)) continue;
+                ++named;
+                if (named > 1) w.Text(named == sections ? " or " : ", ");
+                w.Char('[');
+                w.Text(kSettingKeys[i].section);
+                w.Char(']');
+            }
             break;
+        }
         case SettingRule::ContextKey:
             w.Text("never read: ");
             if (nearest == nullptr) {
@@ -731,7 +753,6 @@ uint32_t DescribeSettingName(SettingRule rule, const char* section, const char* 
         case SettingRule::OutOfRange:
         case SettingRule::BadRatio:
         case SettingRule::Count:
-            (void)key;
             break;
     }
     return w.length;

@@ -10,10 +10,12 @@ MeterBarRects ComputeBarRects() {
     // Each coordinate by itself: only a negative value ties it to the radar.
     const float x = bars.X >= 0.0f ? bars.X : radar.x;
     const float y = bars.Y >= 0.0f ? bars.Y : radar.y + radar.height + bars.BelowRadar;
+    // Bars.Scale sizes the bars and their gap; their place and the shadow's rim stay.
+    const float width = bars.Width * bars.Scale, height = bars.Height * bars.Scale, gap = bars.Gap * bars.Scale;
     MeterBarRects rects;
-    rects.first = {x, y, bars.Width, bars.Height};
+    rects.first = {x, y, width, height};
     // The gap follows the first bar's drawn (aspect-corrected) right edge.
-    rects.second = {x + (bars.Width + bars.Gap) * AspectFactor(), y, bars.Width, bars.Height};
+    rects.second = {x + (width + gap) * AspectFactor(), y, width, height};
     return rects;
 }
 

@@ -66,7 +66,10 @@ void DrawStanceIcon(HostPlayer* player) {
     const float h = icon.Height;
     float x = 0.205f;
     float y = icon.Y;
-    if (RadarWidthUsable(radar)) x = radar.x + radar.width * AspectFactor() * kHostSpriteWidthUnit + icon.Gap;
+    if (icon.X >= 0.0f)
+        x = icon.X;
+    else if (RadarWidthUsable(radar))
+        x = radar.x + radar.width * AspectFactor() * kHostSpriteWidthUnit + icon.Gap;
     if (IconGoesOnRadar(radar)) {
         // Centred on the radar.
         x = radar.x + (radar.width - h * 0.5f) * 0.5f * AspectFactor() * kHostSpriteWidthUnit;

@@ -296,7 +296,10 @@ TEST_F(LiveSettingsTest, SoakOfRewritesEveryFewFramesDrawsOneVersionPerFrame) {
     Start(Version(0).c_str());
     int written = 0, newest = 0;
     std::vector<int> seen(100, 0);
-    for (int frame = 0; frame < 1500; ++frame) {
+    // A reading takes one step per key, so that each key added to the table makes a reading
+    // longer and the rewrites below cut more of them short: the frames are counted to leave
+    // room for it.
+    for (int frame = 0; frame < 2000; ++frame) {
         if (next() % 5 == 0) {
             newest = static_cast<int>(next() % 100);
             Save(Version(newest).c_str());

@@ -69,6 +69,36 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{"PortraitClampedToTwo", 800, 1080, 2.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Bars.Scale multiplies Width, Height and Gap; the place and the shadow's rim stay. A value
+// not above 0 counts as 1.
+struct BarScaleCase {
+    const char* name;
+    const char* scale;
+    float k;  // what the sizes must be multiplied by
+};
+void PrintTo(const BarScaleCase& c, std::ostream* os) { *os << c.name; }
+
+class BarScaleTest : public StatusTest, public ::testing::WithParamInterface<BarScaleCase> {};
+
+TEST_P(BarScaleTest, SizesBothBarsAndTheirGapButNotTheirPlaceOrRim) {
+    const BarScaleCase& c = GetParam();
+    Start((std::string(kBarsIni) + "Scale=" + c.scale + "\n").c_str());
+    sim::ScreenWidth() = 1440;  // 4:3: the gap is aspect-corrected
+    sim::ScreenHeight() = 1080;
+    player.secondMeter() = 0.5f;
+    Frame();
+    const float a = 4.0f / 3.0f, x = SettingValue("0.4"), y = SettingValue("0.05");
+    const float w = SettingValue("0.1") * c.k, h = SettingValue("0.02") * c.k, gap = SettingValue("0.03") * c.k;
+    EXPECT_EQ(sim::Sprites(), Join(Bar(x, y, w, h, a, 1.0f, kGreen), Bar(x + (w + gap) * a, y, w, h, a, 0.5f, kBlue)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, BarScaleTest,
+                         ::testing::Values(BarScaleCase{"OneAndAHalf", "1.5", 1.5f},
+                                           BarScaleCase{"EightTenths", "0.8", SettingValue("0.8")},
+                                           BarScaleCase{"ZeroCountsAsOne", "0", 1.0f},
+                                           BarScaleCase{"NegativeCountsAsOne", "-2", 1.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct PlacementCase {
     const char* name;
     const char* x;

@@ -441,6 +441,7 @@ TEST_F(NoticeTest, IsNotDrawnWhileTheHudIsHidden) {
     PostNotice(line);
     PendingTexts.flags = kPendingAmmo;
     std::strcpy(PendingTexts.ammo.text, "12/48");
+    PendingTexts.ammo.scale = HudSettings.Weapon.AmmoTextScale;
     sim::HudHidden() = 1;
     for (uint32_t tick = 1000; tick <= 9000; tick += 1000) {
         Clock() = tick;

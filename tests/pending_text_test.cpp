@@ -15,10 +15,12 @@ void Queue(uint32_t flags) {
     std::strcpy(PendingTexts.name.text, "KNIFE");
     PendingTexts.name.x = 0.8f;
     PendingTexts.name.y = 0.7f;
+    PendingTexts.name.scale = 0.75f;
     PendingTexts.name.maxWidth = 0.0f;
     std::strcpy(PendingTexts.ammo.text, "30/120");
     PendingTexts.ammo.x = 0.9f;
     PendingTexts.ammo.y = 0.9f;
+    PendingTexts.ammo.scale = 1.25f;
     PendingTexts.ammo.maxWidth = 0.0f;
     PendingTexts.alpha = 77;
     PendingTexts.flags = flags;
@@ -47,7 +49,8 @@ TEST_P(FlushTest, ClosesTheSpritesThenPrintsWhatIsQueuedNameFirst) {
     for (size_t i = 0; i < prints.size(); ++i) {
         EXPECT_EQ(prints[i].text, c.printed[i]);
         const bool isName = prints[i].text == "KNIFE";
-        EXPECT_EQ(prints[i].scale, isName ? HudSettings.Weapon.NameTextScale : HudSettings.Weapon.AmmoTextScale);
+        // Each text with the scale queued with it, not the text scale settings.
+        EXPECT_EQ(prints[i].scale, isName ? 0.75f : 1.25f);
         EXPECT_EQ(colours[i].I(0), 255);
         EXPECT_EQ(colours[i].I(1), 255);
         EXPECT_EQ(colours[i].I(2), 255);

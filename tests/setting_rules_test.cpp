@@ -73,6 +73,16 @@ TEST(SettingRulesTest, EachValueGivesExactlyItsRules) {
         {"Weapon", "Area", "-1.5", Bits({SettingRule::BadRatio})},
         {"Weapon", "Area", "16:9 ; wide", Bits({SettingRule::InlineComment, SettingRule::BadRatio})},
         {"Weapon", "Area", long32.c_str(), Bits({SettingRule::NumberCut})},  // its first 31: 0.3
+        // A scale not above 0 counts as 1: told as not positive, never as out of range.
+        {"Weapon", "Scale", "1.5", 0},
+        {"Weapon", "Scale", "0", Bits({SettingRule::NotPositive})},
+        {"Bars", "Scale", "-2", Bits({SettingRule::NotPositive})},
+        {"Weapon", "Scale", "big", Bits({SettingRule::NumberText, SettingRule::NotPositive})},
+        {"Bars", "Scale", "9", 0},
+        {"Weapon", "Y", "-1", 0},
+        {"Weapon", "Y", "3", Bits({SettingRule::OffScreen})},
+        {"Icon", "X", "0.5", 0},
+        {"Icon", "X", "2.5", Bits({SettingRule::OffScreen})},
     };
     for (const Case& c : cases) {
         const SettingKey* key = FindSettingKey(c.section, c.key);
@@ -103,6 +113,8 @@ TEST(SettingRulesTest, NamesGiveTheirRuleAndTheNearestKnownName) {
         {"Bars", "HideSwapper", SettingRule::OtherSectionKey, "Weapon", 1},
         {"Bars", "Enabled", SettingRule::OtherSectionKey, "Icon", 2},  // and Weapon
         {"Context", "Opacity", SettingRule::OtherSectionKey, "Bars", 3},
+        {"Plugin", "Y", SettingRule::OtherSectionKey, "Icon", 3},  // Bars and Weapon too
+        {"Context", "Scale", SettingRule::OtherSectionKey, "Bars", 2},
         {"Context", "State01", SettingRule::ContextKey, "State1", 1},
         {"Context", "state0010", SettingRule::ContextKey, "State10", 1},
         {"Context", "State14", SettingRule::ContextKey, nullptr, 0},
@@ -200,6 +212,8 @@ TEST(SettingRulesTest, TheValueMeantIsTheAdvicesAndOnlyOneClearMeaningIsClear) {
         {"Weapon", "BoxHeight", "tall", SettingMeaning::Default, "0.09"},
         {"Weapon", "Font", "font3 ; big", SettingMeaning::None, ""},
         {"Weapon", "Area", "16/9", SettingMeaning::None, ""},
+        {"Weapon", "Scale", "1,5", SettingMeaning::Clear, "1.5"},
+        {"Bars", "Scale", "0", SettingMeaning::Default, "1"},
     };
     for (const Case& c : cases) {
         const SettingKey& key = *FindSettingKey(c.section, c.key);
@@ -251,6 +265,30 @@ TEST(SettingRulesTest, AdviceSaysWhatToWrite) {
     DescribeSettingValue(SettingRule::TooLarge, width, "50", message, sizeof(message));
     EXPECT_EQ(std::string(message), "\"50\" is more than two screens: this key counts in screen heights (1 is the "
                                     "whole screen), so nothing sensible is drawn; write 0.5");
+}
+
+// A scale not above 0 says what is drawn instead; a key name several sections read names
+// each of them.
+TEST(SettingRulesTest, ScalesAndSharedKeyNamesSayWhatHappensAndWhereTheKeyBelongs) {
+    char message[256];
+    DescribeSettingValue(SettingRule::NotPositive, *FindSettingKey("Weapon", "Scale"), "0", message, sizeof(message));
+    EXPECT_EQ(std::string(message), "\"0\" is not above 0: the pieces are drawn at the size their own keys give, as "
+                                    "with 1; write a number such as 1 (the default)");
+    const struct {
+        const char* section;
+        const char* key;
+        const char* message;
+    } names[] = {
+        {"Plugin", "Y", "the plug-in never reads this key in this section; it belongs in [Icon], [Bars] or [Weapon]"},
+        {"Context", "Scale", "the plug-in never reads this key in this section; it belongs in [Bars] or [Weapon]"},
+        {"Bars", "HideSwapper", "the plug-in never reads this key in this section; it belongs in [Weapon]"},
+    };
+    for (const auto& n : names) {
+        const char* nearest = nullptr;
+        const SettingRule rule = CheckSettingName(n.section, n.key, &nearest);
+        DescribeSettingName(rule, n.section, n.key, nearest, message, sizeof(message));
+        EXPECT_EQ(std::string(message), n.message) << n.section << " " << n.key;
+    }
 }
 
 TEST(SettingRulesTest, ReplacedValuesNameWhatTheBarsUseInstead) {

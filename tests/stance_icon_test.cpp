@@ -2,6 +2,7 @@
 // its tint fades. The host's own health bar routine runs and its second meter has no
 // size, so the icon is the frame's only sprite. Positions are worked out in 32-bit floats
 // in the order of the icon's own arithmetic and compared exactly.
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -13,7 +14,7 @@ namespace {
 // The compiled-in Icon settings these tests keep.
 constexpr float kGap = 0.012f, kIconY = 0.69f, kHeight = 0.24f;
 
-enum class Place { BesideRadar, Fixed, OnRadar };
+enum class Place { BesideRadar, Fixed, OnRadar, AtX };  // AtX: Icon.X of the case's ini
 
 struct PositionCase {
     const char* name;
@@ -41,6 +42,7 @@ TEST_P(StanceIconPositionTest, StandsBesideOrOnTheRadarOrAtItsFixedPlace) {
     const sim::Rect r = c.radar;
     float x = 0.205f, y = kIconY;
     if (c.place == Place::BesideRadar) x = r.x + r.w * a * 0.5625f + kGap;
+    if (c.place == Place::AtX) x = SettingValue(std::strstr(c.ini, "X=") + 2);
     if (c.place == Place::OnRadar) {
         x = r.x + (r.w - kHeight * 0.5f) * 0.5f * a * 0.5625f;
         y = r.y + (r.h - kHeight) * 0.5f;
@@ -82,6 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
                          sim::Field<int32_t>(state, sim::map::insane_state::kCount) = 1;
                          sim::InsaneState() = state;
                      },
+                     Place::OnRadar},
+        // Icon.X, 0 or more, is the left edge whatever the radar; the place on the radar stays.
+        PositionCase{"XBesideRadar", kRadar, 1920, "[Icon]\nX=0.6\n", nullptr, Place::AtX},
+        PositionCase{"XZeroIsTheScreensEdge", kRadar, 1440, "[Icon]\nX=0\n", nullptr, Place::AtX},
+        PositionCase{"XWithoutUsableRadar", WithWidth(0.0f), 1920, "[Icon]\nX=0.3\n", nullptr, Place::AtX},
+        PositionCase{"XNegativeBesideRadar", kRadar, 1920, "[Icon]\nX=-0.5\n", nullptr, Place::BesideRadar},
+        PositionCase{"XKeepsThePlaceOnTheRadar", kRadar, 1920, "[Icon]\nX=0.6\n", [] { Insane(1); },
                      Place::OnRadar}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/settings_path.h"
 #include "weapon/box_textures.h"
 #include "tests/weapon_fixture.h"
 #include "settings/setting_number.h"
@@ -363,6 +364,115 @@ TEST_F(WeaponBoxTest, SuperUltrawideAreaPutsTheRightEdgeAtSevenTenths) {
     EXPECT_EQ(box->x, 0.7f - s * 0.24f);
     EXPECT_EQ(PendingTexts.ammo.x, 0.7f - (s * 0.13f) * 0.5f);
 }
+
+// ---------------------------------------------------------------------------------------
+// Weapon.Y and Weapon.Scale, read from a settings file by the loader: every size of the
+// group (box, plates, gaps, icon, text scales) is its setting times Scale, exactly; Y hangs
+// the group from the top, where nothing moves without an ammo plate. At 1280x720 the width
+// scale is exactly 0.5625.
+
+struct PlaceAndScaleCase {
+    const char* name;
+    const char* ini;  // the [Weapon] keys
+    bool ammo;        // the weapon's ammunition has a plate
+    float k;          // the scale the sizes must take
+    float y;          // Weapon.Y as read; negative: the group stands on the host's sprite
+    float right;      // the group's right edge
+};
+void PrintTo(const PlaceAndScaleCase& c, std::ostream* os) { *os << c.name; }
+
+class PlaceAndScaleTest : public WeaponBoxTest, public ::testing::WithParamInterface<PlaceAndScaleCase> {
+protected:
+    void LoadWeaponKeys(const char* keys) {
+        const std::string path = sim::NewTempFolder() + "\\hud.ini";
+        sim::WriteFile(path, std::string("[Weapon]\n") + keys);
+        UseSettingsFile(path);
+        LoadHudSettings();
+    }
+};
+
+TEST_P(PlaceAndScaleTest, EverySizeIsItsSettingTimesScaleAndYHangsTheGroup) {
+    const PlaceAndScaleCase& c = GetParam();
+    LoadWeaponKeys(c.ini);
+    ASSERT_EQ(HudSettings.Weapon.Scale, c.k);
+    sim::ScreenWidth() = 1280;
+    sim::ScreenHeight() = 720;
+    player_ = sim::NewPlayer();
+    sim::Weapon weapon = sim::NewWeapon("pistol", 3, 30, 120);
+    if (!c.ammo) sim::SetAmmoKind(weapon.ammo(), 2);
+    player_.slot(2) = weapon.base;
+    sim::CurrentSlot() = 2;
+    Draw(icon_);
+    const HudSettingsRecord::WeaponSection& d = kHudSettingsInitial.Weapon;
+    const float k = c.k, s = 0.5625f;
+    const std::optional<sim::Sprite> box = SpriteOf(textures_.box), name = SpriteOf(textures_.name),
+                                     ammo = SpriteOf(textures_.ammo), icon = SpriteOf(icon_);
+    ASSERT_TRUE(box && name && icon);
+    ASSERT_EQ(ammo.has_value(), c.ammo);
+    // The sizes, exactly.
+    EXPECT_EQ(box->w, d.BoxWidth * k);
+    EXPECT_EQ(box->h, d.BoxHeight * k);
+    EXPECT_EQ(name->w, d.NameWidth * k);
+    EXPECT_EQ(name->h, d.NameHeight * k);
+    const float iconSide = d.BoxHeight * d.IconHeight * k;  // square: slot 2 is not the wide class
+    EXPECT_EQ(icon->w, iconSide);
+    EXPECT_EQ(icon->h, iconSide);
+    if (c.ammo) {
+        EXPECT_EQ(ammo->w, d.AmmoWidth * k);
+        EXPECT_EQ(ammo->h, d.AmmoHeight * k);
+    }
+    // Right-aligned on one edge; the icon centred in the box.
+    EXPECT_NEAR(box->x + s * box->w, c.right, kEdge);
+    EXPECT_NEAR(name->x + s * name->w, c.right, kEdge);
+    if (c.ammo) EXPECT_NEAR(ammo->x + s * ammo->w, c.right, kEdge);
+    EXPECT_NEAR(icon->x + s * icon->w * 0.5f, box->x + s * box->w * 0.5f, kEdge);
+    EXPECT_NEAR(icon->y + icon->h * 0.5f, box->y + box->h * 0.5f, kEdge);
+    // From top to bottom: name plate, its scaled gap, box, its scaled gap, ammo plate.
+    EXPECT_NEAR(box->y, name->y + name->h + d.NameGap * k, kEdge);
+    if (c.y >= 0.0f) {
+        EXPECT_EQ(name->y, HudSettings.Weapon.Y);
+        EXPECT_NEAR(name->y, c.y, 1e-7f);
+    } else {
+        // Standing on the host's sprite (bottom 0.94): without a plate the box ends there.
+        const float groupBottom = c.ammo ? ammo->y + ammo->h : box->y + box->h;
+        EXPECT_NEAR(groupBottom, 0.84f + 0.1f, kEdge);
+    }
+    if (c.ammo) EXPECT_NEAR(ammo->y, box->y + box->h + d.AmmoGap * k, kEdge);
+
+    // The texts: queued centred on their plates, fitted to 92 % of the plates' scaled
+    // widths, and printed at their scaled text scales (both fit without shrinking here).
+    EXPECT_NEAR(PendingTexts.name.maxWidth, s * name->w * 0.92f, kEdge);
+    EXPECT_NEAR(PendingTexts.name.y, name->y + name->h * 0.5f, kEdge);
+    if (c.ammo) {
+        EXPECT_NEAR(PendingTexts.ammo.maxWidth, s * ammo->w * 0.92f, kEdge);
+        EXPECT_NEAR(PendingTexts.ammo.y, ammo->y + ammo->h * 0.5f, kEdge);
+    }
+    FlushPendingTexts();
+    const std::vector<sim::Print> prints = sim::Prints();
+    ASSERT_EQ(prints.size(), c.ammo ? 2u : 1u);
+    EXPECT_EQ(prints[0].text, "PISTOL");
+    EXPECT_EQ(prints[0].scale, d.NameTextScale * k);
+    if (c.ammo) {
+        EXPECT_EQ(prints[1].text, "30/120");
+        EXPECT_EQ(prints[1].scale, d.AmmoTextScale * k);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PlaceAndScaleTest,
+    ::testing::Values(
+        PlaceAndScaleCase{"TopRightSmaller", "Y=0.02\nRightMargin=0.02\nScale=0.8\n", true, 0.8f, 0.02f, 0.98f},
+        PlaceAndScaleCase{"TopRightSmallerNoAmmoMovesNothing", "Y=0.02\nRightMargin=0.02\nScale=0.8\n", false, 0.8f,
+                          0.02f, 0.98f},
+        PlaceAndScaleCase{"YAtTheTop", "Y=0\n", true, 1.0f, 0.0f, 0.97f},
+        PlaceAndScaleCase{"OneAndAHalf", "Scale=1.5\n", true, 1.5f, -1.0f, 0.97f},
+        PlaceAndScaleCase{"OneAndAHalfNoAmmo", "Scale=1.5\n", false, 1.5f, -1.0f, 0.97f},
+        PlaceAndScaleCase{"EightTenths", "Scale=0.8\n", true, 0.8f, -1.0f, 0.97f},
+        PlaceAndScaleCase{"EightTenthsNoAmmo", "Scale=0.8\n", false, 0.8f, -1.0f, 0.97f},
+        PlaceAndScaleCase{"ZeroCountsAsOne", "Scale=0\n", true, 1.0f, -1.0f, 0.97f},
+        PlaceAndScaleCase{"NegativeCountsAsOne", "Scale=-2\n", true, 1.0f, -1.0f, 0.97f},
+        PlaceAndScaleCase{"NoNumberCountsAsOne", "Scale=big\n", false, 1.0f, -1.0f, 0.97f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------
 // Icon size and texture.

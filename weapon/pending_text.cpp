@@ -120,13 +120,12 @@ void DrawPendingText(const char* text, int32_t alpha, float x, float y, float sc
 
 void HOST_CDECL FlushPendingTexts() {
     HostEndSprites();
-    const HudSettingsRecord::WeaponSection& weapon = HudSettings.Weapon;
     if ((PendingTexts.flags & kPendingName) != 0)
         DrawPendingText(PendingTexts.name.text, PendingTexts.alpha, PendingTexts.name.x, PendingTexts.name.y,
-                        weapon.NameTextScale, PendingTexts.name.maxWidth);
+                        PendingTexts.name.scale, PendingTexts.name.maxWidth);
     if ((PendingTexts.flags & kPendingAmmo) != 0)
         DrawPendingText(PendingTexts.ammo.text, PendingTexts.alpha, PendingTexts.ammo.x, PendingTexts.ammo.y,
-                        weapon.AmmoTextScale, PendingTexts.ammo.maxWidth);
+                        PendingTexts.ammo.scale, PendingTexts.ammo.maxWidth);
     PendingTexts.flags = 0;
     // One comparison while there is no notice.
     if (HudNotice.waiting != 0) DrawNotice();

@@ -8,12 +8,14 @@
 #include "weapon/weapon_text.h"
 
 // One queued text: printed centred on x, at y less scale x Weapon.TextCentre, shrunk once
-// to fit maxWidth when that is above 0.
+// to fit maxWidth when that is above 0. The scale is the box's own for this drawing (the
+// text scale setting times Weapon.Scale).
 template <uint32_t Capacity>
 struct PendingText {
     char text[Capacity];
     float x;
     float y;
+    float scale;
     float maxWidth;
 };
 

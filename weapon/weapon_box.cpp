@@ -23,15 +23,24 @@ constexpr float kPlateTextWidth = 0.92f;
 constexpr uint32_t kAmmoReadable = sizeof(HostAmmo);
 constexpr uint32_t kSpriteTextureReadable = sizeof(HostTexture);
 
+// The sizes of the box group in one drawing: each setting times Weapon.Scale, computed
+// once and used wherever the setting is. Positions (RightMargin, Y, Area) are not scaled.
+struct WeaponBoxSizes {
+    float boxWidth, boxHeight;
+    float nameWidth, nameHeight, nameGap;
+    float ammoWidth, ammoHeight, ammoGap;
+    float nameTextScale, ammoTextScale;
+};
+
 // The geometry of one drawing. Widths are in HostDrawSprite's width unit; `scale` turns
 // them into screen-width fractions for placing the pieces.
 struct WeaponBoxLayout {
     float scale;
     float right;  // right edge of box and plates, screen-width fraction (weapon/box_area)
-    float bottom;
     float ammoTop;
     float boxTop;
     float nameTop;
+    bool hangsFromY;  // Weapon.Y places the group: nothing moves without an ammo plate
 };
 
 struct IconSize {
@@ -43,7 +52,18 @@ HostTexture* UsableOrNull(HostTexture* texture) {
     return IsUsableHostPointer(texture, kSpriteTextureReadable) ? texture : nullptr;
 }
 
-WeaponBoxLayout ComputeLayout(float y, float h) {
+WeaponBoxSizes ScaledSizes() {
+    const HudSettingsRecord::WeaponSection& weapon = HudSettings.Weapon;
+    const float k = weapon.Scale;
+    return {weapon.BoxWidth * k,   weapon.BoxHeight * k,  weapon.NameWidth * k,
+            weapon.NameHeight * k, weapon.NameGap * k,    weapon.AmmoWidth * k,
+            weapon.AmmoHeight * k, weapon.AmmoGap * k,    weapon.NameTextScale * k,
+            weapon.AmmoTextScale * k};
+}
+
+// y and h are the host's weapon sprite's top and height: its bottom edge is the group's
+// bottom unless Weapon.Y places the group from the top.
+WeaponBoxLayout ComputeLayout(float y, float h, const WeaponBoxSizes& size) {
     const HudSettingsRecord::WeaponSection& weapon = HudSettings.Weapon;
     WeaponBoxLayout layout;
     layout.scale = AspectFactor() * kHostSpriteWidthUnit;
@@ -54,18 +74,24 @@ WeaponBoxLayout ComputeLayout(float y, float h) {
         layout.right = area.right - margin * area.width;
     else
         layout.right = 1.0f - margin;
-    layout.bottom = y + h;
-    layout.ammoTop = layout.bottom - weapon.AmmoHeight;
-    layout.boxTop = layout.ammoTop - weapon.AmmoGap - weapon.BoxHeight;
-    layout.nameTop = layout.boxTop - weapon.NameGap - weapon.NameHeight;
+    layout.hangsFromY = weapon.Y >= 0.0f;
+    if (layout.hangsFromY) {
+        layout.nameTop = weapon.Y;
+        layout.boxTop = layout.nameTop + size.nameHeight + size.nameGap;
+        layout.ammoTop = layout.boxTop + size.boxHeight + size.ammoGap;
+    } else {
+        layout.ammoTop = y + h - size.ammoHeight;
+        layout.boxTop = layout.ammoTop - size.ammoGap - size.boxHeight;
+        layout.nameTop = layout.boxTop - size.nameGap - size.nameHeight;
+    }
     return layout;
 }
 
-// The icon's size, decided here alone. An icon of section Icons is BoxHeight x IconHeight
-// high and twice as wide; with IconStyle not 0, the icon in the wide class's slot is
-// BoxHeight x WideIconHeight high and twice as wide, any other square, BoxHeight x
-// IconHeight; with IconStyle 0 it is ZarnIconScale times that high and keeps the shape of
-// the host's rectangle (w by h).
+// The icon's size, decided here alone, before Weapon.Scale. An icon of section Icons is
+// BoxHeight x IconHeight high and twice as wide; with IconStyle not 0, the icon in the wide
+// class's slot is BoxHeight x WideIconHeight high and twice as wide, any other square,
+// BoxHeight x IconHeight; with IconStyle 0 it is ZarnIconScale times that high and keeps
+// the shape of the host's rectangle (w by h).
 IconSize DecideIconSize(float w, float h, bool inWideSlot, bool fromIconsSection) {
     const HudSettingsRecord::WeaponSection& weapon = HudSettings.Weapon;
     const float plain = weapon.BoxHeight * weapon.IconHeight;
@@ -91,10 +117,11 @@ HostAmmo* AmmoWithPlate(HostWeapon* weapon) {
 }
 
 template <uint32_t Capacity>
-void QueueText(PendingText<Capacity>& pending, const char* text, float x, float y, float maxWidth) {
+void QueueText(PendingText<Capacity>& pending, const char* text, float x, float y, float scale, float maxWidth) {
     BoundedCopy(pending.text, Capacity, text, Capacity);
     pending.x = x;
     pending.y = y;
+    pending.scale = scale;
     pending.maxWidth = maxWidth;
 }
 
@@ -122,7 +149,8 @@ void HOST_CDECL DrawWeaponBox(float x, float y, float w, float h, int32_t r, int
     // Every piece the plug-in draws, and its texts, take the host's alpha times the opacity.
     a = ScaleAlpha(a, settings.Opacity);
 
-    WeaponBoxLayout layout = ComputeLayout(y, h);
+    const WeaponBoxSizes size = ScaledSizes();
+    WeaponBoxLayout layout = ComputeLayout(y, h, size);
     const float s = layout.scale;
     HostTexture* boxTexture = FindHudTexture(kBoxTexture);
     HostTexture* nameTexture = FindHudTexture(kNamePlateTexture);
@@ -142,42 +170,44 @@ void HOST_CDECL DrawWeaponBox(float x, float y, float w, float h, int32_t r, int
     }
     const char* name = shown.name;
     HostTexture* iconOverride = shown.iconOverride;
-    const IconSize iconSize = DecideIconSize(w, h, inWideSlot, iconOverride != nullptr);
+    IconSize iconSize = DecideIconSize(w, h, inWideSlot, iconOverride != nullptr);
+    iconSize.width *= settings.Scale;
+    iconSize.height *= settings.Scale;
 
     HostTexture* icon = iconOverride != nullptr ? iconOverride : texture;
     if (icon == nullptr && (BoxFrame.weaponType == kHostNoWeaponType || BoxFrame.inFallbackDraw == 0))
         icon = FindHudTexture(kFistsTexture);
 
-    if (ammo == nullptr) {
+    if (ammo == nullptr && !layout.hangsFromY) {
         // Without an ammo plate the box and the name plate move down into its room.
-        const float room = settings.AmmoHeight + settings.AmmoGap;
+        const float room = size.ammoHeight + size.ammoGap;
         layout.boxTop += room;
         layout.nameTop += room;
     }
 
     if (boxTexture != nullptr)
-        HostDrawSprite(layout.right - s * settings.BoxWidth, layout.boxTop, settings.BoxWidth, settings.BoxHeight,
-                       r, g, b, a, boxTexture, 1, 0, 0);
+        HostDrawSprite(layout.right - s * size.boxWidth, layout.boxTop, size.boxWidth, size.boxHeight, r, g, b, a,
+                       boxTexture, 1, 0, 0);
 
     if (name != nullptr && name[0] != '\0') {
-        const float plateWidth = s * settings.NameWidth;
+        const float plateWidth = s * size.nameWidth;
         if (nameTexture != nullptr)
-            HostDrawSprite(layout.right - plateWidth, layout.nameTop, settings.NameWidth, settings.NameHeight, r, g,
-                           b, a, nameTexture, 1, 0, 0);
-        QueueText(PendingTexts.name, name, layout.right - plateWidth * 0.5f,
-                  layout.nameTop + settings.NameHeight * 0.5f, plateWidth * kPlateTextWidth);
+            HostDrawSprite(layout.right - plateWidth, layout.nameTop, size.nameWidth, size.nameHeight, r, g, b, a,
+                           nameTexture, 1, 0, 0);
+        QueueText(PendingTexts.name, name, layout.right - plateWidth * 0.5f, layout.nameTop + size.nameHeight * 0.5f,
+                  size.nameTextScale, plateWidth * kPlateTextWidth);
         PendingTexts.flags |= kPendingName;
     }
 
     if (ammo != nullptr) {
         char ammoText[kAmmoTextCapacity];
         FormatAmmoText(ammo->countBeforeSlash, ammo->countAfterSlash, ammoText);
-        const float plateWidth = s * settings.AmmoWidth;
+        const float plateWidth = s * size.ammoWidth;
         if (ammoTexture != nullptr)
-            HostDrawSprite(layout.right - plateWidth, layout.ammoTop, settings.AmmoWidth, settings.AmmoHeight, r, g,
-                           b, a, ammoTexture, 1, 0, 0);
-        QueueText(PendingTexts.ammo, ammoText, layout.right - plateWidth * 0.5f,
-                  layout.ammoTop + settings.AmmoHeight * 0.5f, plateWidth * kPlateTextWidth);
+            HostDrawSprite(layout.right - plateWidth, layout.ammoTop, size.ammoWidth, size.ammoHeight, r, g, b, a,
+                           ammoTexture, 1, 0, 0);
+        QueueText(PendingTexts.ammo, ammoText, layout.right - plateWidth * 0.5f, layout.ammoTop + size.ammoHeight * 0.5f,
+                  size.ammoTextScale, plateWidth * kPlateTextWidth);
         PendingTexts.flags |= kPendingAmmo;
     }
 
@@ -185,7 +215,7 @@ void HOST_CDECL DrawWeaponBox(float x, float y, float w, float h, int32_t r, int
 
     if (icon == nullptr) return;
     // Centred in the box both ways, untinted, with the host's trailing integers.
-    HostDrawSprite(layout.right - s * settings.BoxWidth * 0.5f - s * iconSize.width * 0.5f,
-                   layout.boxTop + (settings.BoxHeight - iconSize.height) * 0.5f, iconSize.width, iconSize.height,
+    HostDrawSprite(layout.right - s * size.boxWidth * 0.5f - s * iconSize.width * 0.5f,
+                   layout.boxTop + (size.boxHeight - iconSize.height) * 0.5f, iconSize.width, iconSize.height,
                    255, 255, 255, a, icon, extra1, extra2, extra3);
 }

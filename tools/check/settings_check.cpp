@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/host_interface.h"
 #include "settings/hud_settings.h"
 #include "tools/check/bar_settings_check.h"
 #include "tools/common/lower_text.h"
@@ -291,6 +292,7 @@ const char* SettingWarningName(SettingWarning kind) {
     }
     switch (kind) {
         case SettingWarning::NothingDrawn: return "nothing drawn";
+        case SettingWarning::PastTheEdge: return "past the edge";
         case SettingWarning::PieceOff: return "piece off";
         case SettingWarning::RepeatedKey: return "repeated key";
         case SettingWarning::RepeatedSection: return "repeated section";
@@ -614,6 +616,93 @@ void AddNothingDrawn(SettingsCheck& check) {
     }
 }
 
+// A fraction of the screen for the messages: three decimals at most ("1.08").
+std::string ScreenFraction(float value) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.3f", static_cast<double>(value));
+    std::string out = text;
+    while (out.back() == '0') out.pop_back();
+    if (out.back() == '.') out.pop_back();
+    return out;
+}
+
+// The pieces that a set Y, X or Scale places where the file alone decides it, and that then
+// reach past the screen's bottom or side. Where a piece follows the game's radar or weapon
+// sprite, its place is the game's: a right edge that follows the radar is taken at the
+// screen's edge, the farthest it can be, so that only what surely reaches past is told.
+// Across, the pieces are measured on a 4:3 screen, where widths take the largest share of
+// the screen of the three ratios the preview shows; down, they are the same on every screen.
+void AddPastTheEdge(SettingsCheck& check) {
+    auto rowOf = [&](const char* section, const char* key) -> const SettingRow& {
+        return check.rows[static_cast<size_t>(FindSettingKey(section, key) - kSettingKeys)];
+    };
+    auto set = [&](const char* section, const char* key) { return rowOf(section, key).present; };
+    constexpr float kAspect = 4.0f / 3.0f, kWidthScale = kAspect * kHostSpriteWidthUnit;  // a 4:3 screen
+    // A key already told as far outside the screen is not told again.
+    auto add = [&](const char* section, const char* key, const std::string& message) {
+        for (const SettingFinding& f : check.findings)
+            if (f.kind == SettingWarning::OffScreen && f.section == section && f.key == key) return;
+        check.findings.push_back({SettingWarning::PastTheEdge, rowOf(section, key).line, section, key, message});
+    };
+    // "reaches past" the edge, or "lies past" it when the piece starts beyond it.
+    auto past = [](float start) { return start >= 1.0f ? std::string(" lies past ") : std::string(" reaches past "); };
+    // The key the finding names: the place when the file sets it, else the scale.
+    auto named = [&](const char* section, const char* place) { return set(section, place) ? place : "Scale"; };
+
+    const HudSettingsRecord::WeaponSection& w = check.used.Weapon;
+    if (w.Enabled != 0 && (set("Weapon", "Y") || set("Weapon", "Scale"))) {
+        const float k = w.Scale;
+        const float height = (w.NameHeight + w.NameGap + w.BoxHeight + w.AmmoGap + w.AmmoHeight) * k;
+        const std::string at = w.Scale != 1.0f ? " at Scale " + UsedNumberText(w.Scale) : std::string();
+        if (w.Y >= 0.0f && w.Y + height > 1.0f)
+            add("Weapon", named("Weapon", "Y"),
+                "the weapon box" + past(w.Y) + "the screen's bottom edge: from Y " + UsedNumberText(w.Y) + " it is " +
+                    ScreenFraction(height) + " of the screen high" + at + ", down to " + ScreenFraction(w.Y + height) +
+                    "; write a Y of " + ScreenFraction(1.0f - height) + " or less, or a smaller Scale");
+        const float widest = std::max(w.BoxWidth, std::max(w.NameWidth, w.AmmoWidth)) * k * kWidthScale;
+        const float right = 1.0f - std::max(w.RightMargin, 0.0f);
+        if (set("Weapon", "Scale") && right - widest < 0.0f)
+            add("Weapon", "Scale",
+                "the weapon box reaches past the screen's left edge on a 4:3 screen: it is " + ScreenFraction(widest) +
+                    " of the screen wide" + at + "; write a smaller Scale");
+    }
+
+    const HudSettingsRecord::BarsSection& b = check.used.Bars;
+    if (b.Opacity > 0.0f && (set("Bars", "Y") || set("Bars", "X") || set("Bars", "Scale"))) {
+        const float k = b.Scale;
+        const std::string at = b.Scale != 1.0f ? " at Scale " + UsedNumberText(b.Scale) : std::string();
+        const float height = b.Height * k;
+        if (b.Y >= 0.0f && b.Y + height > 1.0f)
+            add("Bars", named("Bars", "Y"),
+                "the meter bars" + (b.Y >= 1.0f ? std::string(" lie past ") : std::string(" reach past ")) +
+                    "the screen's bottom edge: from Y " + UsedNumberText(b.Y) + " they are " +
+                    ScreenFraction(height) + " of the screen high" + at + "; write a Y of " +
+                    ScreenFraction(1.0f - height) + " or less, or a smaller Scale");
+        // The second bar's right edge: after the first bar and the gap, its own drawn width.
+        const float right = b.X + (b.Width + b.Gap) * k * kAspect + b.Width * k * kAspect * kWidthScale;
+        if (b.X >= 0.0f && right > 1.0f)
+            add("Bars", named("Bars", "X"),
+                "the meter bars" + (b.X >= 1.0f ? std::string(" lie past ") : std::string(" reach past ")) +
+                    "the screen's right edge on a 4:3 screen, to " + ScreenFraction(right) +
+                    " of its width" + at + "; write a smaller X or Scale");
+    }
+
+    const HudSettingsRecord::IconSection& icon = check.used.Icon;
+    if (icon.Enabled != 0 && icon.Height > 0.0f) {
+        if (set("Icon", "Y") && icon.Y >= 0.0f && icon.Y + icon.Height > 1.0f)
+            add("Icon", "Y",
+                "the stance icon" + past(icon.Y) + "the screen's bottom edge: from Y " + UsedNumberText(icon.Y) + " it is " +
+                    ScreenFraction(icon.Height) + " of the screen high; write a Y of " +
+                    ScreenFraction(1.0f - icon.Height) + " or less");
+        const float right = icon.X + icon.Height * 0.5f * kWidthScale;
+        if (set("Icon", "X") && icon.X >= 0.0f && right > 1.0f)
+            add("Icon", "X",
+                "the stance icon" + past(icon.X) + "the screen's right edge on a 4:3 screen, to " + ScreenFraction(right) +
+                    " of its width; write an X of " + ScreenFraction(1.0f - icon.Height * 0.5f * kWidthScale) +
+                    " or less");
+    }
+}
+
 }  // namespace
 
 SettingsCheck CheckSettingsFile(const std::string& givenPath) {
@@ -636,6 +725,7 @@ SettingsCheck CheckSettingsFile(const std::string& givenPath) {
     walk.CompareWithServiceLists();
     AddThresholdOrder(check);
     AddNothingDrawn(check);
+    AddPastTheEdge(check);
     if (!walk.knownSection() && ini.decoded)
         check.findings.push_back({SettingWarning::NoKnownSection, 0, "", "",
                                   "no section of the file is one the plug-in reads ([Icon], [Bars], [Weapon], "
@@ -687,7 +777,7 @@ std::string FirstCharacters(const std::string& utf8, size_t count) {
 
 // The report is UTF-8: the findings' and rows' texts, which are the ANSI code page's as the
 // plug-in reads them, are converted.
-std::string FormatSettingsReport(const std::string& path, const SettingsCheck& check) {
+std::string FormatSettingsReport(const std::string& path, const SettingsCheck& check, KeyTable table) {
     if (!check.readable) return "Settings file " + path + ": error: " + check.error + "\n";
     std::string out = "Settings file " + path + ": ";
     if (check.findings.empty())
@@ -696,6 +786,7 @@ std::string FormatSettingsReport(const std::string& path, const SettingsCheck& c
         out += std::to_string(check.findings.size()) + (check.findings.size() == 1 ? " warning.\n" : " warnings.\n");
     for (const SettingFinding& f : check.findings) out += "  " + SettingFindingText(f) + "\n";
     for (const SettingFinding& f : check.notes) out += "  note: " + SettingFindingText(f) + "\n";
+    if (table == KeyTable::Left) return out;
     size_t widths[4] = {3, 13, 4, 7};
     for (const SettingRow& row : check.rows) {
         widths[0] = std::max(widths[0], row.key.size());

@@ -22,6 +22,7 @@ enum class SettingWarning {
     OffScreen,       // a position far outside the screen
     TooLarge,        // a size of more than two screens
     NothingDrawn,    // a piece drawn fully transparent or at size 0: nothing of it shows
+    PastTheEdge,     // a piece placed by a set Y, X or Scale that reaches past the screen's edge
     PieceOff,        // a piece switched off by its Enabled key (a note, not a warning)
     UnknownSection,  // a section the plug-in never reads
     UnknownKey,      // a key the plug-in never reads
@@ -82,9 +83,13 @@ struct SettingsCheck {
 // profile service looks for bare names in the Windows folder).
 SettingsCheck CheckSettingsFile(const std::string& path);
 
-// The report for players: a summary line, the warnings with their line numbers, then a
-// table of every key.
-std::string FormatSettingsReport(const std::string& path, const SettingsCheck& check);
+// Whether a settings report ends with the table of every key (hud_check FILE --keys) or
+// stops after the warnings and notes (what a player reads first).
+enum class KeyTable { Left, Shown };
+
+// The report for players: a summary line, the warnings with their line numbers and the
+// notes, then, when asked, a table of every key.
+std::string FormatSettingsReport(const std::string& path, const SettingsCheck& check, KeyTable table);
 // Its verdict: each warning is a problem; the first one's line, key and message.
 Verdict SettingsVerdict(const std::string& path, const SettingsCheck& check);
 // "line 3: [Weapon] BoxWidth: ..." as the report lists a finding.

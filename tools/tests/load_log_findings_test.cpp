@@ -38,7 +38,8 @@ bool AboutTheWholeFile(SettingWarning kind) {
         case SettingWarning::NoEquals:
         case SettingWarning::Folder:
         // The checker's summary per piece drawn, which the log does not repeat.
-        case SettingWarning::NothingDrawn: return true;
+        case SettingWarning::NothingDrawn:
+        case SettingWarning::PastTheEdge: return true;
         default: return false;
     }
 }
@@ -89,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "[Weapon]\nEnabled=true\nHideSwaper=0\nFont=abcdefghijklmnopqrstu\n",
                      {"text cut", "number", "unknown key"}},
         FindingsCase{"SectionsAndKeysNeverRead",
-                     "[Wepon]\nEnabled=1\n[Icon]\nBarsX=0.5\nX=0.1\n[Context]\nState01=manuse\nState14=manuse\n"
+                     "[Wepon]\nEnabled=1\n[Icon]\nBarsX=0.5\nPalette=1\n[Context]\nState01=manuse\nState14=manuse\n"
                      "[Plugin]\nLogs=1\n",
                      {"unknown section", "unknown key", "unknown key", "context key", "context key",
                       "unknown key"}},

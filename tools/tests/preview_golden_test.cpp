@@ -287,7 +287,8 @@ TEST_F(PreviewLayoutTest, TheBoxKeepsToItsAreaWhoseEdgesAreDrawn) {
         }
         std::map<std::string, std::string> keys;
         for (const Piece& p : FramePieces(frame, font, false)) keys[p.name] = p.keys;
-        EXPECT_EQ(keys["weapon box"], std::string("[Weapon] BoxWidth BoxHeight RightMargin") + (c.applies ? " Area" : ""));
+        EXPECT_EQ(keys["weapon box"],
+                  std::string("[Weapon] BoxWidth BoxHeight RightMargin Y Scale") + (c.applies ? " Area" : ""));
         // The edges: the columns at a quarter and three quarters of the width, on a row
         // clear of every piece, differ from the same frame without the area.
         StagedFrame without = frame;
@@ -364,11 +365,11 @@ TEST_F(PreviewLayoutTest, EveryPieceHasALabelThatCoversNoPieceAndNoOtherLabel) {
     const StagedFrame frame = Play("armed", 1280, 720);
     std::map<std::string, std::string> keys;
     for (const Piece& p : FramePieces(frame, font, false)) keys[p.name] = p.keys;
-    EXPECT_EQ(keys["weapon box"], "[Weapon] BoxWidth BoxHeight RightMargin");
-    EXPECT_EQ(keys["health bar"], "[Bars] X Y Width Height BelowRadar");
-    EXPECT_EQ(keys["second meter"], "[Bars] X Y Width Height Gap");
+    EXPECT_EQ(keys["weapon box"], "[Weapon] BoxWidth BoxHeight RightMargin Y Scale");
+    EXPECT_EQ(keys["health bar"], "[Bars] X Y Width Height BelowRadar Scale");
+    EXPECT_EQ(keys["second meter"], "[Bars] X Y Width Height Gap Scale");
     // The key that chose the texture comes first.
-    EXPECT_EQ(keys["stance icon"], "[Icon] IdlePose, [Icon] Gap Y Height");
+    EXPECT_EQ(keys["stance icon"], "[Icon] IdlePose, [Icon] Gap Y Height X");
     EXPECT_EQ(keys["weapon icon"], "[Icons], [Weapon] IconHeight WideIconHeight IconStyle");
     std::map<std::string, std::string> contextKeys;
     for (const Piece& p : FramePieces(Play("context", 1280, 720), font, false)) contextKeys[p.name] = p.keys;
@@ -425,9 +426,9 @@ TEST_F(PreviewLayoutTest, EachBarIsRecognisedAndLabelledWhateverItsColours) {
             const char* keys;
             const char* colours;
         } bars[] = {
-            {"health bar", c.health, "[Bars] X Y Width Height BelowRadar",
+            {"health bar", c.health, "[Bars] X Y Width Height BelowRadar Scale",
              "[Bars] HealthHighColour HealthMidColour HealthLowColour Palette"},
-            {"second meter", c.second, "[Bars] X Y Width Height Gap", "[Bars] SecondColour Palette"},
+            {"second meter", c.second, "[Bars] X Y Width Height Gap Scale", "[Bars] SecondColour Palette"},
         };
         for (const auto& bar : bars) {
             SCOPED_TRACE(bar.name);

@@ -59,7 +59,7 @@ const IniCase kCases[] = {
     {"decimal comma", "[Bars]\r\nGap=1,5\r\n", {"number Bars.Gap"}},
     {"hexadecimal", "[Weapon]\r\nWideClass=0x10\r\n", {"number Weapon.WideClass"}},
     {"trailing letters", "[Weapon]\r\nWideClass=2abc\r\n", {"number Weapon.WideClass"}},
-    {"two points", "[Icon]\r\nY=1.2.3\r\n", {"number Icon.Y"}},
+    {"two points", "[Icon]\r\nY=1.2.3\r\n", {"number Icon.Y", "past the edge Icon.Y"}},
     {"minus alone", "[Icon]\r\nY=-\r\n", {"number Icon.Y"}},
     {"fraction in a flag", "[Weapon]\r\nEnabled=0.9\r\n", {"whole number Weapon.Enabled"}},
     {"flag out of range", "[Weapon]\r\nEnabled=2147483648\r\n", {"whole number Weapon.Enabled"}},
@@ -175,11 +175,46 @@ const IniCase kLineCases[] = {
     {"an area ratio written with a slash", "[Weapon]\r\nEnabled=1\r\nArea=16/9\r\n", {"ratio @3"}},
     {"an area ratio of zero height", "[Weapon]\r\nArea=16:0\r\n", {"ratio @2"}},
     {"area ratios the plug-in takes", "[Weapon]\r\nArea=21:9\r\n[Bars]\r\n[Icon]\r\n[Plugin]\r\n", {}},
+    // A set Y, X or Scale that takes a piece past the screen's edge.
+    {"the weapon box hung below the screen", "[Weapon]\r\nY=0.9\r\n", {"past the edge @2"}},
+    {"the weapon box in the top corner, smaller", "[Weapon]\r\nY=0.02\r\nRightMargin=0.02\r\nScale=0.8\r\n", {}},
+    {"the weapon box wider than its room", "[Weapon]\r\nRightMargin=0.5\r\nScale=3\r\n", {"past the edge @3"}},
+    {"the weapon box switched off goes nowhere", "[Weapon]\r\nEnabled=0\r\nY=0.9\r\n", {}},
+    {"the bars scaled past the right edge", "[Bars]\r\nX=0.9\r\nScale=2\r\n", {"past the edge @2"}},
+    {"the bars under the radar follow the game", "[Bars]\r\nScale=3\r\n", {}},
+    {"the stance icon past the right edge", "[Icon]\r\nX=0.95\r\n", {"past the edge @2"}},
+    {"the stance icon below the screen", "[Icon]\r\nY=0.8\r\n", {"past the edge @2"}},
     {"the screen's edges and the meaningful negatives",
      "[Icon]\r\nY=-1\r\nGap=-5\r\n[Bars]\r\nX=-5\r\nY=-100\r\nY=2\r\nGap=-1\r\n[Weapon]\r\nRightMargin=-3\r\nNameGap=-9\r\n"
      "TextCentre=-4\r\nAmmoGap=7\r\n[Icon]\r\n",
      {"repeated key @7", "repeated section @14"}},
 };
+
+// The piece, how far it reaches and what to write instead.
+TEST(SettingsCheckTest, APiecePastTheEdgeIsNamedWithWhereItEndsAndWhatToWrite) {
+    const struct {
+        std::string text;
+        std::string finding;
+    } cases[] = {
+        {"[Weapon]\r\nY=0.9\r\n",
+         "line 2: [Weapon] Y: the weapon box reaches past the screen's bottom edge: from Y 0.9 it is 0.196 of the "
+         "screen high, down to 1.096; write a Y of 0.804 or less, or a smaller Scale"},
+        {"[Weapon]\r\nY=0.5\r\nScale=3\r\n",
+         "line 2: [Weapon] Y: the weapon box reaches past the screen's bottom edge: from Y 0.5 it is 0.588 of the "
+         "screen high at Scale 3, down to 1.088; write a Y of 0.412 or less, or a smaller Scale"},
+        {"[Weapon]\r\nScale=6\r\n",
+         "line 2: [Weapon] Scale: the weapon box reaches past the screen's left edge on a 4:3 screen: it is 1.08 of "
+         "the screen wide at Scale 6; write a smaller Scale"},
+        {"[Icon]\r\nX=1.2\r\n",
+         "line 2: [Icon] X: the stance icon lies past the screen's right edge on a 4:3 screen, to 1.29 of its "
+         "width; write an X of 0.91 or less"},
+    };
+    for (const auto& c : cases) {
+        const SettingsCheck check = CheckText(c.text);
+        ASSERT_EQ(check.findings.size(), 1u) << c.text;
+        EXPECT_EQ(SettingFindingText(check.findings[0]), c.finding);
+    }
+}
 
 TEST(SettingsCheckTest, EachFaultyFileGetsItsWarningOnItsLine) {
     for (const IniCase& c : kLineCases) {
@@ -250,13 +285,13 @@ TEST(SettingsCheckTest, AFolderInPlaceOfTheFileIsSaidToBeOne) {
     const SettingsCheck check = CheckSettingsFile(folder);
     ASSERT_TRUE(check.readable) << check.error;
     EXPECT_EQ(FindingLines(check), std::vector<std::string>{"folder @0"});
-    EXPECT_NE(FormatSettingsReport(folder, check).find("is a folder"), std::string::npos);
+    EXPECT_NE(FormatSettingsReport(folder, check, KeyTable::Shown).find("is a folder"), std::string::npos);
     for (const SettingRow& r : check.rows) EXPECT_TRUE(r.isDefault) << r.key;
 }
 
 TEST(SettingsCheckTest, TheReportPutsTheSummaryFirstThenTheWarningsThenTheTable) {
     const SettingsCheck check = CheckText("[Weapon]\r\nBoxWitdh=0.3\r\nEnabled=yes\r\nBoxWidth=0.24\r\nBoxHeight=0.1\r\n");
-    const std::string report = FormatSettingsReport("hud.ini", check);
+    const std::string report = FormatSettingsReport("hud.ini", check, KeyTable::Shown);
     EXPECT_EQ(report.substr(0, report.find('\n')), "Settings file hud.ini: 2 warnings.");
     const size_t typo = report.find("  line 2: [Weapon] BoxWitdh: ");
     const size_t flag = report.find("  line 3: [Weapon] Enabled: ");
@@ -264,6 +299,9 @@ TEST(SettingsCheckTest, TheReportPutsTheSummaryFirstThenTheWarningsThenTheTable)
     EXPECT_LT(typo, flag) << report;
     EXPECT_LT(flag, table) << report;
     EXPECT_NE(table, std::string::npos) << report;
+    // Without the table the report is the same up to it, and ends there.
+    const std::string warnings = FormatSettingsReport("hud.ini", check, KeyTable::Left);
+    EXPECT_EQ(warnings + "\n", report.substr(0, table)) << warnings;
     // Equal to the default, or one float step from it: "= default"; anything else shows it.
     EXPECT_TRUE(Row(check, "Weapon", "BoxWidth").isDefault);
     EXPECT_TRUE(Row(check, "Weapon", "NameWidth").isDefault);
@@ -347,7 +385,7 @@ TEST(SettingsCheckTest, TheShippedSettingsFileGivesNoWarnings) {
     ASSERT_TRUE(check.readable) << check.error;
     EXPECT_EQ(Findings(check), std::vector<std::string>{});
     for (const SettingRow& r : check.rows) EXPECT_TRUE(r.present) << r.section << "." << r.key;
-    const std::string report = FormatSettingsReport(HUD_DIST_INI, check);
+    const std::string report = FormatSettingsReport(HUD_DIST_INI, check, KeyTable::Shown);
     EXPECT_NE(report.find("every key is read as written"), std::string::npos) << report;
     // The numbers as the file holds them, without float noise or exponent.
     for (const char* value : {" 0.24 ", " 0.005 ", " 0.01 ", " 0.0085 "})

@@ -70,6 +70,9 @@ struct MendCase {
 const MendCase kMends[] = {
     {"a decimal comma in a number key", "[Weapon]\r\nBoxWidth=0,3\r\n", "[Weapon]\r\nBoxWidth=0.3\r\n",
      {"line 2: BoxWidth=0,3 -> BoxWidth=0.3"}, {"Weapon.BoxWidth=0.3"}},
+    {"a decimal comma in a scale", "[Weapon]\r\nScale=1,5\r\n[Bars]\r\nScale=0,8\r\n",
+     "[Weapon]\r\nScale=1.5\r\n[Bars]\r\nScale=0.8\r\n",
+     {"line 2: Scale=1,5 -> Scale=1.5", "line 4: Scale=0,8 -> Scale=0.8"}, {"Bars.Scale=0.8", "Weapon.Scale=1.5"}},
     {"the spaces and quotes around a value stay", "[Bars]\r\n  Gap = \"1,25\"  \r\n", "[Bars]\r\n  Gap = \"1.25\"  \r\n",
      {"line 2: Gap = \"1,25\" -> Gap = \"1.25\""}, {"Bars.Gap=1.25"}},
     {"switch words in any case", "[Weapon]\r\nUpperCaseNames=true\r\nHideSwapper=OFF\r\n[Icon]\r\nEnabled=No\r\nInsaneAtRadar=yes\r\n",

@@ -162,7 +162,7 @@ TEST(SettingsUpgradeTest, AFileFromBeforeTheColourAndLiveKeysKeepsEveryValueAndG
     EXPECT_TRUE(u.commented.empty());
     const Verdict verdict = UpgradeVerdict(run);
     EXPECT_EQ(verdict.ExitStatus(), 0);
-    EXPECT_EQ(verdict.Line(), "All well: wrote " + run.to + ": 59 values kept, 6 keys added with their comments");
+    EXPECT_EQ(verdict.Line(), "All well: wrote " + run.to + ": 63 values kept, 6 keys added with their comments");
     const std::string report = FormatUpgradeReport(run);
     for (const std::string& line :
          {"  line " + std::to_string(LineOf(old, "\r\nBoxWidth=0.3\r\n") + 1) + ": [Weapon] BoxWidth=0.3\n",
@@ -278,7 +278,7 @@ TEST(SettingsUpgradeTest, KeysMatchWithoutLetterCaseAndThePlayersCommentsStayWit
          {std::string("three keys that say otherwise.\r\n\r\n; my header note\r\n\r\n[Icon]\r\n"),
           "; " + std::string(FindSettingKey("Weapon", "BoxWidth")->description) +
               "\r\n; wide box for my screen\r\nBoxWidth=0.3\r\n",
-          std::string("\r\nArea=0\r\n; end of my notes\r\n\r\n[Context]\r\n"), std::string("\r\nGap='0.02'\r\n")})
+          std::string("\r\nScale=1\r\n; end of my notes\r\n\r\n[Context]\r\n"), std::string("\r\nGap='0.02'\r\n")})
         EXPECT_TRUE(Holds(text, part)) << part << " in\n" << text;
     EXPECT_EQ(run.upgrade.ownComments, 3);
     EXPECT_EQ(run.upgrade.kept.size(), 2u);
