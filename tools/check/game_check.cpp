@@ -571,10 +571,15 @@ private:
     void AddSettingsToMove(const std::string& ini, const Copy& copy) {
         const std::string into = FolderOf(Relative(copy.settingsPath));
         const std::string name = NameOf(copy.settingsPath);
+        // In the copy's own folder under another name, a rename is the whole move.
+        const std::string move =
+            Lower(FolderOf(ini)) == Lower(FolderOf(copy.settingsPath))
+                ? "rename " + NameOf(ini) + " to " + name
+                : "move " + NameOf(ini) + " into " + (into == "." ? std::string("the game's folder") : into + "\\") +
+                      (Lower(name) == Lower(NameOf(ini)) ? "" : " and name it " + name);
         Add(GameFindingKind::SettingsElsewhere, ini,
-            "move " + NameOf(ini) + " into " + (into == "." ? std::string("the game's folder") : into + "\\") +
-                (Lower(name) == Lower(NameOf(ini)) ? "" : " and name it " + name) + ": " + Relative(copy.path) +
-                " reads " + Relative(copy.settingsPath) + ", and no copy reads the file where it lies");
+            move + ": " + Relative(copy.path) + " reads " + Relative(copy.settingsPath) +
+                ", and no copy reads the file where it lies");
     }
 
     // "hud.asi.dll" or "hud.ini.txt": a file whose last extension Explorer hides, so that it
@@ -1212,6 +1217,8 @@ Verdict GameVerdict(const GameCheck& check) {
     for (const GameFinding& f : check.findings) {
         const std::string text = (f.subject.empty() ? "" : f.subject + ": ") + f.message;
         if (f.kind == GameFindingKind::ExecutableUnreadable && verdict.cannot.empty()) verdict.cannot = text;
+        // Without a log whether the plug-in ran cannot be told: the first line says so.
+        if (f.kind == GameFindingKind::LogOff) verdict.notes.push_back(text);
         if (!IsGameProblem(f.kind) || f.kind == GameFindingKind::ExecutableUnreadable) continue;
         // The root cause first: of the problems of one cause, the first the report lists.
         if (verdict.problems++ == 0 || GameCauseOrder(f.kind) < firstOrder) {
