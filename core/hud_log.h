@@ -13,13 +13,18 @@
 // What the first line starts with; the version comes from the build.
 #define HUD_LOG_TITLE "HUD plug-in " HUD_VERSION
 
+// How a player tells which build of the game an executable is: the checker that comes
+// with the plug-in says whether it is the one the plug-in supports.
+#define HUD_TELL_THE_BUILD "drop the game's executable on tools\\hud_check.exe"
+
 // What a player can do when the game build is refused: the log's line after the refusal
-// ("next step: ..."), and the checkers' advice, in one wording.
-#define HUD_REFUSED_BUILD_NEXT_STEP                                                                     \
-    "if hud_check says the game's executable on disk is the supported build, something that started " \
-    "before this copy changed the game in memory: another copy of the plug-in or another mod; keep one " \
-    "copy and take the other mod out. Otherwise this is another build of the game: install the build "  \
-    "the plug-in supports (the readme names it)"
+// ("next step: ..."), and the checkers' advice where they have not seen the executable, in
+// one wording.
+#define HUD_REFUSED_BUILD_NEXT_STEP                                                                      \
+    HUD_TELL_THE_BUILD ": it says whether that file is the build the plug-in supports. If it is, "       \
+    "something that started before this copy changed the game in memory: another copy of the plug-in or " \
+    "another mod; keep one copy and take the other mod out. If it is not, the plug-in cannot work in "     \
+    "this build of the game"
 
 // The load log's lines about textures, "texture NAME" and one of these (the folder check
 // reads them): a name missing at its first lookup, and one found on a later search.

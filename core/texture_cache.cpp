@@ -5,6 +5,7 @@
 #include "core/text_routines.h"
 
 TextureCacheRecord TextureCache = {};
+MissingTexturesLoggedRecord MissingTexturesLogged = {};
 
 namespace {
 
@@ -18,20 +19,13 @@ void LogTexture(const char* name, const char* what) {
     WriteLogLine(line);
 }
 
-// The names already logged as missing, cut as the cache's entries are: the cache is
-// emptied at every reload of the settings, and a tuning session of many saves would
-// otherwise log the same name after each. Past this many names, a further one is logged
-// at each miss that makes a new entry.
-constexpr int kLoggedMissingNames = 64;
-char LoggedMissing[kLoggedMissingNames][kTextureCacheNameCapacity];
-int LoggedMissingCount = 0;
-
 // Whether the name is new to the log as missing; a new one is remembered.
 bool FirstMissOfRun(const char* name) {
-    for (int i = 0; i < LoggedMissingCount; ++i)
-        if (BoundedEqual(LoggedMissing[i], name, kTextureCacheNameCapacity)) return false;
-    if (LoggedMissingCount < kLoggedMissingNames)
-        BoundedCopy(LoggedMissing[LoggedMissingCount++], kTextureCacheNameCapacity, name, kTextureCacheNameCapacity);
+    MissingTexturesLoggedRecord& logged = MissingTexturesLogged;
+    for (int i = 0; i < logged.count; ++i)
+        if (BoundedEqual(logged.names[i], name, kTextureCacheNameCapacity)) return false;
+    if (logged.count < kLoggedMissingNames)
+        BoundedCopy(logged.names[logged.count++], kTextureCacheNameCapacity, name, kTextureCacheNameCapacity);
     return true;
 }
 

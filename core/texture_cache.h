@@ -21,6 +21,18 @@ struct TextureCacheRecord {
 
 extern TextureCacheRecord TextureCache;
 
+// The names already logged as missing, cut as the cache's entries are: the cache is
+// emptied at every reload of the settings, and a tuning session of many saves would
+// otherwise log the same name after each; this record is kept for the whole run (tests
+// empty it). Past this many names, a further one is logged at each miss that makes a new
+// entry.
+constexpr int kLoggedMissingNames = 64;
+struct MissingTexturesLoggedRecord {
+    int32_t count;
+    char names[kLoggedMissingNames][kTextureCacheNameCapacity];
+};
+extern MissingTexturesLoggedRecord MissingTexturesLogged;
+
 // The texture of that name, or null. A name found once is answered from the cache for
 // good; a missing one is searched again only in frames whose number is a multiple of 256.
 HostTexture* FindHudTexture(const char* name);

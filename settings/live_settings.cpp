@@ -149,9 +149,9 @@ void LogTooLarge(const SettingsFileIdentity& identity, const char* when) {
 // The second slowest of the recent steps: a file that reads slowly keeps it high, while a
 // single stall of the file system (a step many times slower than those around it, as a
 // busy machine gives now and then) does not make the next frames read one key each.
-double ForeseenStep() {
+double ForeseenStep(const RecentSteps& recent) {
     double slowest = 0.0, second = 0.0;
-    for (double step : LiveSettings.follow.recentSteps) {
+    for (double step : recent.steps) {
         if (step > slowest) {
             second = slowest;
             slowest = step;
@@ -162,29 +162,93 @@ double ForeseenStep() {
     return second;
 }
 
+// The fastest of the recent steps: above a frame's budget only when every one of them is,
+// as with a file whose every read is slow; never by stalls, nor by a busy machine whose
+// reads take longer now and then.
+double FastestStep(const RecentSteps& recent) {
+    double fastest = recent.steps[0];
+    for (double step : recent.steps)
+        if (step < fastest) fastest = step;
+    return fastest;
+}
+
+void NoteStep(RecentSteps& recent, double microseconds) {
+    recent.steps[recent.next] = microseconds;
+    recent.next = (recent.next + 1) % kRecentReadSteps;
+}
+
 // Steps while the time spent in this frame since `start`, plus the foreseen cost of one
-// more step, stays within the budget less a margin for the calls around the reading; at
-// least one step per frame, so that every reading ends.
-// `step` answers whether the work is complete.
-void ReadWithinBudget(double start, bool (*step)()) {
-    constexpr double kMargin = 100.0;
+// more step, stays within the budget less the margin; the first step of a frame too. The
+// foreseen cost is that of the recent steps, or the slowest step of this frame when that
+// was slower (the first step of a new kind of work, or a stall, ends the frame). The clock
+// is read once after each step: a step's time runs from the end of the one before (for the
+// first, from `start`, the look included). `step` answers whether the work is complete.
+// False, with no step taken, when even the fastest recent step alone took more than the
+// budget less the margin: the work cannot go on within any frame. When only some slow
+// steps put the foreseen cost over it, the frame takes its first step all the same, so
+// that the recent steps move on.
+bool ReadWithinBudget(double start, bool (*step)(), RecentSteps& recent) {
+    constexpr double kLimit = kSettingsReadBudget - kSettingsReadMargin;
     LiveSettings.follow.frameSteps = 0;
     LiveSettings.follow.frameOverrunByOneStep = 0;
+    LiveSettings.follow.frameReading = 0.0;
+    const bool stalled = ForeseenStep(recent) > kLimit;
+    if (stalled && FastestStep(recent) > kLimit) return false;
+    double now = start, slowestHere = 0.0;
     for (;;) {
-        const double foreseen = ForeseenStep();
-        const double before = SettingsClocks.read();
+        const double recentCost = ForeseenStep(recent);
+        const double foreseen = recentCost > slowestHere ? recentCost : slowestHere;
+        const bool unplanned = stalled && LiveSettings.follow.frameSteps == 0;
+        if (!unplanned && now - start + foreseen > kLimit) return true;
         const bool complete = step();
         const double after = SettingsClocks.read();
-        LiveSettings.follow.recentSteps[LiveSettings.follow.recentNext] = after - before;
-        LiveSettings.follow.recentNext = (LiveSettings.follow.recentNext + 1) % kRecentReadSteps;
+        if (after - now > slowestHere) slowestHere = after - now;
+        NoteStep(recent, after - now);
         ++LiveSettings.follow.frameSteps;
         LiveSettings.follow.frameReading = after - start;
-        if (after - start > kSettingsReadBudget - kMargin &&
-            (LiveSettings.follow.frameSteps == 1 || after - before > foreseen))
-            LiveSettings.follow.frameOverrunByOneStep = 1;
-        if (complete) return;
-        if (after - start + ForeseenStep() > kSettingsReadBudget - kMargin) return;
+        if (after - start > kLimit && (unplanned || after - now > foreseen)) LiveSettings.follow.frameOverrunByOneStep = 1;
+        now = after;
+        if (complete) return true;
     }
+}
+
+// One read of the file takes more than a frame may spend: the reading ends with HudSettings
+// kept, and the file is read at start only until its size changes.
+void StopFollowingSlowFile() {
+    LiveSettings.follow.reading = 0;
+    LiveSettings.follow.findings = 0;
+    LiveSettings.follow.retry = 0;
+    LiveSettings.follow.findingsAgain = 0;
+    LiveSettings.follow.startOnly = 1;
+    LiveSettings.follow.startOnlySize = LiveSettings.follow.seen.sizeLow;
+    ForgetKeyFindings();
+    // In tenths of a millisecond, rounded.
+    const uint32_t tenths = static_cast<uint32_t>(FastestStep(LiveSettings.follow.readSteps) / 100.0 + 0.5);
+    HudLogLine line;
+    LogBegin(line, "settings: one read of the file takes ");
+    LogUnsigned(line, tenths / 10);
+    LogText(line, ".");
+    LogUnsigned(line, tenths % 10);
+    LogText(line, " ms, more than a frame's ");
+    LogUnsigned(line, static_cast<uint32_t>(kSettingsReadBudget / 1000.0));
+    LogText(line, " ms: it is read at start only");
+    WriteLogLine(line);
+}
+
+// The file read at start only has another size: a profile call costs about as much more
+// as the file is longer, so the steps measured on the old size are scaled to the new.
+void ForeseeNewSize(uint32_t size) {
+    const double old = LiveSettings.follow.startOnlySize;
+    for (double& step : LiveSettings.follow.readSteps.steps) step = old > 0.0 ? step * size / old : 0.0;
+    LiveSettings.follow.startOnly = 0;
+}
+
+// The attach's reads, each timed as a reading's step, so that the first reading after an
+// edit is planned from them.
+void NoteAttachRead() {
+    const double now = SettingsClocks.read();
+    NoteStep(LiveSettings.follow.readSteps, now - LiveSettings.follow.attachClock);
+    LiveSettings.follow.attachClock = now;
 }
 
 void LogPatchKeyChange(const SettingKey& key, int32_t value) {
@@ -255,7 +319,8 @@ void LoadHudSettingsAtStart() {
     LiveSettings.follow.seen = ReadSettingsFileIdentity();
     LiveSettings.follow.looked = 1;
     LiveSettings.follow.lookTick = SettingsClocks.look();
-    LiveSettings.follow.retry = LoadHudSettings() ? 0 : 1;
+    LiveSettings.follow.attachClock = SettingsClocks.read();
+    LiveSettings.follow.retry = LoadHudSettings(NoteAttachRead) ? 0 : 1;
     LiveSettings.patchKeysInFile = PatchKeysOf(HudSettings);
 }
 
@@ -297,6 +362,10 @@ SettingsFileChange FollowSettingsFile() {
             if (LiveSettings.follow.tooLargeLogged == 0) LogTooLarge(identity, "now holds");
             return SettingsFileChange::None;
         }
+        if (changed && LiveSettings.follow.startOnly != 0) {
+            if (identity.sizeLow == LiveSettings.follow.startOnlySize) return SettingsFileChange::None;
+            ForeseeNewSize(identity.sizeLow);
+        }
         if (changed && HudSettings.Plugin.LiveReload == 0) return SettingsFileChange::WeaponSections;
         if (changed || LiveSettings.follow.retry != 0) {
             LiveSettings.follow.retry = 0;
@@ -309,10 +378,15 @@ SettingsFileChange FollowSettingsFile() {
         }
     }
     if (LiveSettings.follow.reading == 0) {
-        if (LiveSettings.follow.findings != 0) ReadWithinBudget(start, FindingsStep);
+        // Findings whose step cannot fit a frame are left unchecked (hud_check checks them).
+        if (LiveSettings.follow.findings != 0 && !ReadWithinBudget(start, FindingsStep, LiveSettings.follow.findingSteps))
+            LiveSettings.follow.findings = 0;
         return SettingsFileChange::None;
     }
-    ReadWithinBudget(start, ReadStep);
+    if (!ReadWithinBudget(start, ReadStep, LiveSettings.follow.readSteps)) {
+        StopFollowingSlowFile();
+        return SettingsFileChange::None;
+    }
     if (LiveSettings.follow.reading == 0 || LiveSettings.follow.nextStep <= kSettingKeyCount) return SettingsFileChange::None;
     ReplaceLiveRecord();
     return SettingsFileChange::Reloaded;

@@ -27,8 +27,18 @@ constexpr double kSettingsReadBudget = 2000.0;
 // a frame's whole budget.
 constexpr uint32_t kSettingsFollowSizeLimit = 256 * 1024;
 
-// The cost of the next step of a reading is foreseen from this many last steps.
+// The cost of the next step of a reading is foreseen from this many last steps. A frame
+// takes a step only while the time it spent reading plus the foreseen step stays within
+// the budget less this margin for the calls around the reading; a step foreseen to take
+// more than that alone stops the reading (the file is then read at start only).
+constexpr double kSettingsReadMargin = 100.0;
 constexpr uint32_t kRecentReadSteps = 8;
+
+// How long the last steps of one kind took, microseconds; the next step's time goes to `next`.
+struct RecentSteps {
+    double steps[kRecentReadSteps];
+    uint32_t next;
+};
 
 struct SettingsFollowRecord {
     SettingsFileIdentity seen;             // at the last look
@@ -47,12 +57,16 @@ struct SettingsFollowRecord {
     int32_t tooLargeLogged;                // 1 once the log says that the file is too large to follow
     uint32_t nextStep;                     // the next key of the table; the key count: the closing look
     SettingsFileIdentity readingIdentity;  // the identity the reading began with
-    double recentSteps[kRecentReadSteps];  // how long the last steps took, microseconds
-    uint32_t recentNext;                   // where the next step's time goes in recentSteps
+    // How long the last steps of the readings (one profile call each, the first ones
+    // those of the attach) and of the findings (pieces of a walk of the file) took.
+    RecentSteps readSteps, findingSteps;
+    // 1 once one read of the file was foreseen to take more than a frame's budget: the
+    // file is then read at start only, until its size (`startOnlySize`) changes.
+    int32_t startOnly;
+    uint32_t startOnlySize;
+    double attachClock;  // the reading clock after the attach's last read so far
     // The last frame that read: its time spent reading, its steps, and 1 when it went over
-    // the budget by a step that could not be foreseen to: the frame's first step (every
-    // frame takes one, so that each reading ends) or one slower than foreseen (a stall of
-    // the file system).
+    // the budget by a step slower than foreseen (a stall of the file system).
     double frameReading;
     uint32_t frameSteps;
     int32_t frameOverrunByOneStep;

@@ -72,6 +72,8 @@ const char* KeyFindingMessage(const KeyFindingNote& note, uint32_t n) {
     return message;
 }
 
+bool SettingValueTextPresent() { return !IsAbsent(SettingValueText); }
+
 bool ReadSettingValueText(const SettingKey& key) {
     ReadProfileText(key.section, key.key, kAbsent, SettingValueText, sizeof(SettingValueText), SettingsFile.path);
     return !IsAbsent(SettingValueText);
@@ -126,10 +128,15 @@ bool SettingsFileRefused() {
 // The initial record holds every row's default, texts and whole numbers included.
 void LoadSettingDefaults(HudSettingsRecord& record) { record = kHudSettingsInitial; }
 
-bool LoadHudSettings() {
+bool LoadHudSettings(void (*afterEachRead)()) {
     for (uint32_t i = 0; i < kSettingKeyCount; ++i) {
         SetLastError(0);
         ReadSettingKey(i, HudSettings);
+        if (afterEachRead != nullptr) {
+            const DWORD error = GetLastError();  // the read's, which the refusal is told by
+            afterEachRead();
+            SetLastError(error);
+        }
         if (!SettingsFileRefused()) continue;
         LoadSettingDefaults(HudSettings);
         ForgetKeyFindings();

@@ -22,6 +22,9 @@ extern char SettingValueText[kSettingValueTextBytes];
 // Reads the raw value text of `key` into SettingValueText; false when the file does not
 // hold the key (SettingValueText then holds no value).
 bool ReadSettingValueText(const SettingKey& key);
+// Whether SettingValueText holds a value (the last read found its key), as the answer of
+// ReadSettingValueText said.
+bool SettingValueTextPresent();
 
 // Reads the key of row `index` of the settings table from SettingsFile.path into its field of
 // `record`, with one profile read: a missing or empty number keeps the field's value
@@ -41,8 +44,9 @@ void LoadSettingDefaults(HudSettingsRecord& record);
 
 // Reads every key of the settings table from SettingsFile.path into HudSettings. When the file
 // is refused at any key, HudSettings holds every key's default instead, never a mix, and
-// the answer is false.
-bool LoadHudSettings();
+// the answer is false. `afterEachRead` (when not null) is called after each key's read
+// (the attach times them).
+bool LoadHudSettings(void (*afterEachRead)() = nullptr);
 
 // The findings about each key's value, as its last read noted them: each message ready
 // for the log ("... is read as ..."), in the rules' order. Kept in a pool of this many

@@ -6,26 +6,25 @@
 #include "core/text_routines.h"
 #include "settings/hud_settings.h"
 #include "settings/load_settings.h"
-#include "settings/profile_text.h"
 #include "settings/setting_rules.h"
 #include "settings/settings_lines.h"
 
 SettingsFindingsTallyRecord FindingsTally = {};
+SettingsFindingsMemoryRecord FindingsMemory = {};
+SettingsFindingsRunRecord FindingsRun = {};
 
 namespace {
 
-// The lists of section names and of one section's key names, each name zero-terminated,
-// the list ending with an empty one. A list that does not fit is seen only in part, and
-// the log says so.
-char SectionNames[4096];
-char KeyNames[8192];
-char Message[400];
+// A walk's step ends after this many lines, or once this many findings were made (each
+// written finding is one write of the log).
+constexpr uint32_t kLinesPerStep = 512;
+constexpr uint32_t kFindingsPerStep = 4;
 
-// The findings already in the log, by a hash of their line, so that a reading after an
-// edit writes only the new ones. Past this many, every further finding is written.
-constexpr uint32_t kRememberedFindings = 256;
-uint32_t FindingHashes[kRememberedFindings];
-uint32_t FindingHashCount = 0;
+// The names of the line being checked, zero-terminated, as the rules take them; a key's
+// value is cut where the loader's read of it is (SettingValueText).
+char SectionName[kSettingValueTextBytes];
+char KeyName[kSettingValueTextBytes];
+char Message[400];
 
 // Of the line from `start` on.
 uint32_t LineHash(const HudLogLine& line, uint32_t start) {
@@ -37,75 +36,27 @@ uint32_t LineHash(const HudLogLine& line, uint32_t start) {
 // Whether the line, from `start` on, is new to the log; a new one is remembered.
 bool RememberFinding(const HudLogLine& line, uint32_t start) {
     const uint32_t hash = LineHash(line, start);
-    for (uint32_t i = 0; i < FindingHashCount; ++i)
-        if (FindingHashes[i] == hash) return false;
-    if (FindingHashCount < kRememberedFindings) FindingHashes[FindingHashCount++] = hash;
+    for (uint32_t i = 0; i < FindingsMemory.count; ++i)
+        if (FindingsMemory.hashes[i] == hash) return false;
+    if (FindingsMemory.count < kRememberedFindings) FindingsMemory.hashes[FindingsMemory.count++] = hash;
     return true;
 }
 
-uint32_t FindingCount = 0;
-
-// The settings file's first bytes, read once at the start of each run of the findings, for
-// the line number of each finding. A finding beyond them (the shipped file takes 7 KiB)
-// is logged without its line.
-constexpr uint32_t kFindingLineBytes = 64 * 1024;
-char FileBytes[kFindingLineBytes];
-uint32_t FileByteCount = 0;
-
-void ReadFileBytes() {
-    FileByteCount = 0;
-    const HANDLE file = CreateFileW(SettingsFile.path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    DWORD read = 0;
-    if (ReadFile(file, FileBytes, sizeof(FileBytes), &read, nullptr) != 0) FileByteCount = read;
-    CloseHandle(file);
-}
-
-// Whether a name of the file is `name`, ASCII letters compared without regard to case, as
-// the profile service compares them.
-bool NameIs(const SettingsText& text, const char* name) {
-    uint32_t i = 0;
-    for (; i < text.length; ++i)
-        if (name[i] == '\0' || LowerAscii(text.text[i]) != LowerAscii(name[i])) return false;
-    return name[i] == '\0';
-}
-
-// The line the profile service takes a finding's name from: the first section named
-// `section` (only the first of repeated sections is read), or in it the first key named
-// `key`; 0 when the bytes read do not hold it.
-uint32_t FindingLine(const char* section, const char* key) {
-    SettingsLineReader reader;
-    BeginSettingsLines(reader, FileBytes, FileByteCount);
-    SettingsLine line;
-    bool inSection = false;
-    while (NextSettingsLine(reader, line)) {
-        if (line.kind == SettingsLineKind::Section) {
-            if (inSection) return 0;  // the first section of that name has ended
-            inSection = NameIs(line.name, section);
-            if (inSection && key == nullptr) return line.number;
-        } else if (inSection && key != nullptr && line.kind == SettingsLineKind::Entry && NameIs(line.name, key)) {
-            return line.number;
-        }
-    }
-    return 0;
-}
-
 // Counts every finding for the notice; writes it unless the log is closed or holds it
-// already, and counts the ones written.
-void LogFinding(const char* section, const char* key, const char* message) {
+// already, and counts the ones written. `number` is its line in the file, 0 for none.
+void LogFinding(const char* section, const char* key, const char* message, uint32_t number) {
     if (FindingsTally.count == 0) {
         BoundedCopy(FindingsTally.firstSection, sizeof(FindingsTally.firstSection), section,
                     sizeof(FindingsTally.firstSection));
         BoundedCopy(FindingsTally.firstKey, sizeof(FindingsTally.firstKey), key != nullptr ? key : "",
                     sizeof(FindingsTally.firstKey));
+        FindingsTally.firstLine = number;
     }
     ++FindingsTally.count;
     if (!HudLogOpen()) return;
     // "settings: line 5: [Weapon] BoxWitdh: ...", as the settings checker numbers its lines.
     HudLogLine line;
     LogBegin(line, "settings: ");
-    const uint32_t number = FindingLine(section, key);
     if (number != 0) {
         LogText(line, "line ");
         LogUnsigned(line, number);
@@ -125,75 +76,54 @@ void LogFinding(const char* section, const char* key, const char* message) {
     // the same finding.
     if (!RememberFinding(line, findingStart)) return;
     WriteLogLine(line);
-    ++FindingCount;
+    ++FindingsRun.written;
 }
 
-// The profile service answers size - 2 when a list was cut to fit.
-bool ListWasCut(DWORD length, DWORD size) { return length >= size - 2; }
+// A name of a line, zero-terminated into `out` (cut to fit).
+void CopyName(const SettingsText& text, char* out) {
+    const uint32_t n = text.length < kSettingValueTextBytes - 1 ? text.length : kSettingValueTextBytes - 1;
+    for (uint32_t i = 0; i < n; ++i) out[i] = text.text[i];
+    out[n] = '\0';
+}
 
-void LogListCut(const char* what, const char* section, uint32_t bytes) {
-    HudLogLine line;
-    LogBegin(line, "settings: the ");
-    LogText(line, what);
-    if (section != nullptr) {
-        LogText(line, " of [");
-        LogText(line, section);
-        LogText(line, "]");
+// FNV-1a over the name's ASCII letters in lower case, continuing from `hash`.
+uint64_t NameHash(uint64_t hash, const char* name) {
+    for (; *name != '\0'; ++name) hash = (hash ^ static_cast<uint8_t>(LowerAscii(*name))) * 1099511628211ull;
+    return hash;
+}
+constexpr uint64_t kNameHashStart = 14695981039346656037ull;
+
+// Whether the run meets this name for the first time; it is remembered.
+bool FirstOfName(uint64_t hash) {
+    if (hash == 0) hash = 1;  // 0 marks a free slot
+    uint32_t slot = static_cast<uint32_t>(hash ^ (hash >> 32)) & (kFindingNameSlots - 1);
+    for (; FindingsRun.names[slot] != 0; slot = (slot + 1) & (kFindingNameSlots - 1))
+        if (FindingsRun.names[slot] == hash) return false;
+    if (FindingsRun.nameCount < kFindingNameSlots / 4 * 3) {
+        FindingsRun.names[slot] = hash;
+        ++FindingsRun.nameCount;
     }
-    LogText(line, " did not fit in the plug-in's ");
-    LogUnsigned(line, bytes);
-    LogText(line, "-byte buffer: the ones after it are not checked here (hud_check.exe checks them all)");
-    WriteLogLine(line);
-}
-
-const char* NextName(const char* name) {
-    while (*name != '\0') ++name;
-    return name + 1;
-}
-
-// A cut list ends with a cut name: it is left out, so that no name is checked that the
-// file does not hold.
-void DropLastName(char* list) {
-    char* last = nullptr;
-    for (char* name = list; *name != '\0'; name = const_cast<char*>(NextName(name))) last = name;
-    if (last != nullptr) last[0] = '\0';
-}
-
-// Whether another program held the file at the last profile call: the run of findings
-// then ends, since every answer would be a default.
-bool FindingsRefused = false;
-
-bool Refused() {
-    if (SettingsFileRefused()) FindingsRefused = true;
-    return FindingsRefused;
-}
-
-// Lists the key names of `section` into KeyNames, saying so in the log when they did not
-// fit; false when the file was refused.
-bool ListKeys(const char* section) {
-    SetLastError(0);
-    const DWORD length = ReadProfileText(section, nullptr, "", KeyNames, sizeof(KeyNames), SettingsFile.path);
-    if (Refused()) return false;
-    if (!ListWasCut(length, sizeof(KeyNames))) return true;
-    DropLastName(KeyNames);
-    LogListCut("list of keys", section, sizeof(KeyNames));
     return true;
 }
 
-// Whether a section of this name came earlier in the list: only the first one is read.
-bool SeenBefore(const char* section) {
-    for (const char* s = SectionNames; s != section; s = NextName(s))
-        if (SettingNamesEqual(s, section)) return true;
-    return false;
+void ForgetNames() {
+    for (uint64_t& name : FindingsRun.names) name = 0;
+    FindingsRun.nameCount = 0;
+}
+
+bool Refused() {
+    if (SettingsFileRefused()) FindingsRun.refused = true;
+    return FindingsRun.refused;
 }
 
 // The findings of one key's value, as its one read noted them; read again only when they
 // did not fit in the notes' pool.
 void LogValueRules(uint32_t index) {
     const SettingKey& key = kSettingKeys[index];
+    const uint32_t number = FindingsRun.keyLines[index];
     const KeyFindingNote& note = KeyFindingsOf(index);
     if (note.unnoted == 0) {
-        for (uint32_t n = 0; n < note.count; ++n) LogFinding(key.section, key.key, KeyFindingMessage(note, n));
+        for (uint32_t n = 0; n < note.count; ++n) LogFinding(key.section, key.key, KeyFindingMessage(note, n), number);
         return;
     }
     SetLastError(0);
@@ -203,50 +133,113 @@ void LogValueRules(uint32_t index) {
     for (uint32_t r = 0; r < kSettingRuleCount; ++r) {
         if ((found & (1u << r)) == 0) continue;
         DescribeSettingValue(static_cast<SettingRule>(r), key, SettingValueText, Message, sizeof(Message));
-        LogFinding(key.section, key.key, Message);
+        LogFinding(key.section, key.key, Message, number);
     }
 }
 
-// One entry of a per-weapon section: its value is read, one profile call.
-void LogWeaponEntry(const char* section, const char* key) {
-    SetLastError(0);
-    ReadProfileText(section, key, "", SettingValueText, sizeof(SettingValueText), SettingsFile.path);
-    if (Refused()) return;
-    const uint32_t found = CheckWeaponEntry(section, key, SettingValueText);
+bool AnyKeyFinding() {
+    for (uint32_t i = 0; i < kSettingKeyCount; ++i) {
+        const KeyFindingNote& note = KeyFindingsOf(i);
+        if (note.count != 0 || note.unnoted != 0) return true;
+    }
+    return DescribeBarThresholds(HudSettings.Bars, Message, sizeof(Message));
+}
+
+// The first walk: the line of each key of the table, its first entry in the first section
+// of its name (the one the service reads).
+void KeyLine(const SettingsLine& line) {
+    if (line.kind == SettingsLineKind::Section) {
+        CopyName(line.name, SectionName);
+        const bool first = FirstOfName(NameHash(kNameHashStart, SectionName));
+        FindingsRun.lines = first && IsStartupSection(SectionName) ? SettingsFindingsRunRecord::Lines::KeyNames
+                                                                   : SettingsFindingsRunRecord::Lines::Unread;
+        return;
+    }
+    if (line.kind != SettingsLineKind::Entry || FindingsRun.lines == SettingsFindingsRunRecord::Lines::Unread) return;
+    CopyName(line.name, KeyName);
+    const SettingKey* key = FindSettingKey(SectionName, KeyName);
+    if (key == nullptr) return;
+    uint32_t& number = FindingsRun.keyLines[static_cast<uint32_t>(key - kSettingKeys)];
+    if (number == 0) number = line.number;
+}
+
+// The second walk: every section of the file, the first of each name, and in it its keys
+// as the service lists them (up to a line without a key name), each key once: the names
+// the plug-in never reads, and the per-weapon entries' texts.
+void SectionLine(const SettingsLine& line) {
+    using Lines = SettingsFindingsRunRecord::Lines;
+    if (line.kind == SettingsLineKind::Section) {
+        CopyName(line.name, SectionName);
+        FindingsRun.sectionHash = NameHash(kNameHashStart, SectionName);
+        FindingsRun.lines = Lines::Unread;
+        if (!FirstOfName(FindingsRun.sectionHash)) return;  // only the first one is read
+        if (FindPerWeaponSection(SectionName) != nullptr) {
+            FindingsRun.lines = Lines::WeaponEntries;
+            return;
+        }
+        const char* nearest = nullptr;
+        const SettingRule rule = CheckSettingName(SectionName, nullptr, &nearest);
+        if (rule == SettingRule::None) {
+            FindingsRun.lines = Lines::KeyNames;
+            return;
+        }
+        DescribeSettingName(rule, SectionName, nullptr, nearest, Message, sizeof(Message));
+        LogFinding(SectionName, nullptr, Message, line.number);
+        return;
+    }
+    if (line.kind == SettingsLineKind::Nameless) FindingsRun.lines = Lines::Unread;  // the service's list ends
+    if (line.kind != SettingsLineKind::Entry || FindingsRun.lines == Lines::Unread) return;
+    CopyName(line.name, KeyName);
+    // A separator no name holds between the section's name and the key's.
+    if (!FirstOfName(NameHash(FindingsRun.sectionHash ^ 0x100u, KeyName))) return;
+    if (FindingsRun.lines == Lines::KeyNames) {
+        const char* nearest = nullptr;
+        const SettingRule rule = CheckSettingName(SectionName, KeyName, &nearest);
+        if (rule == SettingRule::None) return;
+        DescribeSettingName(rule, SectionName, KeyName, nearest, Message, sizeof(Message));
+        LogFinding(SectionName, KeyName, Message, line.number);
+        return;
+    }
+    CopyName(line.value, SettingValueText);
+    const uint32_t found = CheckWeaponEntry(SectionName, KeyName, SettingValueText);
     // In the checker's order: the key, then the value.
     constexpr SettingRule kRules[] = {SettingRule::WeaponKeyLong, SettingRule::TextCut};
     for (const SettingRule rule : kRules) {
         if ((found & SettingRuleBit(rule)) == 0) continue;
-        DescribeWeaponEntry(rule, section, key, SettingValueText, Message, sizeof(Message));
-        LogFinding(section, key, Message);
+        DescribeWeaponEntry(rule, SectionName, KeyName, SettingValueText, Message, sizeof(Message));
+        LogFinding(SectionName, KeyName, Message, line.number);
     }
 }
 
-void LogNames(const char* section) {
-    const char* nearest = nullptr;
-    SettingRule rule = CheckSettingName(section, nullptr, &nearest);
-    if (rule != SettingRule::None) {
-        DescribeSettingName(rule, section, nullptr, nearest, Message, sizeof(Message));
-        LogFinding(section, nullptr, Message);
-        return;
+// One step of a walk: a read of the file's next piece, then its lines up to a step's
+// bounds. True once the file has no more lines.
+bool WalkStep(void (*handle)(const SettingsLine&)) {
+    const uint32_t findingsBefore = FindingsTally.count;
+    bool read = false;
+    for (uint32_t lines = 0; lines < kLinesPerStep && FindingsTally.count - findingsBefore < kFindingsPerStep;) {
+        SettingsLine line;
+        bool more = false;
+        if (NextSettingsPiece(FindingsRun.pieces, line, more)) {
+            handle(line);
+            ++lines;
+            continue;
+        }
+        if (!more || read) {
+            if (FindingsRun.pieces.refused) FindingsRun.refused = true;
+            return !more;
+        }
+        read = true;
+        ReadSettingsPiece(FindingsRun.pieces, SettingsFile.path);
     }
-    if (!ListKeys(section)) return;
-    for (const char* key = KeyNames; *key != '\0'; key = NextName(key)) {
-        rule = CheckSettingName(section, key, &nearest);
-        if (rule == SettingRule::None) continue;
-        DescribeSettingName(rule, section, key, nearest, Message, sizeof(Message));
-        LogFinding(section, key, Message);
-    }
+    return false;
 }
 
-// Where a run of the findings stands: the keys of the table, then the list of sections,
-// then one section at a time, a per-weapon section one entry at a time (a [Names] of
-// hundreds of entries would otherwise hold one frame for hundreds of profile calls).
-uint32_t FindingStep = 0;
-const char* NextSection = nullptr;
-bool SectionListCut = false;
-const char* EntriesSection = nullptr;  // the per-weapon section whose entries are being read
-const char* NextWeaponKey = nullptr;  // its next entry in KeyNames
+void BeginWalk() {
+    BeginSettingsPieces(FindingsRun.pieces);
+    FindingsRun.lines = SettingsFindingsRunRecord::Lines::Unread;
+    FindingsRun.sectionHash = kNameHashStart;
+    ForgetNames();
+}
 
 }  // namespace
 
@@ -254,69 +247,45 @@ bool SettingsFindingsWanted() { return HudLogOpen() || HudSettings.Plugin.Notice
 
 void BeginSettingsFindings() {
     FindingsTally = {};
-    FindingCount = 0;
-    FindingStep = 0;
-    NextSection = nullptr;
-    SectionListCut = false;
-    EntriesSection = nullptr;
-    NextWeaponKey = nullptr;
-    FindingsRefused = false;
+    FindingsRun = {};
 }
 
-bool SettingsFindingsRefused() { return FindingsRefused; }
+bool SettingsFindingsRefused() { return FindingsRun.refused; }
 
 bool StepSettingsFindings() {
-    if (!SettingsFindingsWanted() || FindingsRefused) return true;
-    if (FindingStep == 0) {
-        const DWORD attributes = GetFileAttributesW(SettingsFile.path);
-        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return true;
-        // The line numbers are the log's alone.
-        if (HudLogOpen()) ReadFileBytes();
-        else FileByteCount = 0;
-    }
-    // The keys read at start-up, in the loader's order.
-    if (FindingStep < kSettingKeyCount) {
-        LogValueRules(FindingStep++);
-        return FindingsRefused;
-    }
-    // Everything else in the file, section by section in the file's order.
-    if (FindingStep == kSettingKeyCount) {
-        ++FindingStep;
-        // The one rule about two keys together, on the values as loaded.
-        if (DescribeBarThresholds(HudSettings.Bars, Message, sizeof(Message)))
-            LogFinding(kSettingKeys[kHealthLowKeyIndex].section, kSettingKeys[kHealthLowKeyIndex].key, Message);
-        SetLastError(0);
-        const DWORD length = ReadProfileSectionNames(SectionNames, sizeof(SectionNames), SettingsFile.path);
-        if (Refused()) return true;
-        SectionListCut = ListWasCut(length, sizeof(SectionNames));
-        if (SectionListCut) DropLastName(SectionNames);
-        NextSection = SectionNames;
-        return false;
-    }
-    if (EntriesSection != nullptr) {
-        if (*NextWeaponKey == '\0') {
-            EntriesSection = nullptr;
+    if (!SettingsFindingsWanted() || FindingsRun.refused) return true;
+    switch (FindingsRun.phase) {
+        case FindingsPhase::Start: {
+            const DWORD attributes = GetFileAttributesW(SettingsFile.path);
+            if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return true;
+            // The lines of the keys are wanted only for findings about their values.
+            FindingsRun.phase = AnyKeyFinding() ? FindingsPhase::KeyLines : FindingsPhase::KeyValues;
+            BeginWalk();
             return false;
         }
-        const char* key = NextWeaponKey;
-        NextWeaponKey = NextName(key);
-        LogWeaponEntry(EntriesSection, key);
-        return FindingsRefused;
+        case FindingsPhase::KeyLines:
+            if (WalkStep(KeyLine)) FindingsRun.phase = FindingsPhase::KeyValues;
+            return FindingsRun.refused;
+        case FindingsPhase::KeyValues:
+            // The keys read at start-up, in the loader's order.
+            LogValueRules(FindingsRun.keyIndex++);
+            if (FindingsRun.keyIndex == kSettingKeyCount) FindingsRun.phase = FindingsPhase::Thresholds;
+            return FindingsRun.refused;
+        case FindingsPhase::Thresholds:
+            // On the values as loaded.
+            if (DescribeBarThresholds(HudSettings.Bars, Message, sizeof(Message)))
+                LogFinding(kSettingKeys[kHealthLowKeyIndex].section, kSettingKeys[kHealthLowKeyIndex].key, Message,
+                           FindingsRun.keyLines[kHealthLowKeyIndex]);
+            FindingsRun.phase = FindingsPhase::Sections;
+            BeginWalk();
+            return false;
+        case FindingsPhase::Sections:
+            // Everything else in the file, section by section in the file's order.
+            if (!WalkStep(SectionLine)) return false;
+            FindingsRun.phase = FindingsPhase::Done;
+            return true;
+        case FindingsPhase::Done: return true;
     }
-    if (*NextSection != '\0') {
-        const char* section = NextSection;
-        NextSection = NextName(section);
-        if (SeenBefore(section)) return false;
-        if (FindPerWeaponSection(section) == nullptr) {
-            LogNames(section);
-        } else if (ListKeys(section)) {
-            EntriesSection = section;
-            NextWeaponKey = KeyNames;
-        }
-        return FindingsRefused;
-    }
-    if (SectionListCut) LogListCut("list of sections", nullptr, sizeof(SectionNames));
-    SectionListCut = false;
     return true;
 }
 
@@ -327,7 +296,7 @@ void LogSettingsFindings() {
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return;
     while (!StepSettingsFindings()) {
     }
-    if (FindingCount == 0 && HudLogOpen() && !FindingsRefused) {
+    if (FindingsRun.written == 0 && HudLogOpen() && !FindingsRun.refused) {
         HudLogLine line;
         LogBegin(line, "settings: nothing to warn about");
         WriteLogLine(line);

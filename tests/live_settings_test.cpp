@@ -550,18 +550,19 @@ TEST_F(LiveSettingsTest, FileOverTheSizeBoundIsReadAtStartOnly) {
     EXPECT_EQ(HudSettings.Weapon.BoxWidth, SettingValue("0.25"));
 }
 
-// The findings after a reading take one entry of a per-weapon section per step, so that a
-// long [Names] cannot hold one frame for hundreds of profile calls: on the tests' reading
-// clock every step costs the same, and the steps the findings take grow with the entries.
-TEST_F(LiveSettingsTest, FindingsReadOneEntryOfAPerWeaponSectionPerStep) {
+// The findings after a reading walk the file's lines in pieces, a step a piece or at most
+// a few hundred lines: a [Names] of 2,000 more entries takes a few more steps, not one
+// each, and its last entry's finding is logged with its line. On the tests' reading clock
+// every step costs the same.
+TEST_F(LiveSettingsTest, FindingsWalkALongNamesSectionInAFewStepsToItsLastEntry) {
     ASSERT_TRUE(OpenHudLog(sim::Wide(ini_.substr(0, ini_.find_last_of('\\')) + "\\hud.asi").c_str()));
     auto file = [](const char* boxWidth, int entries) {
         std::string text = std::string("[Weapon]\nBoxWidth=") + boxWidth + "\n[Names]\n";
         for (int i = 0; i < entries; ++i) text += "weapon_" + std::to_string(i) + "=Name " + std::to_string(i) + "\n";
-        return text;
+        return text + "last_" + std::to_string(entries) + "=A name longer than the plate's forty characters\n";
     };
     uint32_t steps[2] = {};
-    const int entries[2] = {10, 110};
+    const int entries[2] = {10, 2010};
     for (int run = 0; run < 2; ++run) {
         Start(file("0.3", entries[run]).c_str());
         Save(file(run == 0 ? "0.2" : "0.25", entries[run]).c_str());
@@ -570,12 +571,80 @@ TEST_F(LiveSettingsTest, FindingsReadOneEntryOfAPerWeaponSectionPerStep) {
         for (int frame = 0; frame < 500 && LiveSettings.follow.findings != 0; ++frame) {
             Frame();
             steps[run] += LiveSettings.follow.frameSteps;
-            EXPECT_LE(LiveSettings.follow.frameSteps, 7u) << "a frame's steps stay within the budget";
+            EXPECT_LE(LiveSettings.follow.frameReading, kSettingsReadBudget) << "frame " << frame;
         }
         EXPECT_EQ(LiveSettings.follow.findings, 0) << "the findings end";
+        // The file's lines: [Weapon], BoxWidth, [Names], the entries, then the last one.
+        const std::string last = "settings: line " + std::to_string(entries[run] + 4) + ": [Names] last_" +
+                                 std::to_string(entries[run]) + ": the display name has 47 characters";
+        EXPECT_EQ(InLog(ini_, last), 1u) << last;
     }
-    EXPECT_EQ(steps[1] - steps[0], 100u) << "one step for each further entry";
+    // 2,000 entries of about 15 bytes: 4 walks of 512 lines and 2 more pieces, give or take.
+    EXPECT_GT(steps[1], steps[0]);
+    EXPECT_LE(steps[1] - steps[0], 8u);
 }
+
+// A file whose every profile call costs more than a frame may spend, on a reading clock
+// whose every reading moves it by a fixed cost: no frame spends more than the budget
+// reading, not even with its first step. At 1.5 ms a call the file is read one key per
+// frame; at 2.5 ms it is read at start only, with a line in the log, until its size changes.
+struct SlowCallCase {
+    const char* name;
+    int64_t cost;      // microseconds of every reading of the clock: one step each
+    bool followed;     // the edit is read
+};
+void PrintTo(const SlowCallCase& c, std::ostream* os) { *os << c.name; }
+
+class SlowFileTest : public LiveSettingsTest, public ::testing::WithParamInterface<SlowCallCase> {};
+
+int64_t& CallCost() {
+    static int64_t cost = 0;
+    return cost;
+}
+
+TEST_P(SlowFileTest, NoFrameReadsPastTheBudget) {
+    const SlowCallCase& c = GetParam();
+    ASSERT_TRUE(OpenHudLog(sim::Wide(ini_.substr(0, ini_.find_last_of('\\')) + "\\hud.asi").c_str()));
+    CallCost() = c.cost;
+    SettingsClocks.read = [] { return static_cast<double>(ReadingClock() += CallCost()); };
+    const std::string padding = "; " + std::string(2000, '-') + "\n";
+    Start(("[Weapon]\nBoxWidth=0.3\n" + padding).c_str());
+    Save(("[Weapon]\nBoxWidth=0.2\n" + padding).c_str());
+    PassCheckInterval();
+    int frames = 0;
+    for (; frames < 400 && (frames < 10 || LiveSettings.follow.reading != 0 || LiveSettings.follow.findings != 0);
+         ++frames) {
+        Frame();
+        EXPECT_LE(LiveSettings.follow.frameReading, kSettingsReadBudget) << "frame " << frames;
+        EXPECT_LE(LiveSettings.follow.frameSteps, 1u) << "frame " << frames;
+    }
+    EXPECT_EQ(LiveSettings.follow.reading, 0);
+    EXPECT_EQ(HudSettings.Weapon.BoxWidth, SettingValue(c.followed ? "0.2" : "0.3"));
+    const std::string stopped = "settings: one read of the file takes 2.5 ms, more than a frame's 2 ms: it is read at start only";
+    EXPECT_EQ(InLog(ini_, stopped), c.followed ? 0u : 1u);
+    if (c.followed) return;
+    // Saved again at the same size: still not read.
+    Save(("[Weapon]\nBoxWidth=0.4\n" + padding).c_str());
+    PassCheckInterval();
+    for (int frame = 0; frame < 20; ++frame) {
+        Frame();
+        EXPECT_EQ(LiveSettings.follow.frameSteps, 0u);
+    }
+    EXPECT_EQ(HudSettings.Weapon.BoxWidth, SettingValue("0.3"));
+    // A file a twentieth of the size is foreseen to read in a twentieth of the time: it is
+    // followed again.
+    CallCost() = 120;
+    Save("[Weapon]\nBoxWidth=0.25\n");
+    PassCheckInterval();
+    ASSERT_GT(FramesUntilReloaded(), 0);
+    EXPECT_EQ(HudSettings.Weapon.BoxWidth, SettingValue("0.25"));
+    EXPECT_EQ(InLog(ini_, stopped), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(PerCall, SlowFileTest,
+                         ::testing::Values(SlowCallCase{"OnePointFiveMilliseconds", 1500, true},
+                                           SlowCallCase{"TwoPointFiveMilliseconds", 2500, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A texture missing from the game is logged once in a run, however often the settings are
 // read again (each reading empties the texture cache).

@@ -13,6 +13,7 @@
 #include "core/texture_cache.h"
 #include "weapon/weapon_names.h"
 #include "settings/live_settings.h"
+#include "settings/settings_findings.h"
 
 class WeaponStateTest : public HostTest {
 protected:
@@ -21,11 +22,15 @@ protected:
         HudSettings = kHudSettingsInitial;
         HudFrame = {};
         TextureCache = {};
+        MissingTexturesLogged = {};
         PendingTexts = {};
         WeaponFont = {};
         BoxFrame = {};
         WeaponNames = {};
         LiveSettings = {};
+        FindingsTally = {};
+        FindingsRun = {};
+        FindingsMemory = {};
         HudNotice = {};
         NoticeClock = {[] { return Clock(); }};
         Clock() = 1000;

@@ -130,7 +130,7 @@ Verdict ExecutableVerdict(const std::string& path, const ExecutableCheck& check)
     } else if (!check.supported()) {
         verdict.problems = 1;
         verdict.first = path + " is not the game build the plug-in supports, so the plug-in does nothing in it; " +
-                        std::string(HUD_REFUSED_BUILD_NEXT_STEP);
+                        std::string(kAnotherExecutable);
     } else if (!check.sitesHold()) {
         const std::string steps = StepList(StepsLeftOut(check));
         verdict.problems = 1;
@@ -157,7 +157,8 @@ std::string FormatExecutableReport(const std::string& path, const ExecutableChec
         out += "Not the supported game build; differs:";
         for (const BuildValueCheck& v : check.values)
             if (!v.matches()) out += " " + Hex(v.address);
-        out += ".\nThe plug-in will stay loaded and do nothing in this game.\nNext step: " HUD_REFUSED_BUILD_NEXT_STEP ".\n";
+        out += ".\nThe plug-in will stay loaded and do nothing in this game.\nNext step: " + std::string(kAnotherExecutable) +
+               ".\n";
         return out;
     }
     out += "This is the game build the plug-in supports.\n";

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/hud_log.h"
 #include "tools/check/pe_image.h"
 #include "tools/check/verdict.h"
 
@@ -64,6 +65,11 @@ uint32_t StepsLeftOut(const ExecutableCheck& check);
 uint32_t StepsLeftOutBySite(int step);
 // "3, 5, 6, 7 and 8"
 std::string StepList(uint32_t steps);
+
+// What to do about an executable the checker has read and found to be another build: the
+// game may start from another executable than the one checked.
+constexpr char kAnotherExecutable[] = "if the game starts from another executable, " HUD_TELL_THE_BUILD
+                                      " to check that one";
 
 // Its verdict: another build, or the supported one changed on disk, is a problem, named
 // with what the player can do.

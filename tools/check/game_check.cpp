@@ -34,7 +34,8 @@ std::vector<std::string> PatchLineStarts() {
 }
 
 // The system DLLs whose names ASI loaders take: the game loads the proxy from its own
-// folder before the system's, and the proxy loads the .asi files.
+// folder before the system's, and the proxy loads the .asi files. The first is the name
+// the check advises where there is no loader.
 const char* const kLoaderNames[] = {"dinput8.dll", "dsound.dll", "winmm.dll",   "version.dll", "d3d8.dll",
                                     "d3d9.dll",    "ddraw.dll",  "msacm32.dll", "wininet.dll"};
 // Where an ASI loader loads .asi files from, in its order, relative to its own folder
@@ -240,6 +241,7 @@ private:
             if (!exe.supported()) continue;
             supportedFound_ = true;
             Add(GameFindingKind::GameBuild, path, "the game build the plug-in supports");
+            if (gameName_.empty()) gameName_ = NameOf(path);
             for (const PatchSiteCheck& site : exe.sites) {
                 if (site.matches()) continue;
                 Add(GameFindingKind::PatchedOnDisk, path, PatchSiteMessage(site));
@@ -248,8 +250,8 @@ private:
         if (supportedFound_) return;
         Add(GameFindingKind::NoGameBuild, "",
             std::string(named.empty() ? "no executable here is" : "the executable named is not") +
-                " the game build the plug-in supports: in any other the plug-in does nothing; install the build "
-                "the plug-in supports (the readme names it)");
+                " the game build the plug-in supports, and in any other the plug-in does nothing; " +
+                kAnotherExecutable);
         for (const auto& [path, exe] : candidates) Add(GameFindingKind::NotTheGameBuild, path, WhyNotSupported(exe));
     }
 
@@ -304,22 +306,29 @@ private:
                     (settings.scriptsOnly ? "; its settings file " + settings.file + " says " + kLoaderScriptsOnlyKey +
                                                 "=1, so it loads plug-ins from scripts\\ alone"
                                           : std::string()) +
-                    (check_.underWine ? WineOverride(name) : std::string()));
+                    (!check_.underWine   ? std::string()
+                     : OverrideHeld(name) ? "; the Wine prefix's DLL overrides load it before Wine's own"
+                                          : WineOverride(name)));
         }
         if (!loaders_.empty()) return;
-        std::string names;
-        for (const char* name : kLoaderNames)
-            names += std::string(names.empty() ? "" : name == kLoaderNames[std::size(kLoaderNames) - 1] ? " or " : ", ") +
-                     name;
         std::string system;
         for (const std::string& name : systemDlls) system += (system.empty() ? "" : " and ") + name;
+        const bool advisedTaken = std::any_of(systemDlls.begin(), systemDlls.end(),
+                                              [](const std::string& n) { return Lower(n) == kLoaderNames[0]; });
         Add(GameFindingKind::NoLoader, "",
-            "no ASI loader (" + names + " beside the game's executable)" +
+            "no ASI loader, so nothing loads the plug-in" +
                 (system.empty() ? std::string()
                                 : ": " + system + (systemDlls.size() == 1 ? " is" : " are") +
-                                      " the system's own, which loads no plug-in; put an ASI loader in its place") +
-                ": nothing loads the plug-in");
+                                      " the system's own, which loads no plug-in") +
+                ": install one as " + kLoaderNames[0] + " beside " +
+                (gameName_.empty() ? std::string("the game's executable") : gameName_) +
+                (advisedTaken ? std::string(", in the place of the system's own") : std::string()) +
+                " (Ultimate ASI Loader, widely used and open source, comes as " + kLoaderNames[0] + ")");
     }
+
+    // Whether the prefix's registry loads the loader from the game's folder, for every
+    // program or for the game's executable.
+    bool OverrideHeld(const std::string& dllName) const { return check_.overrides.NativeFirst(dllName, Lower(gameName_)); }
 
     // A DLL of a loader's name that is the system's own: Wine's (its marker in the DOS
     // stub), or one whose version resource names Microsoft or Wine.
@@ -439,17 +448,13 @@ private:
         CheckCopiesTooDeep(seen);
         unsigned tool[3] = {};
         ParseVersion(HUD_VERSION, tool);
+        const size_t keep = CopyToKeep();
         for (const Copy& copy : copies_) {
             const bool hasSettings = IsFile(copy.settingsPath);
             if (hasSettings) check_.settingsFiles.push_back(copy.settingsPath);
             Add(GameFindingKind::Copy, copy.path,
                 "version " + copy.version + ", settings file " + Relative(copy.settingsPath) +
                     (hasSettings ? "" : " (absent)"));
-            if (!hasSettings)
-                Add(GameFindingKind::CopyWithoutSettings, copy.path,
-                    "no settings file " + Relative(copy.settingsPath) +
-                        " beside it: it runs with the defaults (it reads the file of its own name with the "
-                        "extension ini)");
             unsigned version[3] = {};
             if (!ParseVersion(copy.version.c_str(), version)) continue;
             const int order = CompareVersions(version, tool);
@@ -462,19 +467,12 @@ private:
                     "version " + copy.version + " is newer than this checker's, " HUD_VERSION
                     ": a newer checker may know more");
         }
-        if (copies_.empty())
+        // A copy too deep or the unzipped download already says what to move where.
+        if (copies_.empty() && !check_.Has(GameFindingKind::CopyTooDeep) && !check_.Has(GameFindingKind::UnzippedDownload))
             Add(GameFindingKind::NoCopy, "",
                 "no copy of the plug-in here, in scripts\\ or in plugins\\ (looked for by its version resource, "
                 "under any name)");
-        if (copies_.size() > 1) {
-            std::string list;
-            for (const Copy& copy : copies_) list += (list.empty() ? "" : ", ") + Relative(copy.path);
-            Add(GameFindingKind::TwoCopies, "",
-                std::to_string(copies_.size()) + " copies of the plug-in (" + list +
-                    "): the one loaded first patches the game, and every later one then finds the game's HUD "
-                    "slot changed, fails its build check and skips every patch; only the first one's settings "
-                    "file counts. Keep one copy");
-        }
+        if (copies_.size() > 1) AddCopiesToDelete(keep);
         // What hud_check --fix and --upgrade leave beside a copy's settings file: the backup,
         // or (with `ending`) the mended or upgraded copy.
         auto mendedOf = [&](const std::string& path, const char* ending) -> const Copy* {
@@ -494,6 +492,9 @@ private:
                 settingsFiles.push_back(path.substr(0, path.size() - std::strlen(".bak")));
             }
         }
+        // The copy that stays runs without its settings file: a settings file that no copy
+        // reads is the one to move beside it.
+        bool settingsMissing = keep < copies_.size() && !IsFile(copies_[keep].settingsPath);
         for (const std::string& ini : settingsFiles) {
             const bool read = std::any_of(copies_.begin(), copies_.end(),
                                           [&](const Copy& c) { return Lower(c.settingsPath) == Lower(ini); });
@@ -507,6 +508,11 @@ private:
                         ", which the plug-in does not read: to use it, put it in that file's place");
                 continue;
             }
+            if (settingsMissing) {
+                AddSettingsToMove(ini, copies_[keep]);
+                settingsMissing = false;
+                continue;
+            }
             std::string readers;
             for (const Copy& copy : copies_) readers += (readers.empty() ? "" : ", ") + Relative(copy.settingsPath);
             Add(GameFindingKind::SettingsWithoutCopy, ini,
@@ -514,6 +520,57 @@ private:
                 "its own name with the extension ini, beside it" +
                     (readers.empty() ? std::string() : " (here: " + readers + ")"));
         }
+        if (settingsMissing)
+            Add(GameFindingKind::CopyWithoutSettings, copies_[keep].path,
+                "no settings file " + Relative(copies_[keep].settingsPath) +
+                    " beside it: it runs with the defaults (it reads the file of its own name with the "
+                    "extension ini)");
+    }
+
+    // Of several copies, the one to keep: the first one the loader loads that has its
+    // settings file (a later copy does nothing, so only the first one's settings count),
+    // else the first one it loads. Its index in copies_, which holds the loaded copies first,
+    // in the loader's order.
+    size_t CopyToKeep() const {
+        for (size_t i = 0; i < copies_.size(); ++i)
+            if (copies_[i].loaded && IsFile(copies_[i].settingsPath)) return i;
+        return 0;
+    }
+
+    // "delete scripts\hud.asi (and scripts\hud.ini, scripts\hud.log beside it) and keep hud.asi, ..."
+    void AddCopiesToDelete(size_t keep) {
+        const Copy& kept = copies_[keep];
+        const bool keptFirst = keep == 0 && kept.loaded;
+        std::string remove;
+        for (size_t i = 0; i < copies_.size(); ++i) {
+            if (i == keep) continue;
+            std::string beside;
+            for (const std::string& file : {copies_[i].settingsPath, Utf8(LogPathOf(Wide(copies_[i].path)))})
+                if (IsFile(file)) beside += (beside.empty() ? "" : ", ") + Relative(file);
+            remove += (remove.empty() ? "" : " and ") + Relative(copies_[i].path) +
+                      (beside.empty() ? "" : " (with " + beside + " beside it)");
+        }
+        const bool keptSettings = IsFile(kept.settingsPath);
+        const std::string settings = "settings file " + Relative(kept.settingsPath) + " is there";
+        const std::string why = keptFirst      ? ", which the ASI loader loads first" +
+                                                (keptSettings ? " and whose " + settings : std::string())
+                                : keptSettings ? ", whose " + settings
+                                               : std::string();
+        Add(GameFindingKind::TwoCopies, "",
+            std::to_string(copies_.size()) + " copies of the plug-in: delete " + remove + " and keep " +
+                Relative(kept.path) + why +
+                "; the copy loaded first changes the game, and every later one then fails its build check and "
+                "does nothing");
+    }
+
+    // A settings file that no copy reads, and the copy that runs without one: the move to make.
+    void AddSettingsToMove(const std::string& ini, const Copy& copy) {
+        const std::string into = FolderOf(Relative(copy.settingsPath));
+        const std::string name = NameOf(copy.settingsPath);
+        Add(GameFindingKind::SettingsElsewhere, ini,
+            "move " + NameOf(ini) + " into " + (into == "." ? std::string("the game's folder") : into + "\\") +
+                (Lower(name) == Lower(NameOf(ini)) ? "" : " and name it " + name) + ": " + Relative(copy.path) +
+                " reads " + Relative(copy.settingsPath) + ", and no copy reads the file where it lies");
     }
 
     // "hud.asi.dll" or "hud.ini.txt": a file whose last extension Explorer hides, so that it
@@ -563,6 +620,13 @@ private:
                 const FolderId identity = IdentifyFolder(deep);
                 if (std::find(seen.begin(), seen.end(), identity) != seen.end()) continue;
                 seen.push_back(identity);
+                if (parent.path == folder_ && IsUnzippedDownload(deep)) {
+                    // The whole download put beside the game: what of it to copy where.
+                    Add(GameFindingKind::UnzippedDownload, deep,
+                        "the unzipped download, where no ASI loader looks: copy " + UnzippedDownloadFiles(deep) +
+                            " from it into the game's folder itself, then delete the folder " + sub.name);
+                    continue;
+                }
                 if (!ListFolder(deep, files)) continue;
                 for (const Entry& f : files) {
                     // Only names that look like the plug-in's are opened: a game's subfolders hold many DLLs.
@@ -637,11 +701,15 @@ private:
         if (first == copies_.end() || RanHere(*first)) return;
         if (LogOf(*first).folder) return;  // it cannot write its log: said above
         if (IsFile(first->settingsPath) && LogTurnedOff(first->settingsPath)) return;  // a note says it cannot be told
+        // A launch option is invisible here: the override is advice, whether or not the game has it.
+        const std::string& loader = loaders_.front().name;
         Add(GameFindingKind::NotRunYet, "",
             "the plug-in has not run yet: start the game once, then check again" +
-                (check_.underWine ? "; under Wine " + loaders_.front().name + " is loaded only with its DLL override: " +
-                                        WineOverrideAdvice(loaders_.front().name)
-                                  : std::string()));
+                (check_.underWine && !OverrideHeld(loader)
+                     ? "; under Wine " + loader + " is loaded only with its DLL override, which the Wine prefix does "
+                                                  "not hold, so the game needs " +
+                           WineOverrideAdvice(loader)
+                     : std::string()));
     }
 
     // The log beside a copy, read once per report however many parts look at it.
@@ -760,6 +828,8 @@ private:
                 message += "; the executable on disk is the supported build, so something that ran before this "
                            "copy changed that slot: another copy of the plug-in, or another mod; keep one copy and "
                            "take the other mod out";
+            else if (check_.Has(GameFindingKind::NoGameBuild))
+                message += "; the executables here are not the build the plug-in supports (above)";
             else
                 message += "; next step: " HUD_REFUSED_BUILD_NEXT_STEP;
             Add(GameFindingKind::LogBuildRefused, logPath, message);
@@ -812,6 +882,7 @@ private:
     };
     std::vector<SearchedFolder> searched_;
     bool supportedFound_ = false;
+    std::string gameName_;  // the first executable of the supported build, as named in the folder
     struct Loader {
         std::string name;  // lower case: "dinput8.dll"
         LoaderSettings settings;
@@ -837,11 +908,13 @@ const char* GameFindingKindName(GameFindingKind kind) {
         case GameFindingKind::NoCopy: return "no copy";
         case GameFindingKind::CopyWithoutSettings: return "copy without settings";
         case GameFindingKind::SettingsWithoutCopy: return "settings without copy";
+        case GameFindingKind::SettingsElsewhere: return "settings elsewhere";
         case GameFindingKind::MendedSettings: return "mended settings";
         case GameFindingKind::TwoCopies: return "two copies";
         case GameFindingKind::CopyOlder: return "copy older";
         case GameFindingKind::CopyNewer: return "copy newer";
         case GameFindingKind::HiddenExtension: return "hidden extension";
+        case GameFindingKind::UnzippedDownload: return "unzipped download";
         case GameFindingKind::CopyNotLoaded: return "copy not loaded";
         case GameFindingKind::CopyTooDeep: return "copy too deep";
         case GameFindingKind::Log: return "log";
@@ -886,6 +959,41 @@ bool IsGameProblem(GameFindingKind kind) {
     }
 }
 
+int GameCauseOrder(GameFindingKind kind) {
+    switch (kind) {
+        // The game itself: the plug-in works in one build only.
+        case GameFindingKind::ExecutableUnreadable:
+        case GameFindingKind::NoExecutable:
+        case GameFindingKind::NoGameBuild:
+            return 0;
+        // Nothing loads the plug-in.
+        case GameFindingKind::NoLoader:
+        case GameFindingKind::LoaderNot32Bit:
+            return 1;
+        // The copy the loader loads first has not run.
+        case GameFindingKind::NotRunYet:
+            return 2;
+        // Where the copies lie, and how many.
+        case GameFindingKind::UnzippedDownload:
+        case GameFindingKind::CopyTooDeep:
+        case GameFindingKind::CopyNotLoaded:
+        case GameFindingKind::NoCopy:
+        case GameFindingKind::HiddenExtension:
+        case GameFindingKind::TwoCopies:
+        case GameFindingKind::CopyOlder:
+        case GameFindingKind::LogBuildRefused:
+        case GameFindingKind::LogNotOfThePlugin:
+            return 3;
+        // The settings file apart from its copy.
+        case GameFindingKind::SettingsElsewhere:
+        case GameFindingKind::SettingsWithoutCopy:
+        case GameFindingKind::CopyWithoutSettings:
+            return 4;
+        default:
+            return 5;
+    }
+}
+
 int GameCheck::ExitStatus() const {
     if (!readable) return 2;
     bool problem = false;
@@ -903,6 +1011,83 @@ bool GameCheck::Has(GameFindingKind kind) const {
 bool IsPluginCopy(const ExecutableCheck& file) {
     return file.version.found && file.version.productName == HUD_PRODUCT_NAME &&
            file.version.fileType == kVersionResourceDll;
+}
+
+bool IsPluginTool(const ExecutableCheck& file) {
+    return file.version.found && file.version.productName == HUD_PRODUCT_NAME &&
+           file.version.fileType != kVersionResourceDll;
+}
+
+namespace {
+
+// The copies of the plug-in among the files of a folder whose names hold ".asi" (the
+// download's and a player's names for it): the other files of a game's folder are not opened.
+std::vector<std::string> AsiCopiesIn(const std::string& folder, const std::vector<Entry>& entries) {
+    std::vector<std::string> copies;
+    for (const Entry& e : entries)
+        if (!e.folder && Lower(e.name).find(kLoadedExtension) != std::string::npos &&
+            IsPluginCopy(CheckExecutableFile(folder + "\\" + e.name)))
+            copies.push_back(e.name);
+    return copies;
+}
+
+bool HoldsFolder(const std::vector<Entry>& entries, const char* name) {
+    return std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.folder && Lower(e.name) == name; });
+}
+
+}  // namespace
+
+bool IsUnzippedDownload(const std::string& folder) {
+    std::vector<Entry> entries;
+    if (!ListFolder(folder, entries) || !HoldsFolder(entries, "tools")) return false;
+    for (const Entry& e : entries)
+        if (!e.folder && EndsWith(Lower(e.name), ".exe")) return false;
+    return !AsiCopiesIn(folder, entries).empty();
+}
+
+std::string UnzippedDownloadFiles(const std::string& folder) {
+    std::vector<Entry> entries;
+    ListFolder(folder, entries);
+    std::vector<std::string> names;
+    for (const std::string& copy : AsiCopiesIn(folder, entries)) {
+        names.push_back(copy);
+        const std::string settings = SettingsPathOf(folder + "\\" + copy);
+        if (IsFile(settings)) names.push_back(NameOf(settings));
+    }
+    names.push_back("tools");
+    std::string out;
+    for (size_t i = 0; i < names.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return out;
+}
+
+bool IsGameFolder(const std::string& folder) {
+    std::vector<Entry> entries;
+    if (!ListFolder(folder, entries)) return false;
+    for (const LoaderFolder& row : kLoaderFolders)
+        if (row.name[0] != '\0' && HoldsFolder(entries, row.name)) return true;
+    bool executable = false;
+    for (const Entry& e : entries) {
+        if (e.folder || !EndsWith(Lower(e.name), ".exe")) continue;
+        const ExecutableCheck file = CheckExecutableFile(folder + "\\" + e.name);
+        if (file.supported()) return true;
+        executable = executable || !IsPluginTool(file);
+    }
+    // Another build's executable with the plug-in beside it: an install in a game the
+    // plug-in does not run in.
+    return executable && !AsiCopiesIn(folder, entries).empty();
+}
+
+std::string InstallFolderOf(const std::string& fileFolder) {
+    const std::string folder = Absolute(fileFolder);
+    // One of the loader's folders, or a subfolder of one it looks through: the game's above.
+    const std::string name = Lower(NameOf(folder)), above = Lower(NameOf(FolderOf(folder)));
+    for (const LoaderFolder& row : kLoaderFolders) {
+        if (row.name[0] == '\0') continue;
+        if (name == row.name) return FolderOf(folder);
+        if (row.subfolders && above == row.name) return FolderOf(FolderOf(folder));
+    }
+    return IsGameFolder(folder) || IsUnzippedDownload(folder) ? folder : "";
 }
 
 bool IsLoadLog(const std::string& path) {
@@ -927,9 +1112,63 @@ bool RunningUnderWine() {
     return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
-GameCheck CheckGameFolder(const std::string& folder, const std::string& executable, bool underWine) {
+bool WineOverrides::NativeFirst(const std::string& dll, const std::string& program) const {
+    const std::string base = Lower(dll.size() > 4 ? dll.substr(0, dll.size() - 4) : dll);
+    if (std::find(everyProgram.begin(), everyProgram.end(), base) != everyProgram.end()) return true;
+    return std::find(perProgram.begin(), perProgram.end(), std::make_pair(Lower(program), base)) != perProgram.end();
+}
+
+namespace {
+
+// The DLL names of one DllOverrides key whose value starts with native ("native,builtin",
+// "n,b", "native"); a name may carry a '*', which stands for any path.
+std::vector<std::string> NativeFirstDlls(HKEY parent, const std::wstring& path) {
+    std::vector<std::string> dlls;
+    HKEY key;
+    if (RegOpenKeyExW(parent, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return dlls;
+    for (DWORD i = 0;; ++i) {
+        wchar_t name[256], data[256];
+        DWORD nameSize = 256, dataSize = sizeof(data) - sizeof(wchar_t), type = 0;
+        const LONG result =
+            RegEnumValueW(key, i, name, &nameSize, nullptr, &type, reinterpret_cast<BYTE*>(data), &dataSize);
+        if (result == ERROR_NO_MORE_ITEMS) break;
+        if (result != ERROR_SUCCESS || type != REG_SZ) continue;
+        data[dataSize / sizeof(wchar_t)] = L'\0';
+        const std::string value = Lower(Utf8(data));
+        std::string dll = Lower(Utf8(std::wstring(name, nameSize)));
+        if (!dll.empty() && dll[0] == '*') dll.erase(0, 1);
+        if (StartsWith(value, "n")) dlls.push_back(dll);
+    }
+    RegCloseKey(key);
+    return dlls;
+}
+
+}  // namespace
+
+WineOverrides ReadWineOverrides(const wchar_t* root) {
+    WineOverrides overrides;
+    overrides.everyProgram = NativeFirstDlls(HKEY_CURRENT_USER, std::wstring(root) + L"\\DllOverrides");
+    HKEY programs;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, (std::wstring(root) + L"\\AppDefaults").c_str(), 0, KEY_READ, &programs) !=
+        ERROR_SUCCESS)
+        return overrides;
+    for (DWORD i = 0;; ++i) {
+        wchar_t name[256];
+        DWORD size = 256;
+        if (RegEnumKeyExW(programs, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        const std::wstring program(name, size);
+        for (const std::string& dll : NativeFirstDlls(programs, program + L"\\DllOverrides"))
+            overrides.perProgram.push_back({Lower(Utf8(program)), dll});
+    }
+    RegCloseKey(programs);
+    return overrides;
+}
+
+GameCheck CheckGameFolder(const std::string& folder, const std::string& executable, bool underWine,
+                          const WineOverrides& overrides) {
     GameCheck check;
     check.underWine = underWine;
+    check.overrides = overrides;
     check.folder = Absolute(folder);
     FolderCheck(check).Run(executable);
     return check;
@@ -974,11 +1213,16 @@ Verdict GameVerdict(const GameCheck& check) {
         verdict.cannot = check.folder + ": " + check.error;
         return verdict;
     }
+    int firstOrder = 0;
     for (const GameFinding& f : check.findings) {
         const std::string text = (f.subject.empty() ? "" : f.subject + ": ") + f.message;
         if (f.kind == GameFindingKind::ExecutableUnreadable && verdict.cannot.empty()) verdict.cannot = text;
         if (!IsGameProblem(f.kind) || f.kind == GameFindingKind::ExecutableUnreadable) continue;
-        if (verdict.problems++ == 0) verdict.first = text;
+        // The root cause first: of the problems of one cause, the first the report lists.
+        if (verdict.problems++ == 0 || GameCauseOrder(f.kind) < firstOrder) {
+            verdict.first = text;
+            firstOrder = GameCauseOrder(f.kind);
+        }
     }
     verdict.allWell = "nothing in " + check.folder + " keeps the plug-in from showing";
     return verdict;

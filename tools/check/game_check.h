@@ -29,11 +29,13 @@ enum class GameFindingKind {
     NoCopy,
     CopyWithoutSettings,
     SettingsWithoutCopy,  // a settings file of the plug-in that no copy reads
+    SettingsElsewhere,    // the settings file of the copy that runs without one, in another folder: the move to make
     MendedSettings,       // NAME.fixed.ini, NAME.upgraded.ini or NAME.ini.bak of a copy's settings file (a note)
     TwoCopies,
     CopyOlder,  // older than this checker
     CopyNewer,
     HiddenExtension,  // "hud.asi.dll", "hud.ini.txt": the rename to make
+    UnzippedDownload,  // the release's folder as unzipped, inside the game's: the files to copy out of it
     CopyNotLoaded,    // a copy that has not run, which the loader does not load: its name, or its folder
     CopyTooDeep,      // a copy in a folder below where loaders look: the move to make
     // The load log beside each copy.
@@ -60,6 +62,11 @@ const char* GameFindingKindName(GameFindingKind kind);
 // are notes).
 bool IsGameProblem(GameFindingKind kind);
 
+// Where a problem of this kind stands in the order of causes, lowest first: the game's
+// build; no loader; an install that has not run; where the copies lie and how many; a
+// settings file apart from its copy; then the settings and the rest.
+int GameCauseOrder(GameFindingKind kind);
+
 struct GameFinding {
     GameFindingKind kind;
     std::string subject;  // the file it is about, relative to the game folder; empty: the folder
@@ -74,11 +81,20 @@ struct PluginCopy {
     bool loaded = false;       // an ASI loader here loads it: named .asi, in a folder the loader reads
 };
 
+// The DLL overrides of the Wine prefix's registry that load a DLL of the game's folder
+// before Wine's own ("native" or "n" first): for every program, and per program.
+struct WineOverrides {
+    std::vector<std::string> everyProgram;  // DLL names in lower case, without ".dll"
+    std::vector<std::pair<std::string, std::string>> perProgram;  // program ("game.exe") and DLL, lower case
+    // Whether `program` (empty: any) loads `dll` ("dinput8.dll") from its own folder.
+    bool NativeFirst(const std::string& dll, const std::string& program) const;
+};
 struct GameCheck {
     bool readable = false;  // the folder could be listed
     std::string error;
     std::string folder;  // absolute
     bool underWine = false;  // the check runs under Wine: loaders are named with their override
+    WineOverrides overrides;  // under Wine: the prefix's overrides
     std::vector<GameFinding> findings;
     std::vector<std::string> settingsFiles;  // absolute: each copy's settings file that is there
     std::vector<PluginCopy> copies;  // those the loader loads in its order, then the others
@@ -91,10 +107,15 @@ struct GameCheck {
 // Whether this program runs under Wine (ntdll exports wine_get_version there).
 bool RunningUnderWine();
 
+// The overrides under HKCU\`root` (DllOverrides, AppDefaults\PROGRAM\DllOverrides); none
+// where the keys are not there, as outside Wine.
+WineOverrides ReadWineOverrides(const wchar_t* root = L"Software\\Wine");
+
 // `executable`: the game's executable as named on the command line; empty: the folder's
-// .exe files are tried.
+// .exe files are tried. Under Wine a loader is named with the override it needs, unless
+// `overrides` already hold it.
 GameCheck CheckGameFolder(const std::string& folder, const std::string& executable,
-                          bool underWine = RunningUnderWine());
+                          bool underWine = RunningUnderWine(), const WineOverrides& overrides = ReadWineOverrides());
 
 // A load log of the plug-in on its own (a file dropped onto the checker): what it says of
 // its last start, with the copy beside it when there is one.
@@ -102,12 +123,30 @@ GameCheck CheckLoadLog(const std::string& logPath);
 struct ExecutableCheck;
 // Whether the file checked is a copy of the plug-in (known by its version resource).
 bool IsPluginCopy(const ExecutableCheck& file);
+// Whether the file checked is one of the plug-in's own tools (hud_check.exe, hud_preview.exe).
+bool IsPluginTool(const ExecutableCheck& file);
 // Whether the file starts as the plug-in's load log does.
 bool IsLoadLog(const std::string& path);
+
+// Whether the folder is the release as unzipped: a copy of the plug-in with the tools
+// folder beside it, and no executable (the game's lies elsewhere).
+bool IsUnzippedDownload(const std::string& folder);
+// What of the unzipped download goes into the game's folder, as a player reads it:
+// "hud.asi, hud.ini and tools".
+std::string UnzippedDownloadFiles(const std::string& folder);
+// Whether the folder is a game's: it holds the build the plug-in supports, scripts\ or
+// plugins\, or a copy of the plug-in beside an executable of another build.
+bool IsGameFolder(const std::string& folder);
+// The folder to check together with a file that lies in `fileFolder` (a settings file, an
+// executable or a log dropped on the checker): the game's folder above scripts\ or
+// plugins\, or the folder itself when it is a game's or the unzipped download. Empty when
+// the file lies apart from any game.
+std::string InstallFolderOf(const std::string& fileFolder);
 
 // `path` as the report names it: relative to the game folder when it lies inside it.
 std::string RelativeToFolder(const GameCheck& check, const std::string& path);
 
 std::string FormatGameReport(const GameCheck& check);
-// Its verdict: the problems in the order of the report, the first with its file.
+// Its verdict: the problems counted, the root cause named first (by GameCauseOrder, then
+// the order of the report) with its file.
 Verdict GameVerdict(const GameCheck& check);

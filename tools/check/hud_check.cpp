@@ -6,8 +6,9 @@
 // upgrades an old settings file to this version's beside it; and mends a settings file
 // where what it says has one clear meaning (--fix). Started without arguments (a
 // double-click) it checks the game folder it stands in; a file or folder dropped onto it
-// is checked for what it is.
-// Every report's first line is its verdict, which agrees with the exit status: 0 all
+// is checked for what it is, with the game folder it lies in.
+// Every report's first line is its verdict, which agrees with the exit status (and, when
+// anything follows it, its last line too, so that it stays in view): 0 all
 // well, 1 problems (warnings, another game build, a broken install), 2 usage errors or
 // what cannot be read or checked; for the bug report, 0 written, 2 written nowhere; for the
 // upgrade, 0 written, 1 written with lines the plug-in does not read, 2 nothing written;
@@ -27,9 +28,11 @@
 #include "tools/check/settings_upgrade.h"
 #include "tools/check/verdict.h"
 #include "tools/check/vision_report.h"
+#include "tools/common/beside_file.h"
 #include "tools/common/console_pause.h"
 #include "tools/common/file_kind.h"
 #include "tools/common/lower_text.h"
+#include "tools/common/plugin_files.h"
 #include "tools/common/wide_text.h"
 
 namespace {
@@ -40,19 +43,20 @@ const char kShortUsage[] =
 
 const char kUsage[] =
     "usage: hud_check [--no-pause]                 the game folder hud_check stands in (or the one\n"
-    "                                              above its tools folder)\n"
+    "                                              above its tools folder, or above the unzipped\n"
+    "                                              download it came in)\n"
     "       hud_check [--no-pause] FOLDER | GAME.exe | hud.asi | hud.log\n"
     "                                              what it is: a folder or the plug-in's folder is\n"
     "                                              checked whole, an executable for its build\n"
-    "       hud_check [--no-pause] [SETTINGS.ini] [--exe GAME.exe] [--vision]\n"
+    "       hud_check [--no-pause] [SETTINGS.ini] [--exe GAME.exe] [--vision] [--keys]\n"
     "       hud_check [--no-pause] --game FOLDER [--exe GAME.exe]\n"
     "       hud_check [--no-pause] --report [FOLDER]\n"
     "       hud_check [--no-pause] --upgrade SETTINGS.ini\n"
     "       hud_check [--no-pause] --fix SETTINGS.ini [--in-place]\n"
     "       hud_check --keys | --help | --version\n"
     "  SETTINGS.ini  the plug-in's settings file (hud.ini): a summary, the warnings with\n"
-    "                their line numbers, then every key with the value the plug-in uses\n"
-    "                and its default (a file dropped onto the program is checked the same way)\n"
+    "                their line numbers and the notes (a file dropped onto the program is\n"
+    "                checked the same way, with the game folder it lies in)\n"
     "  --exe GAME    whether this game executable is the build the plug-in supports, and\n"
     "                whether the places the plug-in patches were changed on disk\n"
     "  --game FOLDER when nothing shows in the game: the game's executable in the folder\n"
@@ -84,13 +88,16 @@ const char kUsage[] =
     "                with nothing to mend it writes no file. 0 when nothing is left, 1 when\n"
     "                something is left as it is, 2 when nothing could be written\n"
     "  --in-place    with --fix: writes over FILE, after keeping it as NAME.ini.bak\n"
-    "  --keys        the tables of every key with its default (Markdown)\n"
+    "  --keys        alone: the tables of every key with its default (Markdown); with a\n"
+    "                settings file, a folder or a double-click: each settings file's keys\n"
+    "                with the value the plug-in uses and its default\n"
     "  --no-pause    never wait for Enter at the end (started from Explorer it waits, so\n"
     "                that the report can be read)\n"
     "  --help        this text\n"
     "  --version     the plug-in release this checker belongs to\n"
-    "The first line of every report is its verdict: \"All well: ...\", \"N problems: ...\" with\n"
-    "the first problem and what to do, or \"Cannot check: ...\".\n"
+    "The first line of every report is its verdict, and the last when anything follows it:\n"
+    "\"All well: ...\", \"N problems: ...\" with the root cause and what to do, or\n"
+    "\"Cannot check: ...\".\n"
     "exit status: 0 all well, 1 warnings, an unsupported or changed game build, or problems\n"
     "             in the game folder, 2 usage errors or a file or folder that cannot be read;\n"
     "             with --report 0 when the report was written, 2 when it could be written nowhere\n";
@@ -165,12 +172,8 @@ int ParseArguments(const std::vector<std::string>& arguments, CheckRequest& requ
     return kGoOn;
 }
 
-// --keys: the README's key tables.
-int PrintKeyTables(const CheckRequest& request) {
-    if (!request.ini.empty() || !request.exe.empty() || !request.game.empty() || request.vision) {
-        PrintFormatted(stderr, "hud_check: --keys takes nothing else\n%s", kUsage);
-        return 2;
-    }
+// --keys alone: the README's key tables.
+int PrintKeyTables() {
     PrintText(stdout, SettingsKeyTable());
     return 0;
 }
@@ -179,83 +182,133 @@ int PrintKeyTables(const CheckRequest& request) {
 struct Report {
     Verdict verdict;
     std::string details;
+    std::string closing;  // after the details: what to do next whatever the verdict
 
     void Add(const Verdict& part, const std::string& text) {
         verdict.Add(part);
         details += (details.empty() ? "" : "\n") + text;
     }
-    // Prints the verdict line, then the details; returns the exit status.
+    // Prints the verdict line, the details and, when anything came after the verdict, the
+    // verdict once more as the last line, so that it stands in view at the end of a long
+    // report in a console window; returns the exit status.
     int Print() const {
-        PrintText(stdout, verdict.Line() + "\n\n" + details);
+        const std::string line = verdict.Line() + "\n";
+        const std::string rest = details + (closing.empty() ? "" : "\n" + closing);
+        PrintText(stdout, rest.empty() ? line : line + "\n" + rest + "\n" + line);
         return verdict.ExitStatus();
     }
 };
 
-void AddSettings(Report& report, const std::string& path, bool vision) {
+// What the checks of one run add to the report beyond the verdicts.
+struct CheckOptions {
+    KeyTable keyTable = KeyTable::Left;  // hud_check FILE --keys: each settings file's key table
+    bool vision = false;
+};
+
+void AddSettings(Report& report, const std::string& path, const CheckOptions& options) {
     const SettingsCheck check = CheckSettingsFile(path);
-    report.Add(SettingsVerdict(path, check), FormatSettingsReport(path, check));
-    if (vision && check.readable) {
+    report.Add(SettingsVerdict(path, check), FormatSettingsReport(path, check, options.keyTable));
+    if (options.vision && check.readable) {
         const VisionReport colours = CheckBarVision(check.used);
         report.Add(VisionVerdict(colours), colours.text);
     }
 }
 
-void AddGame(Report& report, const GameCheck& check) { report.Add(GameVerdict(check), FormatGameReport(check)); }
-
-// The settings files of the plug-in's copies that the folder check found, each checked.
-void AddCopiesSettings(Report& report, const GameCheck& check) {
-    for (const std::string& ini : check.settingsFiles) AddSettings(report, ini, false);
-}
-
 // "Cannot check: ..." and the short usage, for what is not a game, a plug-in or a file of it.
 int CannotCheck(const std::string& why) {
-    PrintText(stdout, "Cannot check: " + why + "\n\n" + kShortUsage);
-    return 2;
+    Report report;
+    report.verdict.cannot = why;
+    report.details = kShortUsage;
+    return report.Print();
+}
+
+// The folder check and each settings file of the plug-in's copies it found (the settings
+// files after the folder: a file in the wrong place is the cause of what its keys show).
+void AddGame(Report& report, const GameCheck& check, const CheckOptions& options) {
+    report.Add(GameVerdict(check), FormatGameReport(check));
+    for (const std::string& ini : check.settingsFiles) AddSettings(report, ini, options);
+}
+
+// The unzipped download checked where no game lies above it: which files go where.
+void AddDownloadAlone(Report& report, const std::string& folder) {
+    Verdict verdict;
+    verdict.problems = 1;
+    verdict.first = folder +
+                    " is the unzipped download, not the game's folder: copy " + UnzippedDownloadFiles(folder) +
+                    " from it into the game's folder (the one that holds the game's executable), then "
+                    "double-click tools\\hud_check.exe there";
+    report.Add(verdict, "Unzipped download " + folder + "\n  problem: " + verdict.first + "\n");
+}
+
+// The folder, its copies' settings files: the unzipped download by the game's folder above
+// it. False where neither a game nor the plug-in lies. `added`: the folder check made, if any.
+bool AddFolder(Report& report, const std::string& folder, const std::string& exe, const CheckOptions& options,
+               GameCheck* added = nullptr) {
+    GameCheck check = CheckGameFolder(folder, exe);
+    if (check.readable && exe.empty() && IsUnzippedDownload(check.folder)) {
+        const std::string parent = FolderOf(check.folder);
+        if (!IsGameFolder(parent)) {
+            AddDownloadAlone(report, check.folder);
+            return true;
+        }
+        check = CheckGameFolder(parent, "");
+    } else if (check.readable && exe.empty() && check.Has(GameFindingKind::NoExecutable) &&
+               check.Has(GameFindingKind::NoCopy)) {
+        return false;
+    }
+    AddGame(report, check, options);
+    if (added != nullptr) *added = check;
+    return true;
+}
+
+int CheckFolder(const std::string& folder, const CheckOptions& options, const std::string& closing = "") {
+    Report report;
+    if (!AddFolder(report, folder, "", options))
+        return CannotCheck("no game and no copy of the plug-in in " + CheckGameFolder(folder, "").folder);
+    report.closing = closing;
+    return report.Print();
 }
 
 // --game: the whole game folder, with the executable named by --exe if any.
 int CheckGame(const CheckRequest& request) {
-    if (!request.ini.empty() || request.vision) {
+    if (!request.ini.empty() || request.vision || request.keys) {
         PrintFormatted(stderr, "hud_check: --game takes --exe only: it finds the settings files itself\n%s", kUsage);
         return 2;
     }
     Report report;
-    AddGame(report, CheckGameFolder(request.game, request.exe));
+    const GameCheck check = CheckGameFolder(request.game, request.exe);
+    report.Add(GameVerdict(check), FormatGameReport(check));
     return report.Print();
 }
 
-// The folder, its copies' settings files; or, where neither a game nor the plug-in lies,
-// "Cannot check".
-int CheckFolderWithSettings(const std::string& folder, const std::string& exe) {
-    const GameCheck check = CheckGameFolder(folder, exe);
-    if (check.readable && exe.empty() && check.Has(GameFindingKind::NoExecutable) && check.Has(GameFindingKind::NoCopy))
-        return CannotCheck("no game and no copy of the plug-in in " + check.folder);
-    Report report;
-    AddGame(report, check);
-    AddCopiesSettings(report, check);
-    return report.Print();
+// The game folder a program at `path` stands in, or the one above when it stands in the
+// download's tools folder.
+std::string GameFolderOfProgram(const std::string& path) {
+    std::string folder = FolderOf(path);
+    if (Lower(NameOf(folder)) == "tools") folder = FolderOf(folder);
+    return folder;
 }
 
-// The game folder this program stands in, or the one above when it stands in the
-// download's tools folder; by its own path, not the current folder, which a double-click
-// does not set. False when the program cannot tell its own path.
+// The game folder this program stands in, by its own path, not the current folder, which
+// a double-click does not set. False when the program cannot tell its own path.
 bool OwnGameFolder(std::string& folder) {
     wchar_t own[32768];
     const DWORD n = GetModuleFileNameW(nullptr, own, 32768);
     if (n == 0 || n >= 32768) return false;
-    folder = FolderOf(Utf8(std::wstring(own, n)));
-    if (Lower(NameOf(folder)) == "tools") folder = FolderOf(folder);
+    folder = GameFolderOfProgram(Utf8(std::wstring(own, n)));
     return true;
 }
 
-// No argument: the own game folder, and at the end how to make a report for a bug report.
-int CheckOwnFolder() {
+const char kBugReportHint[] =
+    "For a bug report, run hud_check.exe --report from a command prompt and attach the hud-report.txt it writes "
+    "beside the plug-in.\n";
+
+// No argument: the own game folder, and before the verdict's last line how to make a
+// report for a bug report.
+int CheckOwnFolder(const CheckOptions& options) {
     std::string folder;
     if (!OwnGameFolder(folder)) return CannotCheck("hud_check cannot tell its own folder");
-    const int status = CheckFolderWithSettings(folder, "");
-    PrintText(stdout, "\nFor a bug report, run hud_check.exe --report from a command prompt and attach the "
-                      "hud-report.txt it writes beside the plug-in.\n");
-    return status;
+    return CheckFolder(folder, options, kBugReportHint);
 }
 
 // --report [FOLDER]: hud-report.txt for a bug report.
@@ -269,11 +322,38 @@ int MakeReport(const CheckRequest& request) {
     return ReportOnFolder(folder);
 }
 
+// A settings file, an executable or a log dropped on the checker, with the install it lies
+// in: that folder's check comes first, since a file in the wrong place or a game the
+// plug-in does not run in is the cause of what the file itself shows.
+int CheckFileOfInstall(const std::string& path, const ExecutableCheck* executable, bool log,
+                       const CheckOptions& options) {
+    Report report;
+    if (executable != nullptr) report.Add(ExecutableVerdict(path, *executable), FormatExecutableReport(path, *executable));
+    const std::string file = AbsolutePath(path);
+    const std::string install = InstallFolderOf(FolderOf(file));
+    GameCheck folder;
+    // The executable dropped is the game's when it lies in the folder itself.
+    const std::string exe = executable != nullptr && Lower(FolderOf(file)) == Lower(install) ? file : "";
+    const bool inInstall = !install.empty() && AddFolder(report, install, exe, options, &folder);
+    // The folder's check already holds the settings file or the log of each copy it found.
+    bool covered = false;
+    for (const PluginCopy& copy : folder.copies)
+        covered = covered || Lower(log ? Utf8(LogPathOf(Wide(copy.path))) : copy.settingsPath) == Lower(file);
+    if (executable != nullptr || (inInstall && covered)) return report.Print();
+    if (log) {
+        const GameCheck alone = CheckLoadLog(path);
+        report.Add(GameVerdict(alone), FormatGameReport(alone));
+    } else {
+        AddSettings(report, path, options);
+    }
+    return report.Print();
+}
+
 // One file or folder named alone (dropped onto the program), checked for what it is.
-int CheckDropped(const std::string& path) {
+int CheckDropped(const std::string& path, const CheckOptions& options) {
     const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return CannotCheck("there is no file or folder " + path);
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return CheckFolderWithSettings(path, "");
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return CheckFolder(path, options);
     const ExecutableCheck file = CheckExecutableFile(path);
     const std::string lower = Lower(path);
     if (file.valid || file.dll || (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".exe") == 0)) {
@@ -282,34 +362,22 @@ int CheckDropped(const std::string& path) {
             std::string folder = FolderOf(path);
             const std::string name = Lower(NameOf(folder));
             if (name == "scripts" || name == "plugins") folder = FolderOf(folder);
-            return CheckFolderWithSettings(folder, "");
+            return CheckFolder(folder, options);
         }
+        // One of the plug-in's own tools: the folder it checks when double-clicked.
+        if (IsPluginTool(file)) return CheckFolder(GameFolderOfProgram(path), options);
         if (file.dll)
             return CannotCheck(path + " is a DLL, not the game: drop the game's executable (.exe) or its folder");
-        Report report;
-        report.Add(ExecutableVerdict(path, file), FormatExecutableReport(path, file));
-        const GameCheck folder = CheckGameFolder(FolderOf(path), path);
-        if (folder.readable && !folder.Has(GameFindingKind::NoCopy)) {
-            AddGame(report, folder);
-            AddCopiesSettings(report, folder);
-        }
-        return report.Print();
+        return CheckFileOfInstall(path, &file, false, options);
     }
-    if (IsLoadLog(path)) {
-        Report report;
-        AddGame(report, CheckLoadLog(path));
-        return report.Print();
-    }
-    Report report;
-    AddSettings(report, path, false);
-    return report.Print();
+    return CheckFileOfInstall(path, nullptr, IsLoadLog(path), options);
 }
 
 // The settings file, its colour-vision report and the game executable, as asked.
-int CheckFiles(const CheckRequest& request) {
+int CheckFiles(const CheckRequest& request, const CheckOptions& options) {
     Report report;
     if (!request.ini.empty()) {
-        AddSettings(report, request.ini, request.vision);
+        AddSettings(report, request.ini, options);
     } else if (request.vision) {
         const VisionReport colours = CheckBarVision(kHudSettingsInitial);
         report.Add(VisionVerdict(colours), colours.text);
@@ -357,11 +425,14 @@ int Run(const std::vector<std::string>& arguments) {
     if (!request.fix.empty()) return FixSettings(request);
     if (!request.upgrade.empty()) return UpgradeSettings(request);
     if (request.report) return MakeReport(request);
-    if (request.keys) return PrintKeyTables(request);
     if (!request.game.empty()) return CheckGame(request);
-    if (request.ini.empty() && request.exe.empty() && !request.vision) return CheckOwnFolder();
-    if (!request.ini.empty() && request.exe.empty() && !request.vision) return CheckDropped(request.ini);
-    return CheckFiles(request);
+    if (request.keys && request.ini.empty() && request.exe.empty() && !request.vision) return PrintKeyTables();
+    CheckOptions options;
+    options.keyTable = request.keys ? KeyTable::Shown : KeyTable::Left;
+    options.vision = request.vision;
+    if (request.ini.empty() && request.exe.empty() && !request.vision) return CheckOwnFolder(options);
+    if (!request.ini.empty() && request.exe.empty() && !request.vision) return CheckDropped(request.ini, options);
+    return CheckFiles(request, options);
 }
 
 }  // namespace

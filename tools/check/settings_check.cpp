@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "core/host_interface.h"
 #include "settings/hud_settings.h"
@@ -69,9 +71,25 @@ std::string DefaultText(const SettingKey& key) {
     return "";
 }
 
+// The value text of each key of the table as the loader's one read of it gave it (at most
+// kSettingValueTextBytes - 1 bytes), or absent.
+struct LoadedValue {
+    bool present = false;
+    std::string raw;
+};
+std::vector<LoadedValue>* LoadedValues = nullptr;
+
+void KeepLoadedValue() {
+    LoadedValue value;
+    value.present = SettingValueTextPresent();
+    if (value.present) value.raw = SettingValueText;
+    LoadedValues->push_back(value);
+}
+
 // What the plug-in's loader makes of every key of `path`: the loader itself, run on the
-// file, with the record and the path put back afterwards.
-HudSettingsRecord LoadWithPlugin(const std::string& path) {
+// file, with the record and the path put back afterwards; `values` receives each key's
+// value text from the same reads.
+HudSettingsRecord LoadWithPlugin(const std::string& path, std::vector<LoadedValue>& values) {
     const HudSettingsRecord saved = HudSettings;
     wchar_t savedPath[sizeof(SettingsFile.path) / sizeof(wchar_t)];
     std::memcpy(savedPath, SettingsFile.path, sizeof(SettingsFile.path));
@@ -79,7 +97,11 @@ HudSettingsRecord LoadWithPlugin(const std::string& path) {
     std::memset(SettingsFile.path, 0, sizeof(SettingsFile.path));
     const std::wstring wide = Wide(path);  // shorter than kSettingsPathLimit: CheckSettingsFile saw to that
     std::wmemcpy(SettingsFile.path, wide.c_str(), std::min<size_t>(wide.size(), kSettingsPathLimit - 1));
-    LoadHudSettings();
+    values.clear();
+    LoadedValues = &values;
+    LoadHudSettings(KeepLoadedValue);
+    LoadedValues = nullptr;
+    if (values.size() != kSettingKeyCount) values.assign(kSettingKeyCount, LoadedValue());  // refused: defaults
     const HudSettingsRecord loaded = HudSettings;
     HudSettings = saved;
     std::memcpy(SettingsFile.path, savedPath, sizeof(SettingsFile.path));
@@ -128,6 +150,7 @@ struct IniLine {
     enum Kind { Blank, Comment, Section, Entry, NoEquals, Unclosed, Nameless } kind = Blank;
     int number = 0;
     std::string name;  // Section: the section's name; Entry: the key; NoEquals, Unclosed: the line
+    std::string value;  // Entry: the value as the profile service gives it (quotes removed)
 };
 
 struct IniText {
@@ -225,7 +248,10 @@ IniText ReadIniText(const std::string& bytes) {
                                             "own reader may take the mark as part of the line and miss the section; "
                                             "put a comment line first (such as \"; HUD settings\")"});
                 break;
-            case SettingsLineKind::Entry: line.kind = IniLine::Entry; break;
+            case SettingsLineKind::Entry:
+                line.kind = IniLine::Entry;
+                line.value = std::string(l.value.text, l.value.length);
+                break;
             case SettingsLineKind::Nameless: line.kind = IniLine::Nameless; break;
             case SettingsLineKind::Skipped:
                 line.kind = l.unclosed ? IniLine::Unclosed : IniLine::NoEquals;
@@ -388,7 +414,8 @@ std::vector<SettingRow> UsedRows(const HudSettingsRecord& used) {
 // unknown or too long, and every value against its key's rules.
 class SettingsLineWalk {
 public:
-    SettingsLineWalk(const std::string& path, SettingsCheck& check) : path_(path), check_(check) {}
+    SettingsLineWalk(const std::string& path, SettingsCheck& check, const std::vector<LoadedValue>& loaded)
+        : path_(path), check_(check), loaded_(loaded) {}
 
     void Line(const IniLine& line) {
         switch (line.kind) {
@@ -418,22 +445,32 @@ public:
     // Whether any section of the file is one the plug-in reads.
     bool knownSection() const { return knownSection_; }
 
-    // Every key the walk found in the first section of each name against the keys the
-    // profile service lists for it: where the two differ, the file is read otherwise than
-    // the checker reads its lines.
+    // Every key the walk found in the first section of each name the plug-in reads against
+    // the keys the profile service lists for it (one call a section): where the two differ,
+    // the file is read otherwise than the checker reads its lines. Each listed key is
+    // matched to the walk's next key of that name, through one index of the list's names.
+    // A section the plug-in never reads has none of its keys checked by the log either.
     void CompareWithServiceLists() {
         for (const ReadSection& section : readSections_) {
+            if (CheckSettingName(section.name.c_str(), nullptr, nullptr) != SettingRule::None) continue;
             const std::vector<std::string> listed = ServiceKeys(path_, section.name);
+            std::unordered_map<std::string, std::vector<size_t>> places;
+            for (size_t i = 0; i < listed.size(); ++i) places[listed[i]].push_back(i);
             size_t next = 0;
             for (const auto& [key, number] : section.keys) {
-                const auto found = std::find(listed.begin() + static_cast<long>(next), listed.end(), key);
-                if (found == listed.end()) {
+                const auto name = places.find(key);
+                size_t found = listed.size();
+                if (name != places.end()) {
+                    const auto at = std::lower_bound(name->second.begin(), name->second.end(), next);
+                    if (at != name->second.end()) found = *at;
+                }
+                if (found == listed.size()) {
                     Add(SettingWarning::ReadDifferently, number, section.name, key,
                         "Windows' list of the section's keys does not hold this key, so the plug-in's log does not "
                         "check it (a line without a key name above it ends that list)");
                     continue;
                 }
-                for (; listed.begin() + static_cast<long>(next) != found; ++next) NotOnAnyLine(section, listed[next]);
+                for (; next != found; ++next) NotOnAnyLine(section, listed[next]);
                 ++next;
             }
             for (; next < listed.size(); ++next) NotOnAnyLine(section, listed[next]);
@@ -462,14 +499,13 @@ private:
         header_ = &line;
         inSection_ = true;
         keysSeen_.clear();
-        repeatedSection_ = std::find(sectionsSeen_.begin(), sectionsSeen_.end(), Lower(line.name)) != sectionsSeen_.end();
+        repeatedSection_ = !sectionsSeen_.insert(Lower(line.name)).second;
         if (repeatedSection_) {
             Add(SettingWarning::RepeatedSection, line.number, line.name, "",
                 "the section is written more than once; only the first one is read, so the keys under "
                 "the later ones are ignored: move them up into the first");
             return;
         }
-        sectionsSeen_.push_back(Lower(line.name));
         readSections_.push_back({line.name, line.number, {}});
         const char* nearest = nullptr;
         const SettingRule rule = CheckSettingName(line.name.c_str(), nullptr, &nearest);
@@ -490,16 +526,15 @@ private:
         if (!repeatedSection_) readSections_.back().keys.push_back({line.name, line.number});
         const std::string& section = header_->name;
         if (repeatedSection_ || CheckSettingName(section.c_str(), nullptr, nullptr) != SettingRule::None) return;
-        if (std::find(keysSeen_.begin(), keysSeen_.end(), Lower(line.name)) != keysSeen_.end()) {
+        if (!keysSeen_.insert(Lower(line.name)).second) {
             Add(SettingWarning::RepeatedKey, line.number, section, line.name,
                 "written more than once; only the first one is read");
             return;
         }
-        keysSeen_.push_back(Lower(line.name));
-        // The value as the profile service hands it to the plug-in (quotes removed).
-        const std::string value = ReadValue(path_, section, line.name);
+        // A per-weapon entry's value as the line reader gives it, which reads it as the
+        // profile service does (quotes removed, in the code page).
         if (FindPerWeaponSection(section.c_str()) != nullptr) {
-            WeaponEntry(line, section, value);
+            WeaponEntry(line, section, line.value);
             return;
         }
         const SettingKey* key = FindSettingKey(section.c_str(), line.name.c_str());
@@ -510,7 +545,15 @@ private:
             Add(WarningOf(rule), line.number, section, line.name, message_);
             return;
         }
-        KeyValue(line, *key, value);
+        KeyValue(line, *key, ServiceValue(*key));
+    }
+
+    // A key of the table's value as the profile service gives it: the loader's read of it,
+    // or, when that read may have cut it (its buffer full), the whole value read again.
+    std::string ServiceValue(const SettingKey& key) const {
+        const LoadedValue& loaded = loaded_[static_cast<size_t>(&key - kSettingKeys)];
+        if (loaded.present && loaded.raw.size() < kSettingValueTextBytes - 1) return loaded.raw;
+        return ReadValue(path_, key.section, key.key);
     }
 
     // A key of a per-weapon section: its name's length and its text's.
@@ -540,12 +583,13 @@ private:
 
     const std::string& path_;
     SettingsCheck& check_;
+    const std::vector<LoadedValue>& loaded_;
     char message_[512];
     bool knownSection_ = false, inSection_ = false;
     const IniLine* header_ = nullptr;  // the current section's header line
     bool repeatedSection_ = false;     // the current section was written before
-    std::vector<std::string> sectionsSeen_;
-    std::vector<std::string> keysSeen_;  // in the current section
+    std::unordered_set<std::string> sectionsSeen_;
+    std::unordered_set<std::string> keysSeen_;  // in the current section
     std::vector<ReadSection> readSections_;
 };
 
@@ -711,7 +755,8 @@ SettingsCheck CheckSettingsFile(const std::string& givenPath) {
     bool folder = false;
     if (!ReadSettingsFile(givenPath, check, path, folder, bytes)) return check;
     check.readable = true;
-    check.used = LoadWithPlugin(path);
+    std::vector<LoadedValue> loaded;
+    check.used = LoadWithPlugin(path, loaded);
     check.rows = UsedRows(check.used);
     if (folder) {
         check.findings.push_back({SettingWarning::Folder, 0, "", "",
@@ -720,7 +765,7 @@ SettingsCheck CheckSettingsFile(const std::string& givenPath) {
     }
     const IniText ini = ReadIniText(bytes);
     check.findings = ini.encoding;
-    SettingsLineWalk walk(path, check);
+    SettingsLineWalk walk(path, check, loaded);
     for (const IniLine& line : ini.lines) walk.Line(line);
     walk.CompareWithServiceLists();
     AddThresholdOrder(check);
@@ -777,7 +822,7 @@ std::string FirstCharacters(const std::string& utf8, size_t count) {
 
 // The report is UTF-8: the findings' and rows' texts, which are the ANSI code page's as the
 // plug-in reads them, are converted.
-std::string FormatSettingsReport(const std::string& path, const SettingsCheck& check) {
+std::string FormatSettingsReport(const std::string& path, const SettingsCheck& check, KeyTable table) {
     if (!check.readable) return "Settings file " + path + ": error: " + check.error + "\n";
     std::string out = "Settings file " + path + ": ";
     if (check.findings.empty())
@@ -786,6 +831,7 @@ std::string FormatSettingsReport(const std::string& path, const SettingsCheck& c
         out += std::to_string(check.findings.size()) + (check.findings.size() == 1 ? " warning.\n" : " warnings.\n");
     for (const SettingFinding& f : check.findings) out += "  " + SettingFindingText(f) + "\n";
     for (const SettingFinding& f : check.notes) out += "  note: " + SettingFindingText(f) + "\n";
+    if (table == KeyTable::Left) return out;
     size_t widths[4] = {3, 13, 4, 7};
     for (const SettingRow& row : check.rows) {
         widths[0] = std::max(widths[0], row.key.size());

@@ -83,9 +83,13 @@ struct SettingsCheck {
 // profile service looks for bare names in the Windows folder).
 SettingsCheck CheckSettingsFile(const std::string& path);
 
-// The report for players: a summary line, the warnings with their line numbers, then a
-// table of every key.
-std::string FormatSettingsReport(const std::string& path, const SettingsCheck& check);
+// Whether a settings report ends with the table of every key (hud_check FILE --keys) or
+// stops after the warnings and notes (what a player reads first).
+enum class KeyTable { Left, Shown };
+
+// The report for players: a summary line, the warnings with their line numbers and the
+// notes, then, when asked, a table of every key.
+std::string FormatSettingsReport(const std::string& path, const SettingsCheck& check, KeyTable table);
 // Its verdict: each warning is a problem; the first one's line, key and message.
 Verdict SettingsVerdict(const std::string& path, const SettingsCheck& check);
 // "line 3: [Weapon] BoxWidth: ..." as the report lists a finding.

@@ -41,6 +41,7 @@ while IFS='|' read -r tool args status stream text; do
   # shellcheck disable=SC2086
   "$run" "$exe" $args >"$out/stdout" 2>"$out/stderr" </dev/null || got=$?
   first=$(head -n 1 "$out/stdout" | tr -d '\r')
+  last=$(tail -n 1 "$out/stdout" | tr -d '\r')
   verdict=ok
   case "$first" in
     "All well: "*|"Report written: "*) [ "$got" -eq 0 ] || verdict=bad ;;
@@ -52,6 +53,9 @@ while IFS='|' read -r tool args status stream text; do
     echo "FAIL $tool $args: exit status $got, expected $status"; cat "$out/stdout" "$out/stderr"; failed=1
   elif [ "$verdict" != ok ]; then
     echo "FAIL $tool $args: first line \"$first\" does not tell exit status $got"; failed=1
+  elif [ "$tool" != preview ] && [ "$verdict" = ok ] && [ -n "$first" ] && [ "$last" != "$first" ] &&
+    case "$first" in "All well: "*|[0-9]*" problem"*|"Cannot check: "*) true ;; *) false ;; esac; then
+    echo "FAIL $tool $args: the last line \"$last\" is not the verdict \"$first\""; failed=1
   elif ! grep -qF -- "$text" "$out/$stream"; then
     echo "FAIL $tool $args: \"$text\" not in $stream:"; cat "$out/$stream"; failed=1
   else
@@ -66,7 +70,7 @@ check|--no-pause @INI@ --exe|2|stderr|--exe needs a game executable
 check|--no-pause @INI@ @OUT@/typo.ini|2|stderr|one settings file at a time
 check|--no-pause --report @OUT@ @OUT@|2|stderr|one game folder at a time
 check|--no-pause @INI@|0|stdout|All well: every key of
-check|--no-pause @INI@|0|stdout|  Height            "0.24"         0.24
+check|--no-pause @INI@ --keys|0|stdout|  Height            "0.24"         0.24
 check|--no-pause @OUT@/typo.ini|1|stdout|1 problem: @OUT@/typo.ini, line 2: [Weapon] BoxWitdh
 check|--no-pause @OUT@/lone_cr.ini|1|stdout|line 3: [Weapon] BoxWitdh
 check|--no-pause @OUT@/unclosed.ini|1|stdout|line 3: [Weapon]: no ']' on this line
@@ -83,7 +87,7 @@ check|--no-pause @OUT@/game|1|stdout|  hud.asi: version
 check|--no-pause @OUT@/game/hud.asi|1|stdout|  hud.asi: version
 check|--no-pause @OUT@/game/hud.log|0|stdout|last start: version 1.0.0, game C:\Games\game.exe
 check|--no-pause C:\\windows\\system32\\version.dll|2|stdout|is a DLL, not the game
-check|--no-pause @OUT@/game/tools/hud_check.exe|1|stdout|is not the game build the plug-in supports
+check|--no-pause @OUT@/game/tools/hud_check.exe|1|stdout|problem: no ASI loader
 check|--keys|0|stdout|#### [Weapon]
 check|--help|0|stdout|--fix FILE
 check|--no-pause --fix|2|stderr|--fix needs a settings file
@@ -123,13 +127,13 @@ CASES
 
 # The report: written beside the plug-in of the folder a double-click checks, its path on
 # the first line, the folder's own verdict (here with problems) on the second; a
-# double-click's last line says how to make it; where neither the plug-in's folder nor the
+# double-click's line before its closing verdict says how to make it; where neither the plug-in's folder nor the
 # current one can take it (a folder of its name in both, here one folder), the exit status is 2.
 report() { echo "FAIL $*"; cat "$out/stdout" "$out/stderr"; failed=1; }
 got=0; "$run" "$out/game/tools/hud_check.exe" --no-pause >"$out/stdout" 2>"$out/stderr" </dev/null || got=$?
-last=$(tail -n 1 "$out/stdout" | tr -d '\r')
-case "$last" in "For a bug report, run hud_check.exe --report"*) echo "ok   double-click ends with the report's line" ;;
-  *) report "double-click: its last line is \"$last\"" ;; esac
+before=$(tail -n 3 "$out/stdout" | head -n 1 | tr -d '\r')
+case "$before" in "For a bug report, run hud_check.exe --report"*) echo "ok   double-click ends with the report's line, then the verdict" ;;
+  *) report "double-click: the line before its verdict is \"$before\"" ;; esac
 folder_verdict=$(head -n 1 "$out/stdout" | tr -d '\r')
 got=0; "$run" "$out/game/tools/hud_check.exe" --no-pause --report >"$out/stdout" 2>"$out/stderr" </dev/null || got=$?
 first=$(head -n 1 "$out/stdout" | tr -d '\r'); second=$(sed -n 2p "$out/stdout" | tr -d '\r')

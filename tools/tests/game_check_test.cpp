@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "tests/every_load_logs.h"
 #include "tools/check/game_check.h"
 #include "tools/tests/pe_fixture.h"
+#include "tools/tests/tool_run.h"
 
 namespace {
 
@@ -55,6 +57,15 @@ std::string SystemFolder() {
     char folder[MAX_PATH];
     const UINT n = GetSystemDirectoryA(folder, MAX_PATH);
     return std::string(folder, n);
+}
+
+// The logs of two copies started in one game: the second finds the first one's routine in
+// the HUD slot and refuses the build.
+std::pair<std::string, std::string> TwoCopiesLogs() {
+    sim::ResetHost();
+    const sim::LoadedPlugin first = sim::LoadPlugin("");
+    const sim::LoadedPlugin second = sim::LoadPlugin("");
+    return {first.Log(), second.Log()};
 }
 
 std::string WithVersionInTitle(std::string log, const std::string& version) {
@@ -178,15 +189,7 @@ TEST(GameFolderCheckTest, FindsTheProblemOfEachTree) {
         editedLog = running.Log();
     }
     ASSERT_NE(editedLog.find("settings: read again after an edit"), std::string::npos) << editedLog;
-    // Two copies in one game: the second finds the first one's routine in the HUD slot.
-    std::string firstLog, secondLog;
-    {
-        sim::ResetHost();
-        const sim::LoadedPlugin first = sim::LoadPlugin("");
-        const sim::LoadedPlugin second = sim::LoadPlugin("");
-        firstLog = first.Log();
-        secondLog = second.Log();
-    }
+    const auto [firstLog, secondLog] = TwoCopiesLogs();
     ASSERT_NE(secondLog.find("game build: refused"), std::string::npos) << secondLog;
 
     const TreeCase cases[] = {
@@ -246,7 +249,13 @@ TEST(GameFolderCheckTest, FindsTheProblemOfEachTree) {
           {"hud-1.0.0\\hud.asi", plugin}},
          "",
          {"game build game.exe", "loader dinput8.dll", "copy too deep hud-1.0.0\\hud.asi",
-          "copy too deep scripts\\mods\\hud-1.0.0\\hud.asi", "no copy"},
+          "copy too deep scripts\\mods\\hud-1.0.0\\hud.asi"},
+         1},
+        {"the download unzipped into the game's folder: what to copy out of it",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"hud-1.0.0\\hud.asi", plugin}, {"hud-1.0.0\\hud.ini", ini},
+          {"hud-1.0.0\\readme.txt", "text"}, {"hud-1.0.0\\tools\\hud_check.exe", checker}},
+         "",
+         {"game build game.exe", "loader dinput8.dll", "unzipped download hud-1.0.0"},
          1},
         {"update\\ is read last, after scripts\\",
          {{"game.exe", game}, {"dinput8.dll", loader}, {"update\\hud.asi", plugin}, {"update\\hud.ini", ini},
@@ -318,8 +327,8 @@ TEST(GameFolderCheckTest, FindsTheProblemOfEachTree) {
          {{"game.exe", game}, {"dinput8.dll", loader}, {"hud.ini", ini}, {"scripts\\hud.asi", plugin},
           {"scripts\\hud.log", noSettingsLog}},
          "",
-         {"game build game.exe", "loader dinput8.dll", "copy scripts\\hud.asi", "copy without settings scripts\\hud.asi",
-          "settings without copy hud.ini", "log scripts\\hud.log"},
+         {"game build game.exe", "loader dinput8.dll", "copy scripts\\hud.asi", "settings elsewhere hud.ini",
+          "log scripts\\hud.log"},
          1},
         {"a copy under another name, beside another mod's files",
          {{"game.exe", game}, {"version.dll", loader}, {"plugins\\MyHud.dll", plugin}, {"plugins\\MyHud.ini", ini},
@@ -449,17 +458,19 @@ TEST(GameFolderCheckTest, TheReportNamesEachProblemUnderItsPart) {
                                          {"scripts\\hud.ini", ""}});
     const GameCheck check = CheckGameFolder(folder, "");
     const std::string report = FormatGameReport(check);
-    // The verdict: the problems counted, the first named with its file.
-    EXPECT_EQ(GameVerdict(check).Line().substr(0, 50), "3 problems: game.exe: patch 3 (weapon HUD slot) at");
+    // The verdict: the problems counted, the root cause named with what to do.
+    EXPECT_EQ(GameVerdict(check).Line().substr(0, 50), "3 problems: no ASI loader, so nothing loads the pl");
     const std::string expected[] = {
         "Game folder " + folder + "\n",
         "The game's executable\n  game.exe: the game build the plug-in supports\n"
         "  problem: game.exe: patch 3 (weapon HUD slot) at 0x664F10: the slot is 0x10001000, expected 0x55BC80; "
         "changed on disk, so the plug-in leaves out patch 3\n"
-        "ASI loaders\n  problem: no ASI loader (dinput8.dll, ",
+        "ASI loaders\n  problem: no ASI loader, so nothing loads the plug-in: install one as dinput8.dll beside "
+        "game.exe (Ultimate ASI Loader, widely used and open source, comes as dinput8.dll)",
         "\nCopies of the plug-in\n  hud.asi: version " HUD_VERSION ", settings file hud.ini\n"
         "  scripts\\hud.asi: version " HUD_VERSION ", settings file scripts\\hud.ini\n"
-        "  problem: 2 copies of the plug-in (hud.asi, scripts\\hud.asi): ",
+        "  problem: 2 copies of the plug-in: delete scripts\\hud.asi (with scripts\\hud.ini beside it) and keep "
+        "hud.asi, whose settings file hud.ini is there; ",
         "\nLoad logs\n  hud.log: no log beside hud.asi: it has not run since it was put here (the plug-in writes "
         "its log at every start)\n  scripts\\hud.log: no log beside scripts\\hud.asi: ",
         "(the plug-in writes its log at every start)\n",
@@ -475,8 +486,9 @@ TEST(GameFolderCheckTest, TheReportNamesEachProblemUnderItsPart) {
     // Why each candidate is not the game build.
     const std::string others = MakeTree({{"launcher.exe", otherBuild.text()}, {"setup.exe", "not an executable"}});
     const std::string second = FormatGameReport(CheckGameFolder(others, ""));
-    EXPECT_NE(second.find("  problem: no executable here is the game build the plug-in supports: in any other the "
-                          "plug-in does nothing; install the build the plug-in supports (the readme names it)\n"
+    EXPECT_NE(second.find("  problem: no executable here is the game build the plug-in supports, and in any other "
+                          "the plug-in does nothing; if the game starts from another executable, drop the game's "
+                          "executable on tools\\hud_check.exe to check that one\n"
                           "  launcher.exe: differs at 0x6648F0: found 0x556C00, expected 0x556BF0\n"
                           "  setup.exe: not an executable: no MZ header\n"),
               std::string::npos)
@@ -497,19 +509,102 @@ TEST(GameFolderCheckTest, TheReportNamesEachProblemUnderItsPart) {
         << third;
 }
 
-// Under Wine a loader loads only with its DLL override, which the check names; elsewhere
-// it says nothing of Wine. The missing texture and the folder too deep name what to do.
+// The verdict names the root cause of an install with several problems, and of two copies
+// the one to delete: the first the loader loads that has its settings file is kept.
+TEST(GameFolderCheckTest, TheVerdictNamesTheRootCauseAndTheCopyToDelete) {
+    const std::string plugin = ReadWhole(sim::ProgramFolder() + "\\hud.dll");
+    const std::string game = pe_fixture::GameExecutable().text();
+    const std::string loader = pe_fixture::OtherDll().text();
+    const std::string ini = "[Weapon]\r\nBoxWidth=0.3\r\n";
+    // The log of a start, beside the copy the loader loads first: the install has run.
+    const std::string log = RealLog(nullptr);
+    struct Case {
+        const char* what;
+        std::vector<TreeFile> files;
+        const char* verdict;
+    };
+    const Case cases[] = {
+        {"no loader before the settings file in the wrong folder",
+         {{"game.exe", game}, {"hud.ini", ini}, {"scripts\\hud.asi", plugin}},
+         "2 problems: no ASI loader, so nothing loads the plug-in: install one as dinput8.dll beside game.exe"},
+        {"an install that has not run, before where its files lie",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"hud.ini", ini}, {"scripts\\hud.asi", plugin}},
+         "2 problems: the plug-in has not run yet: start the game once, then check again"},
+        {"the settings file beside the game, the plug-in in scripts",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"hud.ini", ini}, {"scripts\\hud.asi", plugin},
+          {"scripts\\hud.log", log}},
+         "1 problem: hud.ini: move hud.ini into scripts\\: scripts\\hud.asi reads scripts\\hud.ini, and no copy "
+         "reads the file where it lies"},
+        {"the settings file under another copy's name",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"hud.ini", ini}, {"plugins\\MyHud.asi", plugin},
+          {"plugins\\MyHud.log", log}},
+         "1 problem: hud.ini: move hud.ini into plugins\\ and name it MyHud.ini: plugins\\MyHud.asi reads "
+         "plugins\\MyHud.ini"},
+        {"two copies, each with its settings file: the one loaded first stays",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"hud.asi", plugin}, {"hud.ini", ini}, {"hud.log", log},
+          {"scripts\\hud.asi", plugin}, {"scripts\\hud.ini", ini}},
+         "1 problem: 2 copies of the plug-in: delete scripts\\hud.asi (with scripts\\hud.ini beside it) and keep "
+         "hud.asi, which the ASI loader loads first and whose settings file hud.ini is there; "},
+        {"two copies, the second without its settings file: no advice to make one",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"hud.asi", plugin}, {"hud.ini", ini}, {"hud.log", log},
+          {"scripts\\hud.asi", plugin}},
+         "1 problem: 2 copies of the plug-in: delete scripts\\hud.asi and keep hud.asi, which the ASI loader "
+         "loads first and whose settings file hud.ini is there; "},
+        {"two copies, only the one loaded later with its settings file",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"hud.asi", plugin}, {"hud.log", log},
+          {"scripts\\hud.asi", plugin}, {"scripts\\hud.ini", ini}},
+         "1 problem: 2 copies of the plug-in: delete hud.asi (with hud.log beside it) and keep scripts\\hud.asi, "
+         "whose settings file scripts\\hud.ini is there; "},
+        {"scripts is loaded before plugins",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"plugins\\hud.asi", plugin}, {"plugins\\hud.ini", ini},
+          {"scripts\\hud.asi", plugin}, {"scripts\\hud.ini", ini}, {"scripts\\hud.log", log}},
+         "1 problem: 2 copies of the plug-in: delete plugins\\hud.asi (with plugins\\hud.ini beside it) and keep "
+         "scripts\\hud.asi, which the ASI loader loads first"},
+        {"two copies without settings: the first stays, and runs with the defaults",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"hud.asi", plugin}, {"hud.log", log},
+          {"scripts\\hud.asi", plugin}},
+         "2 problems: 2 copies of the plug-in: delete scripts\\hud.asi and keep hud.asi, which the ASI loader "
+         "loads first; "},
+    };
+    for (const Case& c : cases) {
+        const GameCheck check = CheckGameFolder(MakeTree(c.files), "", false);
+        const std::string line = GameVerdict(check).Line();
+        EXPECT_EQ(line.substr(0, std::strlen(c.verdict)), c.verdict) << c.what << "\n" << FormatGameReport(check);
+    }
+}
+
+// Under Wine a loader loads only with its DLL override, which the check names unless the
+// prefix's registry holds it; elsewhere it says nothing of Wine. The missing texture and
+// the folder too deep name what to do.
 TEST(GameFolderCheckTest, TheMessagesNameTheOverrideTheRenameAndTheMove) {
     const std::string plugin = ReadWhole(sim::ProgramFolder() + "\\hud.dll");
     const std::string folder = MakeTree({{"game.exe", pe_fixture::GameExecutable().text()},
                                          {"dinput8.dll", pe_fixture::OtherDll().text()},
                                          {"hud.asi.dll", plugin},
                                          {"hud.ini", ""},
-                                         {"plugins\\HUD v1\\hud-1.0.0\\hud.asi", plugin}});
-    for (const bool wine : {false, true}) {
-        const std::string report = FormatGameReport(CheckGameFolder(folder, "", wine));
+                                         {"plugins\\HUD v1\\hud-1.0.0\\hud.asi", plugin},
+                                         {"HUD 1.0\\hud.asi", plugin},
+                                         {"HUD 1.0\\hud.ini", ""},
+                                         {"HUD 1.0\\tools\\modding.txt", "text"}});
+    // Outside Wine; under Wine without an override in the prefix; with one for every
+    // program, and for the game's executable alone.
+    WineOverrides everyProgram, forTheGame, forAnother;
+    everyProgram.everyProgram = {"d3d9", "dinput8"};
+    forTheGame.perProgram = {{"game.exe", "dinput8"}};
+    forAnother.perProgram = {{"other.exe", "dinput8"}};
+    const struct {
+        bool wine;
+        WineOverrides overrides;
+        bool advice;
+    } settings[] = {{false, {}, false}, {true, {}, true}, {true, everyProgram, false}, {true, forTheGame, false},
+                    {true, forAnother, true}};
+    for (const auto& [wine, overrides, advice] : settings) {
+        const std::string report = FormatGameReport(CheckGameFolder(folder, "", wine, overrides));
         const std::string override = "WINEDLLOVERRIDES=\"dinput8=n,b\" %command%";
-        EXPECT_EQ(report.find(override) != std::string::npos, wine) << report;
+        EXPECT_EQ(report.find(override) != std::string::npos, advice) << report;
+        EXPECT_EQ(report.find("the Wine prefix's DLL overrides load it before Wine's own") != std::string::npos,
+                  wine && !advice)
+            << report;
         EXPECT_NE(report.find("hud.asi.dll: the file is named \"hud.asi.dll\": Windows hides its last extension "
                               "(.dll), so it looks like hud.asi, but nothing looks for it under this name; rename "
                               "it to hud.asi"),
@@ -518,6 +613,10 @@ TEST(GameFolderCheckTest, TheMessagesNameTheOverrideTheRenameAndTheMove) {
         EXPECT_NE(report.find("plugins\\HUD v1\\hud-1.0.0\\hud.asi: a copy one folder too deep, where no ASI loader "
                               "looks: move hud.asi and its settings file out of plugins\\HUD v1\\hud-1.0.0 into "
                               "plugins\\HUD v1 itself"),
+                  std::string::npos)
+            << report;
+        EXPECT_NE(report.find("HUD 1.0: the unzipped download, where no ASI loader looks: copy hud.asi, hud.ini and "
+                              "tools from it into the game's folder itself, then delete the folder HUD 1.0\n"),
                   std::string::npos)
             << report;
         // hud.ini is the renamed copy's settings file: no settings file without a copy.
@@ -530,15 +629,48 @@ TEST(GameFolderCheckTest, TheMessagesNameTheOverrideTheRenameAndTheMove) {
                                             {"scripts\\hud.ini", ""}});
     const std::string notRun = "1 problem: the plug-in has not run yet: start the game once, then check again";
     EXPECT_EQ(GameVerdict(CheckGameFolder(unstarted, "", false)).Line(), notRun);
-    EXPECT_EQ(GameVerdict(CheckGameFolder(unstarted, "", true)).Line(),
-              notRun + "; under Wine dinput8.dll is loaded only with its DLL override: WINEDLLOVERRIDES=\"dinput8=n,b\" "
-                       "%command% as the game's launch option in Steam (Properties, General), or dinput8 set to "
-                       "\"Native then Builtin\" in winecfg's Libraries tab");
+    EXPECT_EQ(GameVerdict(CheckGameFolder(unstarted, "", true, {})).Line(),
+              notRun + "; under Wine dinput8.dll is loaded only with its DLL override, which the Wine prefix does not "
+                       "hold, so the game needs WINEDLLOVERRIDES=\"dinput8=n,b\" %command% as the game's launch option "
+                       "in Steam (Properties, General), or dinput8 set to \"Native then Builtin\" in winecfg's "
+                       "Libraries tab");
+    // The prefix already loads the loader first: the launch option is not needed.
+    EXPECT_EQ(GameVerdict(CheckGameFolder(unstarted, "", true, everyProgram)).Line(), notRun);
     // With the log turned off, whether it ran cannot be told: a note.
     sim::WriteFile(unstarted + "\\scripts\\hud.ini", "[Plugin]\r\nLog=0\r\n");
     const GameCheck logOff = CheckGameFolder(unstarted, "", false);
     EXPECT_EQ(logOff.ExitStatus(), 0) << FormatGameReport(logOff);
     EXPECT_NE(FormatGameReport(logOff).find("whether the plug-in has run cannot be told"), std::string::npos);
+}
+
+// The prefix's overrides as Wine keeps them: a value per DLL, for every program and under
+// each program's own key; only those that put native first count.
+TEST(GameFolderCheckTest, TheWineOverridesAreReadFromTheRegistry) {
+    const std::wstring root = L"Software\\HudCheckTest-" + std::to_wstring(GetCurrentProcessId());
+    auto set = [&](const std::wstring& key, const wchar_t* name, const wchar_t* value) {
+        HKEY k;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (root + key).c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                       static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t)));
+        RegCloseKey(k);
+    };
+    set(L"\\DllOverrides", L"dinput8", L"native,builtin");
+    set(L"\\DllOverrides", L"*winmm", L"n,b");
+    set(L"\\DllOverrides", L"d3d9", L"builtin,native");
+    set(L"\\DllOverrides", L"dsound", L"");
+    set(L"\\AppDefaults\\Game.exe\\DllOverrides", L"version", L"native");
+    const WineOverrides overrides = ReadWineOverrides(root.c_str());
+    RegDeleteTreeW(HKEY_CURRENT_USER, root.c_str());
+    std::vector<std::string> names = overrides.everyProgram;
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(sim::Joined(names), sim::Joined({"dinput8", "winmm"}));
+    EXPECT_TRUE(overrides.NativeFirst("dinput8.dll", ""));
+    EXPECT_TRUE(overrides.NativeFirst("WINMM.DLL", "game.exe"));
+    EXPECT_FALSE(overrides.NativeFirst("d3d9.dll", "game.exe"));
+    EXPECT_TRUE(overrides.NativeFirst("version.dll", "game.exe"));
+    EXPECT_FALSE(overrides.NativeFirst("version.dll", "other.exe"));
+    EXPECT_FALSE(ReadWineOverrides(root.c_str()).NativeFirst("dinput8.dll", ""));
 }
 
 // A load log dropped on its own: summed up with the copy beside it, or alone.
@@ -566,6 +698,106 @@ TEST(GameFolderCheckTest, AFolderThatIsNotThereCannotBeRead) {
         EXPECT_FALSE(check.readable) << path;
         EXPECT_EQ(check.ExitStatus(), 2) << path;
         EXPECT_NE(FormatGameReport(check).find("error: no such folder"), std::string::npos) << FormatGameReport(check);
+    }
+}
+
+// The answer from wherever the player starts: for each install layout, hud_check started
+// by a double-click (its copy in the layout's tools folder, run without arguments) and with
+// each of the layout's files dropped on it (the game's executable and the plug-in's files;
+// a loader is a DLL, which the checker declines) gives the same root cause in its first
+// line, with the key words of what to do, and the same verdict as its last line.
+TEST(InstallAnswersTest, EveryStartOfALayoutGivesTheSameAnswerFirstAndLast) {
+    const std::string bin = sim::ProgramFolder();
+    const std::string plugin = ReadWhole(bin + "\\hud.dll");
+    const std::string checker = ReadWhole(bin + "\\hud_check.exe");
+    const std::string ini = ReadWhole(HUD_DIST_INI);
+    const std::string game = pe_fixture::GameExecutable().text();
+    pe_fixture::PeImage otherBuild = pe_fixture::GameExecutable();
+    otherBuild.Put32(0x6648F0, 0x556C00);
+    const std::string loader = pe_fixture::OtherDll().text();
+    const std::string log = RealLog(ini.c_str());
+    const std::string noSettingsLog = RealLog(nullptr);
+    const std::string refusedLog = RealLog(ini.c_str(), [] { sim::HostWrite32(0x6648F0, 0x556C00); });
+    const auto [firstLog, secondLog] = TwoCopiesLogs();
+    struct Layout {
+        const char* what;
+        std::vector<TreeFile> files;
+        const char* checker;               // where the double-clicked copy lies
+        std::vector<const char*> dropped;  // the files dropped on it, one at a time
+        std::vector<const char*> words;    // what the first line says, in this order
+        DWORD status;
+    };
+    const Layout layouts[] = {
+        {"the unzipped download inside the game folder",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"hud-1.0.0\\hud.asi", plugin}, {"hud-1.0.0\\hud.ini", ini},
+          {"hud-1.0.0\\readme.txt", "text"}},
+         "hud-1.0.0\\tools\\hud_check.exe",
+         {"game.exe", "hud-1.0.0\\hud.asi", "hud-1.0.0\\hud.ini"},
+         {"hud-1.0.0: the unzipped download", "copy hud.asi, hud.ini and tools", "into the game's folder"},
+         1},
+        {"the settings file beside the game, the plug-in in scripts",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"hud.ini", ini}, {"scripts\\hud.asi", plugin},
+          {"scripts\\hud.log", noSettingsLog}},
+         "tools\\hud_check.exe",
+         {"game.exe", "hud.ini", "scripts\\hud.asi", "scripts\\hud.log"},
+         {"move hud.ini into scripts\\"},
+         1},
+        {"two copies, beside the game and in scripts",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"hud.asi", plugin}, {"hud.ini", ini}, {"hud.log", firstLog},
+          {"scripts\\hud.asi", plugin}, {"scripts\\hud.ini", ini}, {"scripts\\hud.log", secondLog}},
+         "tools\\hud_check.exe",
+         {"game.exe", "hud.asi", "hud.ini", "hud.log", "scripts\\hud.asi", "scripts\\hud.ini", "scripts\\hud.log"},
+         {"delete scripts\\hud.asi", "and keep hud.asi"},
+         1},
+        {"no loader",
+         {{"game.exe", game}, {"hud.asi", plugin}, {"hud.ini", ini}},
+         "tools\\hud_check.exe",
+         {"game.exe", "hud.asi", "hud.ini"},
+         {"no ASI loader", "install one as dinput8.dll beside game.exe"},
+         1},
+        {"a refused build",
+         {{"game.exe", otherBuild.text()}, {"dinput8.dll", loader}, {"hud.asi", plugin}, {"hud.ini", ini},
+          {"hud.log", refusedLog}},
+         "tools\\hud_check.exe",
+         {"game.exe", "hud.asi", "hud.ini", "hud.log"},
+         {"the game build the plug-in supports", "drop the game's executable on tools\\hud_check.exe"},
+         1},
+        {"a good install with the log of its last start",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"scripts\\hud.asi", plugin}, {"scripts\\hud.ini", ini},
+          {"scripts\\hud.log", log}},
+         "tools\\hud_check.exe",
+         {"game.exe", "scripts\\hud.asi", "scripts\\hud.ini", "scripts\\hud.log"},
+         {"All well: "},
+         0},
+    };
+    for (const Layout& layout : layouts) {
+        std::vector<TreeFile> files = layout.files;
+        files.push_back({layout.checker, checker});
+        const std::string folder = MakeTree(files);
+        std::vector<std::pair<std::string, std::vector<std::string>>> starts = {
+            {"double-click", {"--no-pause"}}};
+        for (const char* file : layout.dropped)
+            starts.push_back({std::string("drop ") + file, {"--no-pause", folder + "\\" + file}});
+        for (const auto& [start, arguments] : starts) {
+            const ToolRun run = RunProgram(folder + "\\" + layout.checker, arguments);
+            const std::string where = std::string(layout.what) + ", " + start + ":\n" + run.output;
+            ASSERT_TRUE(run.started) << where;
+            EXPECT_EQ(run.status, layout.status) << where;
+            const std::string first = run.output.substr(0, run.output.find('\n'));
+            size_t at = 0;
+            for (const char* word : layout.words) {
+                at = first.find(word, at);
+                EXPECT_NE(at, std::string::npos) << "\"" << word << "\" not in order in the first line; " << where;
+                if (at == std::string::npos) break;
+            }
+            std::string last = run.output.substr(0, run.output.size() - 1);
+            last = last.substr(last.rfind('\n') + 1);
+            EXPECT_EQ(last, first) << where;
+            // The key tables come with --keys only.
+            EXPECT_EQ(run.output.find("in the file"), std::string::npos) << where;
+            if (layout.status == 0 && start == "double-click")
+                EXPECT_LE(std::count(run.output.begin(), run.output.end(), '\n'), 30) << where;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 // findings by line; the log has the start-up keys' in the loader's order, then the rest
 // in the file's order, so both are compared sorted.
 #include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -83,6 +84,42 @@ TEST_P(LoadLogFindingsTest, AreTheCheckersFindingsLineForLine) {
     EXPECT_EQ(sim::Joined(logged), sim::Joined(expected));
 }
 
+// Files longer than one piece of the plug-in's walk of the file (its first piece 8 KiB,
+// then up to 16 KiB): the line numbers and names stay the checker's across the pieces.
+// CR LF line ends with a CR at the first piece's last byte, and a line of 20,000 bytes, more
+// than the walk's buffer holds.
+const std::string& CrLfAcrossPieces() {
+    static const std::string text = [] {
+        // 169 bytes, then [Icon]'s 8, then lines of 16: the 500th line's CR is byte 8191.
+        std::string t = "; " + std::string(165, 'x') + "\r\n[Icon]\r\n";
+        for (int i = 0; i < 1500; ++i) {
+            char line[20];
+            std::snprintf(line, sizeof(line), "; filler  %04d\r\n", i);
+            t += line;
+        }
+        return t + "Zoom=" + std::string(20000, 'z') + "\r\nBarsX=0.5\r\n[Names]\r\n" +
+               "glock=A name longer than the plate's forty characters\r\n[Wepon]\r\nEnabled=1\r\n";
+    }();
+    return text;
+}
+// UTF-8 with its mark, each line with six 2-byte characters: the first piece ends inside
+// one (byte 8191 is a lead byte), and the names are checked in the code page, as the
+// profile service gives them.
+const std::string& Utf8AcrossPieces() {
+    static const std::string text = [] {
+        std::string t = "\xEF\xBB\xBF; padding---\n[Names]\n";
+        for (int i = 0; i < 500; ++i) {
+            char line[40];
+            std::snprintf(line, sizeof(line), "w%04d=\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\n", i);
+            t += line;
+        }
+        t += "long=";
+        for (int i = 0; i < 45; ++i) t += "\xC3\xA4";
+        return t + "\n[Icon]\nZom=1\n";
+    }();
+    return text;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, LoadLogFindingsTest,
     ::testing::Values(
@@ -108,46 +145,41 @@ INSTANTIATE_TEST_SUITE_P(
                      {"colour", "threshold order", "range", "range", "range", "range", "number", "nothing drawn"}},
         FindingsCase{"AreaRatiosWrittenBadly", "[Weapon]\nArea=16/9 ; wide\nBoxWidth=0.3\nArea=0:9\n",
                      {"ratio", "comment in value", "repeated key"}},
-        FindingsCase{"NothingToWarnAbout", "[Icon]\nGap=0.02\n[Plugin]\nLog=1\n", {}}),
+        FindingsCase{"NothingToWarnAbout", "[Icon]\nGap=0.02\n[Plugin]\nLog=1\n", {}},
+        FindingsCase{"CrLfAcrossPieces", CrLfAcrossPieces().c_str(),
+                     {"unknown key", "unknown key", "text cut", "unknown section"}},
+        FindingsCase{"Utf8AcrossPieces", Utf8AcrossPieces().c_str(), {"text cut", "unknown key"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Lists longer than the plug-in's buffers are checked as far as they fit, and the log says
-// where it stopped; no cut name is checked as if the file held it.
-TEST(LoadLogFindingsListsTest, ListsTooLongForTheBuffersAreSaidSo) {
+// However many sections and keys the file holds, each is checked: 400 keys of one section
+// and 200 sections (12 KB, more than one piece of the walk; the old lists of 8,192 and
+// 4,096 bytes held 372 and 195 of them) give 600 lines, within the log's 64 KiB.
+TEST(LoadLogFindingsListsTest, EveryKeyAndSectionOfALongFileIsChecked) {
     sim::ResetHost();
     std::string ini = "[Icon]\n";
-    for (int i = 0; i < 600; ++i) ini += "UnknownKeyNumber" + std::to_string(1000 + i) + "=1\n";
-    for (int i = 0; i < 300; ++i) ini += "[UnknownSection" + std::to_string(1000 + i) + "]\n";
+    for (int i = 0; i < 400; ++i) ini += "UnknownKeyNumber" + std::to_string(1000 + i) + "=1\n";
+    for (int i = 0; i < 200; ++i) ini += "[UnknownSection" + std::to_string(1000 + i) + "]\n";
     const sim::LoadedPlugin plugin = sim::LoadPlugin(ini.c_str());
     ASSERT_NE(plugin.module, nullptr);
-    const std::vector<std::string> lines = SettingsLines(plugin.Log());
-    size_t keys = 0, sections = 0, keysCut = 0, sectionsCut = 0;
-    for (std::string line : lines) {
-        // Each finding's line number, which these do not look at, goes: "settings: line 9: ".
+    size_t keys = 0, sections = 0, others = 0;
+    for (const std::string& line : SettingsLines(plugin.Log())) {
         const size_t colon = line.find(": ", 15);
-        if (line.compare(0, 15, "settings: line ") == 0 && colon != std::string::npos)
-            line = "settings: " + line.substr(colon + 2);
-        if (line.compare(0, 34, "settings: [Icon] UnknownKeyNumber1") == 0) {
-            ++keys;
-            EXPECT_EQ(line.size(), std::string("settings: [Icon] UnknownKeyNumber1000: the plug-in never reads this key")
-                                       .size())
-                << line;
-        } else if (line.compare(0, 25, "settings: [UnknownSection") == 0) {
-            ++sections;
-            EXPECT_EQ(line.compare(29, std::string::npos, "]: the plug-in never reads this section"), 0) << line;
-        } else if (line.find("list of keys of [Icon] did not fit") != std::string::npos) {
-            ++keysCut;
-        } else if (line.find("list of sections did not fit") != std::string::npos) {
-            ++sectionsCut;
+        if (line.compare(0, 15, "settings: line ") != 0 || colon == std::string::npos) {
+            ++others;
+            continue;
         }
+        const int number = std::stoi(line.substr(15));
+        const std::string finding = line.substr(colon + 2);
+        if (finding == "[Icon] UnknownKeyNumber" + std::to_string(1000 + number - 2) + ": the plug-in never reads this key")
+            ++keys;
+        else if (finding == "[UnknownSection" + std::to_string(1000 + number - 402) + "]: the plug-in never reads this section")
+            ++sections;
+        else
+            ++others;
     }
-    // 8192 bytes hold 372 keys of 22 bytes, 4096 bytes 195 sections of 21.
-    EXPECT_GT(keys, 300u);
-    EXPECT_LT(keys, 600u);
-    EXPECT_GT(sections, 150u);
-    EXPECT_LT(sections, 300u);
-    EXPECT_EQ(keysCut, 1u) << sim::Joined(lines);
-    EXPECT_EQ(sectionsCut, 1u) << sim::Joined(lines);
+    EXPECT_EQ(keys, 400u);
+    EXPECT_EQ(sections, 200u);
+    EXPECT_EQ(others, 0u) << plugin.Log();
 }
 
 }  // namespace

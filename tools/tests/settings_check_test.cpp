@@ -285,13 +285,13 @@ TEST(SettingsCheckTest, AFolderInPlaceOfTheFileIsSaidToBeOne) {
     const SettingsCheck check = CheckSettingsFile(folder);
     ASSERT_TRUE(check.readable) << check.error;
     EXPECT_EQ(FindingLines(check), std::vector<std::string>{"folder @0"});
-    EXPECT_NE(FormatSettingsReport(folder, check).find("is a folder"), std::string::npos);
+    EXPECT_NE(FormatSettingsReport(folder, check, KeyTable::Shown).find("is a folder"), std::string::npos);
     for (const SettingRow& r : check.rows) EXPECT_TRUE(r.isDefault) << r.key;
 }
 
 TEST(SettingsCheckTest, TheReportPutsTheSummaryFirstThenTheWarningsThenTheTable) {
     const SettingsCheck check = CheckText("[Weapon]\r\nBoxWitdh=0.3\r\nEnabled=yes\r\nBoxWidth=0.24\r\nBoxHeight=0.1\r\n");
-    const std::string report = FormatSettingsReport("hud.ini", check);
+    const std::string report = FormatSettingsReport("hud.ini", check, KeyTable::Shown);
     EXPECT_EQ(report.substr(0, report.find('\n')), "Settings file hud.ini: 2 warnings.");
     const size_t typo = report.find("  line 2: [Weapon] BoxWitdh: ");
     const size_t flag = report.find("  line 3: [Weapon] Enabled: ");
@@ -299,6 +299,9 @@ TEST(SettingsCheckTest, TheReportPutsTheSummaryFirstThenTheWarningsThenTheTable)
     EXPECT_LT(typo, flag) << report;
     EXPECT_LT(flag, table) << report;
     EXPECT_NE(table, std::string::npos) << report;
+    // Without the table the report is the same up to it, and ends there.
+    const std::string warnings = FormatSettingsReport("hud.ini", check, KeyTable::Left);
+    EXPECT_EQ(warnings + "\n", report.substr(0, table)) << warnings;
     // Equal to the default, or one float step from it: "= default"; anything else shows it.
     EXPECT_TRUE(Row(check, "Weapon", "BoxWidth").isDefault);
     EXPECT_TRUE(Row(check, "Weapon", "NameWidth").isDefault);
@@ -382,7 +385,7 @@ TEST(SettingsCheckTest, TheShippedSettingsFileGivesNoWarnings) {
     ASSERT_TRUE(check.readable) << check.error;
     EXPECT_EQ(Findings(check), std::vector<std::string>{});
     for (const SettingRow& r : check.rows) EXPECT_TRUE(r.present) << r.section << "." << r.key;
-    const std::string report = FormatSettingsReport(HUD_DIST_INI, check);
+    const std::string report = FormatSettingsReport(HUD_DIST_INI, check, KeyTable::Shown);
     EXPECT_NE(report.find("every key is read as written"), std::string::npos) << report;
     // The numbers as the file holds them, without float noise or exponent.
     for (const char* value : {" 0.24 ", " 0.005 ", " 0.01 ", " 0.0085 "})
