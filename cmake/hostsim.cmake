@@ -22,6 +22,20 @@ string(REPLACE "${_text_line}"
     _script "${_script}")
 set(HUD_HOSTSIM_LINKER_SCRIPT ${CMAKE_BINARY_DIR}/hostsim.ld)
 file(WRITE ${HUD_HOSTSIM_LINKER_SCRIPT} "${_script}")
+# The simulated game's program holds the game's range as the game's file does: space, and
+# the three pages of hostsim/sim_game_pages.cpp at their addresses (hostsim/sim_game_image.s).
+set(_game_sections "")
+foreach(_section IN ITEMS "hostimg 0x1000" "hostpg1 0xE1000" "hostim2 0xE2000" "hostpg2 0x15B000"
+                          "hostim3 0x15C000" "hostpg3 0x264000" "hostim4 0x265000")
+    separate_arguments(_pair UNIX_COMMAND "${_section}")
+    list(GET _pair 0 _name)
+    list(GET _pair 1 _offset)
+    string(APPEND _game_sections "  .${_name} __image_base__ + ${_offset} :\n  {\n    KEEP (*(.${_name}))\n  }\n")
+endforeach()
+string(REPLACE "  .hostimg __image_base__ + 0x1000 :\n  {\n    KEEP (*(.hostimg))\n  }\n" "${_game_sections}"
+    _game_script "${_script}")
+set(HUD_SIM_GAME_LINKER_SCRIPT ${CMAKE_BINARY_DIR}/sim_game.ld)
+file(WRITE ${HUD_SIM_GAME_LINKER_SCRIPT} "${_game_script}")
 
 # Links a program that hosts the simulated game.
 function(hud_hostsim_program target)
@@ -30,6 +44,17 @@ function(hud_hostsim_program target)
         -Wl,--image-base,0x400000 -Wl,--disable-dynamicbase -static -static-libgcc -static-libstdc++)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${HUD_BIN_DIR}
         LINK_DEPENDS ${HUD_HOSTSIM_LINKER_SCRIPT})
+endfunction()
+
+# Links the simulated game's program: started through an ASI loader, with its own entry
+# point before the runtime's start-up (hostsim/sim_game.cpp).
+function(hud_sim_game_program target)
+    target_link_libraries(${target} PRIVATE hostsim)
+    target_link_options(${target} PRIVATE -fuse-ld=bfd -Wl,-T,${HUD_SIM_GAME_LINKER_SCRIPT}
+        -Wl,--image-base,0x400000 -Wl,--disable-dynamicbase -Wl,--entry,_SimGameStart -static -static-libgcc
+        -static-libstdc++)
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${HUD_BIN_DIR}
+        LINK_DEPENDS ${HUD_SIM_GAME_LINKER_SCRIPT})
 endfunction()
 
 # Windows programs run under Wine, with a prefix of their own inside the build tree.

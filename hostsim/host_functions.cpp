@@ -351,7 +351,11 @@ uint32_t LastColourTable(int pushSite) { return State().colourTables[pushSite]; 
 // ---------------------------------------------------------------------------------------
 // Reset.
 
-void ResetHost() {
+void ResetHost() { ResetHostKeeping(false); }
+
+void ResetHostKeepingImage() { ResetHostKeeping(true); }
+
+void ResetHostKeeping(bool image) {
     HostState& s = State();
     for (void* block : s.blocks) VirtualFree(block, 0, MEM_RELEASE);
     s.blocks.clear();
@@ -369,7 +373,7 @@ void ResetHost() {
     s.dictionaryTextures.clear();
     s.colourTables[0] = s.colourTables[1] = 0;
 
-    ResetHostImage();
+    if (!image) ResetHostImage();
 
     s.hud = Allocate(256);
     for (int i = 0; i < 3; ++i) {

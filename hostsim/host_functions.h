@@ -30,8 +30,11 @@ void HOST_CDECL SimPrintText(const char* text, float x, float y, float scale, fl
 void HOST_FASTCALL SimHandDraw(void* hud, void*);
 void HOST_FASTCALL SimSwapperDraw(void* hud, void*);
 
-// Image internals shared with host_image.cpp.
+// Image internals shared with host_image.cpp and the simulated game's program: the code,
+// tables and instruction bytes put back and the rest of the image zeroed.
 void ResetHostImage();
+// ResetHost with the image left as it is (`image`), or put back too.
+void ResetHostKeeping(bool image);
 void CallWeaponSpriteSite(float x, float y, float w, float h, int32_t r, int32_t g, int32_t b,
                           int32_t a, void* texture, int32_t i1, int32_t i2, int32_t i3);
 uint32_t ExecuteColourPush(uint32_t site);

@@ -39,6 +39,11 @@ inline uint32_t Address(const void* p) { return static_cast<uint32_t>(reinterpre
 // object freed.
 void ResetHost();
 
+// The same with the image's code, tables and instruction bytes left as they are: for the
+// simulated game's program, whose image is filled before its imports load, so that a
+// plug-in an ASI loader loaded before its main has patched it already.
+void ResetHostKeepingImage();
+
 // A copy of the host image, for comparing before and after.
 std::vector<uint8_t> SnapshotImage();
 
@@ -278,6 +283,9 @@ struct LoadedPlugin {
 // The load log's path for a plug-in path: everything after the last '.' replaced by
 // "log", or ".log" appended when there is no '.'.
 std::string LogPathFor(const std::string& pluginPath);
+// Whether a module mapped into this program is a copy of the plug-in: its version
+// resource names the product.
+bool IsPluginModule(void* module);
 // From now on, every copy of the plug-in mapped into this program is noted, however it is
 // loaded (the loader's own notification; a copy is a module whose version resource names
 // the product): through the functions below, LoadLibraryA of a test or the preview's stage.

@@ -151,6 +151,20 @@ std::string Joined(const std::vector<std::string>& lines) {
     return all;
 }
 
+bool IsPluginModule(void* base) {
+    const HMODULE module = static_cast<HMODULE>(base);
+    HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(VS_VERSION_INFO), MAKEINTRESOURCEW(16));  // RT_VERSION
+    if (resource == nullptr) return false;
+    HGLOBAL loaded = LoadResource(module, resource);
+    const DWORD size = SizeofResource(module, resource);
+    const wchar_t product[] = L"" HUD_PRODUCT_NAME;
+    const auto* bytes = static_cast<const char*>(LockResource(loaded));
+    if (bytes == nullptr) return false;
+    const std::string data(bytes, size);
+    return data.find(std::string(reinterpret_cast<const char*>(product), sizeof(product) - sizeof(wchar_t))) !=
+           std::string::npos;
+}
+
 namespace {
 
 // The loader's notification of a module mapped into the process (ntdll's
@@ -171,22 +185,8 @@ using RegisterModuleNotices = LONG(NTAPI*)(ULONG flags, ModuleNoticeFunction fun
 std::vector<std::string> gPluginLoads;
 std::vector<std::string> gLoadsWithoutLog;
 
-// A module is a copy of the plug-in when its version resource names the product.
-bool IsPluginModule(HMODULE module) {
-    HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(VS_VERSION_INFO), MAKEINTRESOURCEW(16));  // RT_VERSION
-    if (resource == nullptr) return false;
-    HGLOBAL loaded = LoadResource(module, resource);
-    const DWORD size = SizeofResource(module, resource);
-    const wchar_t product[] = L"" HUD_PRODUCT_NAME;
-    const auto* bytes = static_cast<const char*>(LockResource(loaded));
-    if (bytes == nullptr) return false;
-    const std::string data(bytes, size);
-    return data.find(std::string(reinterpret_cast<const char*>(product), sizeof(product) - sizeof(wchar_t))) !=
-           std::string::npos;
-}
-
 VOID CALLBACK NoteLoadedModule(ULONG reason, const LoadedModuleNotice* notice, void*) {
-    if (reason != kModuleLoaded || !IsPluginModule(static_cast<HMODULE>(notice->base))) return;
+    if (reason != kModuleLoaded || !IsPluginModule(notice->base)) return;
     const UNICODE_STRING& name = *notice->fullName;
     gPluginLoads.push_back(Utf8(std::wstring(name.Buffer, name.Length / sizeof(wchar_t))));
 }

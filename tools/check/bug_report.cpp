@@ -311,13 +311,16 @@ SavedReport SaveBugReport(const BugReport& report) {
 }
 
 std::string ReportAnswer(const BugReport& report, const SavedReport& saved) {
-    if (saved.path.empty())
-        return "Cannot check: the report cannot be written: " + saved.error +
-               "; run hud_check --report from a folder you can write to\n\nYour install: " +
-               report.folderVerdict + "\n";
-    std::string out = "Report written: " + saved.path + "\n" + report.folderVerdict + "\n\n";
+    // The report's verdict first and, as every report of the checker ends, last.
+    if (saved.path.empty()) {
+        const std::string verdict = "Cannot check: the report cannot be written: " + saved.error +
+                                    "; run hud_check --report from a folder you can write to\n";
+        return verdict + "\nYour install: " + report.folderVerdict + "\n\n" + verdict;
+    }
+    const std::string verdict = "Report written: " + saved.path + "\n";
+    std::string out = verdict + report.folderVerdict + "\n\n";
     if (!saved.error.empty()) out += "Not beside the plug-in: " + saved.error + "; written in the current folder instead.\n";
-    return out + "Attach " + std::string(kReportFileName) + " to your bug report.\n";
+    return out + "Attach " + std::string(kReportFileName) + " to your bug report.\n\n" + verdict;
 }
 
 int ReportOnFolder(const std::string& folder) {

@@ -45,7 +45,8 @@ SavedReport SaveBugReport(const BugReport& report);
 // What --report prints once the report is made and saved. Its first line is the report's own
 // verdict, "Report written: PATH", and its second the folder check's verdict, so that a
 // player never reads the folder's "All well" as the report's, nor the report's as the
-// install's. Written nowhere, the first line is "Cannot check: ..." with both reasons.
+// install's. Written nowhere, the first line is "Cannot check: ..." with both reasons. The
+// last line repeats the first.
 std::string ReportAnswer(const BugReport& report, const SavedReport& saved);
 
 // --report FOLDER: makes and saves the report and prints ReportAnswer. 0 when it was

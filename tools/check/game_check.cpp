@@ -276,7 +276,8 @@ private:
         }
         const std::string steps = StepList(StepsLeftOutBySite(site.step));
         return out + " changed on disk, so the plug-in leaves out " +
-               (steps.find(' ') == std::string::npos ? "patch " : "patches ") + steps;
+               (steps.find(' ') == std::string::npos ? "patch " : "patches ") + steps +
+               "; reinstall the game's executable, or take out the mod that changed it, to have them all";
     }
 
     void CheckLoaders(const std::vector<Entry>& entries) {
@@ -289,7 +290,8 @@ private:
             const ExecutableCheck& dll = Examine(path);
             if (dll.version.found && dll.version.productName == HUD_PRODUCT_NAME) continue;  // a copy, below
             if (!dll.valid) {
-                Add(GameFindingKind::LoaderNot32Bit, path, dll.error + ": the 32-bit game cannot load it");
+                Add(GameFindingKind::LoaderNot32Bit, path,
+                    dll.error + ": the 32-bit game cannot load it; put the loader's 32-bit file in its place");
                 continue;
             }
             if (IsSystemDll(dll)) {
@@ -471,7 +473,7 @@ private:
         if (copies_.empty() && !check_.Has(GameFindingKind::CopyTooDeep) && !check_.Has(GameFindingKind::UnzippedDownload))
             Add(GameFindingKind::NoCopy, "",
                 "no copy of the plug-in here, in scripts\\ or in plugins\\ (looked for by its version resource, "
-                "under any name)");
+                "under any name): copy hud.asi and hud.ini from the download next to the game's executable");
         if (copies_.size() > 1) AddCopiesToDelete(keep);
         // What hud_check --fix and --upgrade leave beside a copy's settings file: the backup,
         // or (with `ending`) the mended or upgraded copy.
@@ -518,13 +520,14 @@ private:
             Add(GameFindingKind::SettingsWithoutCopy, ini,
                 "a settings file of the plug-in, but no copy of the plug-in reads it: a copy reads the file of "
                 "its own name with the extension ini, beside it" +
-                    (readers.empty() ? std::string() : " (here: " + readers + ")"));
+                    (readers.empty() ? std::string() : " (here: " + readers + ")") +
+                    "; to use it, put it in that place, else delete it");
         }
         if (settingsMissing)
             Add(GameFindingKind::CopyWithoutSettings, copies_[keep].path,
-                "no settings file " + Relative(copies_[keep].settingsPath) +
-                    " beside it: it runs with the defaults (it reads the file of its own name with the "
-                    "extension ini)");
+                "put the settings file " + Relative(copies_[keep].settingsPath) +
+                    " beside it (hud.ini from the download, named as the copy is, with the extension ini): without it "
+                    "the plug-in runs with the defaults");
     }
 
     // Of several copies, the one to keep: the first one the loader loads that has its
@@ -820,7 +823,7 @@ private:
         if (build.empty()) {
             Add(GameFindingKind::LogNoBuildCheck, logPath,
                 "the log ends before the build check: the game stopped while the plug-in started, or the log "
-                "is cut");
+                "is cut; start the game once more, then check again");
         } else if (!StartsWith(build, "accepted")) {
             std::string message = "game build " + build;
             // The slot the first copy patches is the first value the build check compares.
@@ -1217,6 +1220,8 @@ Verdict GameVerdict(const GameCheck& check) {
     for (const GameFinding& f : check.findings) {
         const std::string text = (f.subject.empty() ? "" : f.subject + ": ") + f.message;
         if (f.kind == GameFindingKind::ExecutableUnreadable && verdict.cannot.empty()) verdict.cannot = text;
+        // Without a log whether the plug-in ran cannot be told: the first line says so.
+        if (f.kind == GameFindingKind::LogOff) verdict.notes.push_back(text);
         if (!IsGameProblem(f.kind) || f.kind == GameFindingKind::ExecutableUnreadable) continue;
         // The root cause first: of the problems of one cause, the first the report lists.
         if (verdict.problems++ == 0 || GameCauseOrder(f.kind) < firstOrder) {

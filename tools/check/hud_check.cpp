@@ -75,11 +75,12 @@ const char kUsage[] =
     "  --upgrade FILE\n"
     "                writes NAME.upgraded.ini beside an old settings file (which stays as\n"
     "                it is): this version's hud.ini with the old file's values kept as\n"
-    "                written, new keys at their defaults with their comments, keys the\n"
-    "                plug-in does not read kept as comments with a note, and [Names],\n"
-    "                [Icons], [VrelKeys] and unknown sections carried over whole; exit\n"
-    "                status 0 written, 1 written with lines or sections the plug-in does\n"
-    "                not read (listed), 2 nothing written\n"
+    "                written, but for what --fix mends where the meaning is clear (each\n"
+    "                listed as \"line N: old -> new\"), new keys at their defaults with\n"
+    "                their comments, the keys the plug-in does not read as comments with\n"
+    "                a note, and [Names], [Icons], [VrelKeys] and unknown sections carried\n"
+    "                over whole; exit status 0 written, 1 written with lines or sections\n"
+    "                the plug-in does not read (listed), 2 nothing written\n"
     "  --fix FILE    writes FILE mended as NAME.fixed.ini beside it, each change printed as\n"
     "                \"line N: old -> new\": decimal commas in numbers, true/false, yes/no\n"
     "                and on/off in switches, a ';' comment behind a value (put on its own\n"
@@ -358,11 +359,10 @@ int CheckDropped(const std::string& path, const CheckOptions& options) {
     const std::string lower = Lower(path);
     if (file.valid || file.dll || (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".exe") == 0)) {
         if (IsPluginCopy(file)) {
-            // A copy of the plug-in: its game folder, the one above scripts\ or plugins\.
-            std::string folder = FolderOf(path);
-            const std::string name = Lower(NameOf(folder));
-            if (name == "scripts" || name == "plugins") folder = FolderOf(folder);
-            return CheckFolder(folder, options);
+            // A copy of the plug-in: the game's folder it lies in (above scripts\ or plugins\),
+            // else its own folder.
+            const std::string install = InstallFolderOf(FolderOf(AbsolutePath(path)));
+            return CheckFolder(install.empty() ? FolderOf(path) : install, options);
         }
         // One of the plug-in's own tools: the folder it checks when double-clicked.
         if (IsPluginTool(file)) return CheckFolder(GameFolderOfProgram(path), options);

@@ -14,6 +14,7 @@
 #include "core/host_interface.h"
 #include "settings/hud_settings.h"
 #include "tools/check/bar_settings_check.h"
+#include "tools/common/file_kind.h"
 #include "tools/common/lower_text.h"
 #include "tools/common/number_text.h"
 #include "tools/common/whole_file.h"
@@ -803,6 +804,15 @@ Verdict SettingsVerdict(const std::string& path, const SettingsCheck& check) {
     if (!check.findings.empty()) verdict.first = path + ", " + SettingFindingText(check.findings.front());
     verdict.allWell = "every key of " + path + " is read as written";
     for (const SettingFinding& note : check.notes) verdict.notes.push_back(note.message);
+    // A file of an older version (or one written by hand) lacks keys of this one: they keep
+    // their defaults, and the upgrade writes them into this version's file with their comments.
+    const size_t lacking = static_cast<size_t>(
+        std::count_if(check.rows.begin(), check.rows.end(), [](const SettingRow& row) { return !row.present; }));
+    if (lacking > 0)
+        verdict.notes.push_back(std::to_string(lacking) + (lacking == 1 ? " key" : " keys") +
+                                " of this version not in the file, at the default: hud_check --upgrade " +
+                                NameOf(path) + (lacking == 1 ? " writes it in under its comment"
+                                                             : " writes them in, each under its comment"));
     return verdict;
 }
 

@@ -126,6 +126,54 @@ ParsedFile ParseFile(const std::string& bytes) {
     return file;
 }
 
+}  // namespace
+
+KeyLineMend MendKeyLine(const char* section, const std::string& name, const std::string& written, bool quoted,
+                        const std::function<bool(const std::string&, const std::string&)>& holds) {
+    KeyLineMend mend;
+    mend.name = name;
+    mend.value = written;
+    const SettingKey* key = section != nullptr ? FindSettingKey(section, name.c_str()) : nullptr;
+    if (key == nullptr) {
+        if (section == nullptr) {
+            // A key before any section: its section, when only one reads a key of its name.
+            uint32_t sections = 0;
+            const char* only = SectionOfKey(name.c_str(), &sections);
+            if (only == nullptr || sections != 1) return mend;
+            mend.moveTo = only;
+        } else {
+            const char* nearest = nullptr;
+            uint32_t candidates = 0;
+            const SettingRule rule = CheckSettingName(section, name.c_str(), &nearest, &candidates);
+            if (nearest == nullptr || candidates != 1) return mend;
+            if (rule == SettingRule::UnknownKey || rule == SettingRule::ContextKey) mend.name = nearest;
+            else if (rule == SettingRule::OtherSectionKey) mend.moveTo = nearest;
+            else return mend;
+        }
+        const std::string home = mend.moveTo != nullptr ? mend.moveTo : section;
+        // Never a second key of that name: the one already there is the one read.
+        if (holds(home, mend.name)) return KeyLineMend{nullptr, name, nullptr, written, "", false};
+        key = FindSettingKey(home.c_str(), mend.name.c_str());
+        if (key == nullptr) return KeyLineMend{nullptr, name, nullptr, written, "", false};
+    }
+    mend.key = key;
+    std::string& value = mend.value;
+    if (!quoted && (CheckSettingValue(*key, value.c_str()) & SettingRuleBit(SettingRule::InlineComment)) != 0) {
+        const size_t semicolon = value.find(';'), slashes = value.find("//");
+        const std::string before = TrimmedRight(value.substr(0, semicolon));
+        if (semicolon < slashes && !before.empty()) {
+            mend.comment = TrimmedRight(value.substr(semicolon));
+            value = before;
+        }
+    }
+    char meant[kSettingNumberWriteCapacity];
+    if (MeantSettingValue(*key, value.c_str(), meant, sizeof(meant)) == SettingMeaning::Clear) value = meant;
+    mend.changed = mend.name != name || mend.moveTo != nullptr || !mend.comment.empty() || value != written;
+    return mend;
+}
+
+namespace {
+
 // A key line rewritten: its new text, a comment line above it, and where it goes.
 struct LineEdit {
     bool edited = false;
@@ -158,7 +206,7 @@ public:
             const std::pair<int, std::string> id = {line.section, Lower(Name(line))};
             if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;  // a repeat: never read
             seen.push_back(id);
-            MendKeyLine(i, out.mends);
+            MendLineAt(i, out.mends);
         }
         out.bytes = Write(out.mends);
         std::stable_sort(out.mends.begin(), out.mends.end(),
@@ -183,54 +231,24 @@ private:
     }
 
     // The first line of a key in its section: its name and value, as the plug-in reads them.
-    void MendKeyLine(size_t index, std::vector<SettingsMend>& mends) {
+    void MendLineAt(size_t index, std::vector<SettingsMend>& mends) {
         const FileLine& line = file_.lines[index];
         const std::string raw = Raw(line);
         if (raw.find('\0') != std::string::npos) return;  // a zero byte ends what is read: left as it is
         const std::string name = Name(line);
         const FileSection* section = line.section >= 0 ? &file_.sections[static_cast<size_t>(line.section)] : nullptr;
         if (section != nullptr && (!section->first || !IsStartupSection(section->name.c_str()))) return;
-        const SettingKey* key = section != nullptr ? FindSettingKey(section->name.c_str(), name.c_str()) : nullptr;
-        std::string newName = name, moveTo;
-        if (key == nullptr) {
-            if (section == nullptr) {
-                // A key before any section: its section, when only one reads a key of its name.
-                uint32_t sections = 0;
-                const char* only = SectionOfKey(name.c_str(), &sections);
-                if (only == nullptr || sections != 1) return;
-                moveTo = only;
-            } else {
-                const char* nearest = nullptr;
-                uint32_t candidates = 0;
-                const SettingRule rule = CheckSettingName(section->name.c_str(), name.c_str(), &nearest, &candidates);
-                if (nearest == nullptr || candidates != 1) return;
-                if (rule == SettingRule::UnknownKey || rule == SettingRule::ContextKey) newName = nearest;
-                else if (rule == SettingRule::OtherSectionKey) moveTo = nearest;
-                else return;
-            }
-            const std::string& home = moveTo.empty() ? section->name : moveTo;
-            // Never a second key of that name: the one already there is the one read.
-            if (SectionHolds(home, newName)) return;
-            key = FindSettingKey(home.c_str(), newName.c_str());
-            if (key == nullptr) return;
-        }
-        std::string value(line.parsed.value.text, line.parsed.value.length);
+        const std::string original(line.parsed.value.text, line.parsed.value.length);
         const uint32_t valueAt = Offset(line.parsed.value.text, line);
         // Quotes around the value: what stands within them is meant as written.
-        const bool quoted = Trimmed(raw.substr(raw.find('=') + 1)).size() != value.size();
-        std::string comment;
-        if (!quoted && (CheckSettingValue(*key, value.c_str()) & SettingRuleBit(SettingRule::InlineComment)) != 0) {
-            const size_t semicolon = value.find(';'), slashes = value.find("//");
-            const std::string before = TrimmedRight(value.substr(0, semicolon));
-            if (semicolon < slashes && !before.empty()) {
-                comment = TrimmedRight(value.substr(semicolon));
-                value = before;
-            }
-        }
-        char meant[kSettingNumberWriteCapacity];
-        if (MeantSettingValue(*key, value.c_str(), meant, sizeof(meant)) == SettingMeaning::Clear) value = meant;
-        const std::string original(line.parsed.value.text, line.parsed.value.length);
-        if (newName == name && moveTo.empty() && comment.empty() && value == original) return;
+        const bool quoted = Trimmed(raw.substr(raw.find('=') + 1)).size() != original.size();
+        const KeyLineMend mend = MendKeyLine(section != nullptr ? section->name.c_str() : nullptr, name, original,
+                                             quoted, [this](const std::string& s, const std::string& k) {
+                                                 return SectionHolds(s, k);
+                                             });
+        if (!mend.changed) return;
+        const std::string &newName = mend.name, &value = mend.value, &comment = mend.comment;
+        const std::string moveTo = mend.moveTo != nullptr ? mend.moveTo : "";
 
         // The line rebuilt: everything as it was but the name and the value; with the comment
         // taken out, what stood behind the value goes with it.

@@ -9,8 +9,11 @@
 // characters outside the ANSI code page are listed, not converted.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "settings/hud_settings.h"
 
 #include "tools/check/verdict.h"
 
@@ -27,6 +30,23 @@ struct MendedSettings {
     std::string bytes;      // the mended file
     std::vector<SettingsMend> mends;
 };
+
+// What --fix makes of the first line of a key name in a section the plug-in reads at start,
+// or of a key before any section (`section` null): the key it is meant for and the value
+// meant, wherever that has one clear meaning. `name` and `written` (its value) are as the
+// line reader gives them; `quoted`: the value stood in quotes, whose text is meant as it
+// is; `holds(section, key)`: whether the section of that name that the plug-in reads
+// holds the key already, whose line is then the one read and the line is left as it is.
+struct KeyLineMend {
+    const SettingKey* key = nullptr;  // the key meant; null: none of the plug-in's
+    std::string name;                 // the key's name to write (a misspelt one mended)
+    const char* moveTo = nullptr;     // the section it belongs in, when not where it stands
+    std::string value;                // the value to write
+    std::string comment;              // a ';' comment taken out of the value; empty: none
+    bool changed = false;             // anything differs from the line as written
+};
+KeyLineMend MendKeyLine(const char* section, const std::string& name, const std::string& written, bool quoted,
+                        const std::function<bool(const std::string&, const std::string&)>& holds);
 
 // The mends of a settings file's bytes, without touching any file.
 MendedSettings MendSettingsText(const std::string& bytes);

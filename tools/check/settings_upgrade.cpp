@@ -11,6 +11,7 @@
 #include "settings/setting_rules.h"
 #include "settings/settings_lines.h"
 #include "tools/check/settings_check.h"
+#include "tools/check/settings_fix.h"
 #include "tools/common/beside_file.h"
 #include "tools/common/default_ini.h"
 #include "tools/common/file_kind.h"
@@ -85,6 +86,13 @@ public:
     explicit Upgrade(const std::string& bytes) : old_(ReadOldFile(bytes)) {
         result_.utf8 = bytes.compare(0, 3, kUtf8Mark) == 0;
         kept_.assign(kSettingKeyCount, -1);
+        // The keys of each section the plug-in reads at start, from the first section of
+        // each name: a mend never writes one of them a second time.
+        for (const OldLine& line : old_.lines) {
+            if (line.parsed.kind != SettingsLineKind::Entry || line.section < 0) continue;
+            const OldSection& s = old_.sections[static_cast<size_t>(line.section)];
+            if (s.what == SectionClass::Startup && s.first == line.section) readKeys_.insert({Lower(s.name), Lower(line.name)});
+        }
         aboveKey_.assign(kSettingKeyCount, {});
         defaults_ = DefaultIniLines();
         CollectDefaultComments();
@@ -163,23 +171,30 @@ private:
             ++result_.ownComments;
             return;
         }
-        if (current_ < 0) {
-            Comment(line, "", kind == SettingsLineKind::Entry ? line.name : "", "it stood before any section",
-                    EndLines());
+        if (current_ < 0 && kind != SettingsLineKind::Entry) {
+            Comment(line, "", "", "it stood before any section", EndLines());
             return;
         }
-        const OldSection& s = old_.sections[static_cast<size_t>(current_)];
-        if (kind != SettingsLineKind::Entry) {
-            Comment(line, s.name, "", WhyNotRead(line), EndLines());
+        const OldSection* section = current_ < 0 ? nullptr : &old_.sections[static_cast<size_t>(current_)];
+        if (section != nullptr && kind != SettingsLineKind::Entry) {
+            Comment(line, section->name, "", WhyNotRead(line), EndLines());
             return;
         }
-        if (s.first != current_) {
-            Comment(line, s.name, line.name,
-                    "[" + s.name + "] was written twice; only the first one is read", EndLines());
+        if (section != nullptr && section->first != current_) {
+            Comment(line, section->name, line.name,
+                    "[" + section->name + "] was written twice; only the first one is read", EndLines());
             return;
         }
-        const SettingKey* key = FindSettingKey(s.name.c_str(), line.name.c_str());
+        // What --fix would make of the line: the key meant, the value meant.
+        const KeyLineMend mend = Mend(line, section);
+        const SettingKey* key = mend.key;
+        if (key == nullptr && section != nullptr) key = FindSettingKey(section->name.c_str(), line.name.c_str());
+        if (key == nullptr && section == nullptr) {
+            Comment(line, "", line.name, "it stood before any section", EndLines());
+            return;
+        }
         if (key == nullptr) {
+            const OldSection& s = *section;
             const char* nearest = nullptr;
             const SettingRule rule = CheckSettingName(s.name.c_str(), line.name.c_str(), &nearest);
             char message[512];
@@ -190,7 +205,8 @@ private:
         const size_t row = static_cast<size_t>(key - kSettingKeys);
         // At the section's end, where an upgrade of the new file finds it again.
         if (kept_[row] >= 0) {
-            Comment(line, s.name, line.name, "the key was written twice; only the first one is read", EndLines());
+            Comment(line, section != nullptr ? section->name : "", line.name,
+                    "the key was written twice; only the first one is read", EndLines());
             return;
         }
         kept_[row] = static_cast<int>(result_.kept.size());
@@ -200,8 +216,39 @@ private:
         // dropped, quotes and all else kept.
         const size_t equals = line.trimmed.find('=');
         const size_t value = line.trimmed.find_first_not_of(kProfileSpace, equals + 1);
-        result_.kept.push_back({static_cast<int>(line.parsed.number), key->section, key->key,
-                                value == std::string::npos ? std::string() : line.trimmed.substr(value)});
+        std::string text = value == std::string::npos ? std::string() : line.trimmed.substr(value);
+        if (mend.changed) {
+            // The value meant in the place of the value read, what stands around it (quotes)
+            // kept; with a comment taken out, what stood behind the value goes with it.
+            if (line.parsed.value.length > 0) {
+                const size_t at = static_cast<size_t>(line.parsed.value.text - line.parsed.line.text);
+                text = line.trimmed.substr(value, at - value) + mend.value +
+                       (mend.comment.empty() ? line.trimmed.substr(at + line.parsed.value.length) : std::string());
+            }
+            if (!mend.comment.empty()) aboveKey_[row].push_back(mend.comment);
+            std::string said = "line " + std::to_string(line.parsed.number) + ": " + line.trimmed + " -> " + key->key +
+                               "=" + text;
+            if (!mend.comment.empty()) said += ", with \"" + mend.comment + "\" on a line of its own above it";
+            if (mend.moveTo != nullptr) said += std::string(", moved to [") + key->section + "]";
+            result_.mended.push_back({static_cast<int>(line.parsed.number), said});
+        }
+        result_.kept.push_back({static_cast<int>(line.parsed.number), key->section, key->key, text});
+    }
+
+    // What --fix makes of a key line of the first section of its name, or before any
+    // section: the section's key that the plug-in reads already is never written twice.
+    KeyLineMend Mend(const OldLine& line, const OldSection* section) const {
+        if (line.raw.find('\0') != std::string::npos) return {};  // a zero byte ends what is read
+        const std::string value(line.parsed.value.text, line.parsed.value.length);
+        const size_t equals = line.trimmed.find('=');
+        const size_t start = line.trimmed.find_first_not_of(kProfileSpace, equals + 1);
+        const bool quoted = (start == std::string::npos ? 0 : line.trimmed.size() - start) != value.size();
+        return MendKeyLine(section != nullptr ? section->name.c_str() : nullptr, line.name, value, quoted,
+                           [this](const std::string& s, const std::string& k) {
+                               if (readKeys_.count({Lower(s), Lower(k)}) != 0) return true;
+                               const SettingKey* key = FindSettingKey(s.c_str(), k.c_str());
+                               return key != nullptr && kept_[static_cast<size_t>(key - kSettingKeys)] >= 0;
+                           });
     }
 
     const OldSection& Section() const { return old_.sections[static_cast<size_t>(current_)]; }
@@ -322,6 +369,7 @@ private:
     std::set<std::string> defaultComments_;
     SettingsUpgrade result_;
     std::vector<int> kept_;  // by row: its value's index in result_.kept, or -1
+    std::set<std::pair<std::string, std::string>> readKeys_;  // (section, key), lower case
     // What the new file writes of a startup section beyond its keys: the player's comment
     // lines above each kept key (by row), and what goes at the section's end (by the
     // section's name, lowered).
@@ -422,6 +470,7 @@ Verdict UpgradeVerdict(const SettingsUpgradeRun& run) {
                             c.why + " (carried over whole into " + to + ": look at it there)");
     }
     verdict.allWell = "wrote " + run.to + ": " + Count(u.kept.size(), "value", "values") + " kept, " +
+                      (u.mended.empty() ? std::string() : std::to_string(u.mended.size()) + " of them mended, ") +
                       Count(u.added.size(), "key", "keys") + " added with their comments";
     return verdict;
 }
@@ -432,9 +481,11 @@ std::string FormatUpgradeReport(const SettingsUpgradeRun& run) {
     const SettingsUpgrade& u = run.upgrade;
     std::string out = "Upgrade of " + run.from + " (left as it was) to this version's settings file:\n  " + run.to +
                       "\n";
-    out += "Values kept as written: " + std::to_string(u.kept.size()) + "\n";
+    out += "Values kept: " + std::to_string(u.kept.size()) + "\n";
     for (const UpgradeKept& k : u.kept)
         out += "  line " + std::to_string(k.line) + ": [" + k.section + "] " + k.key + "=" + Shown(run, k.value) + "\n";
+    out += "Mended where the meaning is clear, as hud_check --fix mends: " + std::to_string(u.mended.size()) + "\n";
+    for (const SettingsMend& m : u.mended) out += "  " + Shown(run, m.text) + "\n";
     out += "Keys added at their defaults, with their comments: " + std::to_string(u.added.size()) + "\n";
     // One line per section, in the file's order.
     for (size_t i = 0; i < u.added.size(); ++i) {

@@ -2,7 +2,9 @@
 // (tools/common/default_ini.h) with the old file's values in their keys' places, matched as
 // the plug-in's profile reads match them (the first section of a name, the first key of a
 // name in it, letter case aside), each value's text as it was written, since the plug-in
-// reads the text. Every key the old file lacks comes at its default under its comment. The
+// reads the text, but for what hud_check --fix mends where the meaning is clear (a decimal
+// comma, a switch word, a ';' comment after a value, a misspelt key, a key of another
+// section), which the upgrade mends the same way and lists. Every key the old file lacks comes at its default under its comment. The
 // per-weapon sections and the sections the plug-in does not read come over whole, each
 // line as it stood; the lines of the known sections that the plug-in does not read (a key
 // it does not know, a key or section written a second time, a line without a key) become
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/check/settings_fix.h"
 #include "tools/check/verdict.h"
 
 // A value of the old file in the new one.
@@ -49,6 +52,9 @@ struct SettingsUpgrade {
     std::string text;     // the new file's bytes
     bool utf8 = false;    // the old file had a UTF-8 byte-order mark, which the new one keeps
     std::vector<UpgradeKept> kept;
+    // The mends --fix would make, made: "line 5: Height=0,01 -> Height=0.01" (the old
+    // file's bytes), in the old file's order; each one's value is among `kept`.
+    std::vector<SettingsMend> mended;
     std::vector<uint32_t> added;  // the rows of kSettingKeys at their defaults
     std::vector<UpgradeCommented> commented;
     std::vector<UpgradeCarried> carried;

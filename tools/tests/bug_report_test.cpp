@@ -265,6 +265,7 @@ TEST(BugReportAnswerTest, SaysTheReportIsWrittenFirstAndTheFoldersVerdictSecond)
         const std::vector<std::string> lines = TextLines(ReportAnswer(report, c.saved));
         ASSERT_GE(lines.size(), c.lines.size());
         for (size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(lines[i], c.lines[i]) << "line " << i + 1;
+        EXPECT_EQ(lines.back(), lines.front()) << "the verdict, first and last";
         if (*c.also != 0) {
             EXPECT_NE(std::find(lines.begin(), lines.end(), c.also), lines.end()) << c.also;
         }

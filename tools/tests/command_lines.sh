@@ -18,6 +18,7 @@ printf '[Weapon]\nBoxWidth=0.3\n[Bars\nWidth=0.09\n' >"$out/unclosed.ini"
 mkdir "$out/hud.ini"
 # Upgrades: a file without a problem, and one whose NAME.upgraded.ini is a folder.
 printf '[Weapon]\r\nBoxWidth=0.3\r\n' >"$out/old.ini"
+printf '[Bars]\r\nHeight=0,01\r\n' >"$out/comma.ini"
 printf '[Weapon]\r\nBoxWidth=0.3\r\n' >"$out/blocked.ini"
 mkdir "$out/blocked.upgraded.ini"
 # Folders for the double-click: nothing at all; a game folder holding the plug-in with the
@@ -28,6 +29,11 @@ cp "$check" "$out/game/tools/hud_check.exe"
 cp "$check" "$out/game/hud_check.exe"
 cp "$asi" "$out/game/hud.asi"
 printf '[Weapon]\r\nOpacity=0\r\n' >"$out/game/hud.ini"
+# The release unzipped where no game lies above it.
+mkdir -p "$out/downloads/hud-1.0.0/tools"
+cp "$check" "$out/downloads/hud-1.0.0/tools/hud_check.exe"
+cp "$asi" "$out/downloads/hud-1.0.0/hud.asi"
+cp "$ini" "$out/downloads/hud-1.0.0/hud.ini"
 # A load log as the plug-in starts one.
 printf 'HUD plug-in 1.0.0: C:\\Games\\hud.asi, game C:\\Games\\game.exe\r\ngame build: accepted\r\n' >"$out/game/hud.log"
 
@@ -83,6 +89,7 @@ double|empty/hud_check.exe|2|stdout|usage: hud_check
 double|game/tools/hud_check.exe|1|stdout|Copies of the plug-in
 double|game/tools/hud_check.exe|1|stdout|nothing of the weapon box is drawn
 double|game/hud_check.exe|1|stdout|problem: no ASI loader
+double|downloads/hud-1.0.0/tools/hud_check.exe|1|stdout|downloads\hud-1.0.0 is the unzipped download, not the game's folder: copy hud.asi, hud.ini and tools from it into the game's folder
 check|--no-pause @OUT@/game|1|stdout|  hud.asi: version
 check|--no-pause @OUT@/game/hud.asi|1|stdout|  hud.asi: version
 check|--no-pause @OUT@/game/hud.log|0|stdout|last start: version 1.0.0, game C:\Games\game.exe
@@ -100,7 +107,9 @@ check|--help|0|stdout|--upgrade FILE
 check|--no-pause --upgrade|2|stderr|--upgrade needs a settings file
 check|--no-pause --upgrade @OUT@/old.ini @OUT@/typo.ini|2|stderr|--upgrade takes one settings file and nothing else
 check|--no-pause --upgrade @OUT@/old.ini|0|stdout|old.upgraded.ini: 1 value kept, 68 keys added
-check|--no-pause --upgrade @OUT@/typo.ini|1|stdout|typo.ini, line 2: [Weapon] BoxWitdh: the plug-in never reads this key; did you mean BoxWidth? (now a comment
+check|--no-pause --upgrade @OUT@/typo.ini|0|stdout|  line 2: BoxWitdh=0.3 -> BoxWidth=0.3
+check|--no-pause --upgrade @OUT@/comma.ini|0|stdout|  line 2: Height=0,01 -> Height=0.01
+check|--no-pause --upgrade @OUT@/lone_cr.ini|1|stdout|lone_cr.ini, line 3: [Weapon] BoxWitdh: the plug-in never reads this key; did you mean BoxWidth? (now a comment
 check|--no-pause --upgrade @OUT@/absent.ini|2|stdout|Cannot check: there is no settings file
 check|--no-pause --upgrade @OUT@/hud.ini|2|stdout|is a folder, not a settings file
 check|--no-pause --upgrade @OUT@/blocked.ini|2|stdout|Cannot check: cannot write

@@ -464,7 +464,8 @@ TEST(GameFolderCheckTest, TheReportNamesEachProblemUnderItsPart) {
         "Game folder " + folder + "\n",
         "The game's executable\n  game.exe: the game build the plug-in supports\n"
         "  problem: game.exe: patch 3 (weapon HUD slot) at 0x664F10: the slot is 0x10001000, expected 0x55BC80; "
-        "changed on disk, so the plug-in leaves out patch 3\n"
+        "changed on disk, so the plug-in leaves out patch 3; reinstall the game's executable, or take out the mod "
+        "that changed it, to have them all\n"
         "ASI loaders\n  problem: no ASI loader, so nothing loads the plug-in: install one as dinput8.dll beside "
         "game.exe (Ultimate ASI Loader, widely used and open source, comes as dinput8.dll)",
         "\nCopies of the plug-in\n  hud.asi: version " HUD_VERSION ", settings file hud.ini\n"

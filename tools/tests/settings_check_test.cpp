@@ -400,6 +400,36 @@ TEST(SettingsCheckTest, TheShippedSettingsFileGivesNoWarnings) {
     EXPECT_EQ(verdict.ExitStatus(), 0);
 }
 
+// A file without every key of this version is read as written, with a note naming the
+// upgrade, which writes the keys it lacks.
+TEST(SettingsCheckTest, AFileWithoutTheNewerKeysIsToldOfTheUpgrade) {
+    const std::string shipped = sim::ReadWholeFile(HUD_DIST_INI);
+    const std::string live = "; read the whole file again";
+    const size_t at = shipped.find(live);
+    ASSERT_NE(at, std::string::npos);
+    const struct {
+        const char* what;
+        std::string text;
+        std::string line;
+    } cases[] = {
+        {"the shipped file", shipped, "All well: every key of hud.ini is read as written"},
+        {"an older one, without LiveReload", shipped.substr(0, at),
+         "All well: every key of hud.ini is read as written; note: 1 key of this version not in the file, at the "
+         "default: hud_check --upgrade hud.ini writes it in under its comment"},
+        {"one key", "[Weapon]\r\nBoxWidth=0.3\r\n",
+         ("All well: every key of hud.ini is read as written; note: " + std::to_string(kSettingKeyCount - 1) +
+          " keys of this version not in the file, at the default: hud_check --upgrade hud.ini writes them in, each "
+          "under its comment")},
+    };
+    for (const auto& c : cases) {
+        const std::string path = sim::NewTempFolder() + "\\hud.ini";
+        sim::WriteFile(path, c.text);
+        const SettingsCheck check = CheckSettingsFile(path);
+        ASSERT_TRUE(check.readable) << c.what;
+        EXPECT_EQ(SettingsVerdict("hud.ini", check).Line(), c.line) << c.what;
+    }
+}
+
 // The shipped file ends with commented examples of the per-weapon sections: with their
 // ';' removed they are entries the checker accepts and the profile service reads.
 TEST(SettingsCheckTest, TheShippedPerWeaponExamplesWorkOnceUncommented) {

@@ -88,7 +88,7 @@ bool IsNewKey(const SettingKey& key) {
 // Values a player changed, each in the shipped file's words: the one line it replaces.
 const std::pair<std::string, std::string> kChangedValues[] = {
     {"\r\nBoxWidth=0.24\r\n", "\r\nBoxWidth=0.3\r\n"},
-    {"\r\nFont=font2\r\n", "\r\nFont=font3 ; bigger\r\n"},
+    {"\r\nFont=font2\r\n", "\r\nFont=\"font3 ; bigger\"\r\n"},
     {"\r\nHideGameHand=1\r\n", "\r\nHideGameHand=0\r\n"},
     {"\r\nHealthLow=0.25\r\n", "\r\nHealthLow=0.3\r\n"},
     {"\r\nArea=0\r\n", "\r\nArea=16:9\r\n"},
@@ -140,9 +140,11 @@ TEST(SettingsUpgradeTest, AFileFromBeforeTheColourAndLiveKeysKeepsEveryValueAndG
         EXPECT_EQ(b.present || a.isDefault, true) << b.section << "." << b.key << " added at its default";
     }
     EXPECT_EQ(after.rows[static_cast<size_t>(FindSettingKey("Weapon", "BoxWidth") - kSettingKeys)].used, "0.3");
-    // The same warning (the ';' in the font's value) and nothing else.
+    // The same warning (the ';' in the font's value, in quotes: no one clear meaning, so not
+    // mended) and nothing else.
     ASSERT_EQ(after.findings.size(), 1u) << SettingFindingText(after.findings[0]);
     EXPECT_EQ(after.findings[0].kind, SettingWarning::InlineComment);
+    EXPECT_TRUE(run.upgrade.mended.empty());
     for (const char* weapon : {"glock_silenced", "m4"}) {
         char was[64] = {}, is[64] = {};
         GetPrivateProfileStringA("Names", weapon, "", was, sizeof(was), oldPath.c_str());
@@ -215,11 +217,13 @@ struct NotReadCase {
 };
 
 const NotReadCase kNotRead[] = {
-    {"unknown key", "[Weapon]\r\nBoxWitdh=0.3\r\n", "Weapon",
+    // A misspelt key and a key of another section are mended (below) but where the key
+    // meant is there already: that one is read.
+    {"unknown key, its right spelling there", "[Weapon]\r\nBoxWitdh=0.3\r\nBoxWidth=0.2\r\n", "Weapon",
      "\r\n; Kept as a comment, not read: the plug-in never reads this key; did you mean BoxWidth?\r\n;BoxWitdh=0.3\r\n"
      "\r\n[Context]\r\n",
      "line 2: [Weapon] BoxWitdh: the plug-in never reads this key; did you mean BoxWidth?"},
-    {"key of another section", "[Bars]\r\nHideSwapper=0\r\n", "Bars",
+    {"key of another section, which holds it", "[Bars]\r\nHideSwapper=0\r\n[Weapon]\r\nHideSwapper=1\r\n", "Bars",
      "\r\n; Kept as a comment, not read: the plug-in never reads this key in this section; it belongs in [Weapon]\r\n"
      ";HideSwapper=0\r\n",
      "line 2: [Bars] HideSwapper: the plug-in never reads this key in this section; it belongs in [Weapon]"},
@@ -242,7 +246,7 @@ const NotReadCase kNotRead[] = {
     {"header without ']'", "[Weapon]\r\n[Bars\r\nBoxWidth=0.3\r\n", "Weapon",
      "\r\n; Kept as a comment, not read: no ']' on this line, so it starts no section\r\n;[Bars\r\n",
      "line 2: [Weapon]: no ']' on this line, so it starts no section"},
-    {"context state with a leading zero", "[Context]\r\nState03=manrun\r\n", "Context",
+    {"context state with a leading zero, the state there", "[Context]\r\nState03=manrun\r\nState3=manuse\r\n", "Context",
      "\r\n; Kept as a comment, not read: never read: state numbers are written without leading zeros (State3)\r\n"
      ";State03=manrun\r\n",
      "line 2: [Context] State03: never read: state numbers are written without leading zeros (State3)"},
@@ -266,6 +270,62 @@ TEST(SettingsUpgradeTest, LinesThePluginDoesNotReadBecomeCommentsWithANote) {
         ExpectSameValues(run.from, run.to);
         const SettingsCheck check = CheckSettingsFile(run.to);
         EXPECT_TRUE(check.findings.empty()) << SettingFindingText(check.findings[0]);
+    }
+}
+
+struct MendCase {
+    const char* what;
+    std::string old;
+    std::string section;  // where the mended key stands in the new file
+    std::string lines;    // the mended lines in the new file, with the line end before them
+    std::string listed;   // the report's line about it
+    const char* key;      // Section.Key
+    const char* used;     // its value as the plug-in then reads it
+};
+
+// What --fix mends where the meaning is clear, the upgrade mends too, and lists each.
+const MendCase kMendCases[] = {
+    {"a decimal comma", "[Bars]\r\nHeight=0,01\r\n", "Bars", "\r\nHeight=0.01\r\n",
+     "line 2: Height=0,01 -> Height=0.01", "Bars.Height", "0.01"},
+    {"a switch word", "[Weapon]\r\nUpperCaseNames=true\r\n", "Weapon", "\r\nUpperCaseNames=1\r\n",
+     "line 2: UpperCaseNames=true -> UpperCaseNames=1", "Weapon.UpperCaseNames", "1"},
+    {"a ';' comment after a value", "[Weapon]\r\nFont=font3 ; bigger\r\n", "Weapon",
+     "font 1\r\n; bigger\r\nFont=font3\r\n",
+     "line 2: Font=font3 ; bigger -> Font=font3, with \"; bigger\" on a line of its own above it", "Weapon.Font",
+     "\"font3\""},
+    {"a misspelt key", "[Weapon]\r\nBoxWitdh=0,3\r\n", "Weapon", "\r\nBoxWidth=0.3\r\n",
+     "line 2: BoxWitdh=0,3 -> BoxWidth=0.3", "Weapon.BoxWidth", "0.3"},
+    {"a context state with a leading zero", "[Context]\r\nState03=manrun\r\n", "Context", "\r\nState3=manrun\r\n",
+     "line 2: State03=manrun -> State3=manrun", "Context.State3", "\"manrun\""},
+    {"a key of another section", "[Bars]\r\nHideSwapper=0\r\n", "Weapon", "\r\nHideSwapper=0\r\n",
+     "line 2: HideSwapper=0 -> HideSwapper=0, moved to [Weapon]", "Weapon.HideSwapper", "0"},
+    {"a key before any section", "HideSwapper=no\r\n[Icon]\r\n", "Weapon", "\r\nHideSwapper=0\r\n",
+     "line 1: HideSwapper=no -> HideSwapper=0, moved to [Weapon]", "Weapon.HideSwapper", "0"},
+};
+
+TEST(SettingsUpgradeTest, MendsWhatFixMendsAndListsEach) {
+    for (const MendCase& c : kMendCases) {
+        SCOPED_TRACE(c.what);
+        const SettingsUpgradeRun run = UpgradeOf(c.old);
+        const std::string text = Written(run);
+        const size_t at = text.find(c.lines);
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_EQ(SectionAt(text, at + c.lines.size() - 2), c.section);
+        ASSERT_EQ(run.upgrade.mended.size(), 1u);
+        EXPECT_EQ(run.upgrade.mended[0].text, c.listed);
+        EXPECT_TRUE(Holds(FormatUpgradeReport(run), "\n  " + c.listed + "\n")) << FormatUpgradeReport(run);
+        EXPECT_TRUE(run.upgrade.commented.empty());
+        const Verdict verdict = UpgradeVerdict(run);
+        EXPECT_EQ(verdict.Line(), "All well: wrote " + run.to + ": 1 value kept, 1 of them mended, " +
+                                      std::to_string(kSettingKeyCount - 1) + " keys added with their comments");
+        // The plug-in reads the value meant, and nothing warns.
+        const SettingsCheck check = CheckSettingsFile(run.to);
+        ASSERT_TRUE(check.readable);
+        EXPECT_TRUE(check.findings.empty()) << SettingFindingText(check.findings[0]);
+        const std::string key = c.key;
+        const SettingKey* row = FindSettingKey(key.substr(0, key.find('.')).c_str(), key.substr(key.find('.') + 1).c_str());
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(check.rows[static_cast<size_t>(row - kSettingKeys)].used, c.used);
     }
 }
 
