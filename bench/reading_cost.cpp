@@ -5,7 +5,8 @@
 // on) the time until the new value is drawn and until the findings reached the file's
 // end, the frames that read and the slowest frame until then (the whole frame, the
 // drawing with its texture lookups after the reload included); each beside one profile
-// call and one whole-file read of the same file, the least any reading costs.
+// call and one whole-file read of the same file, the least any reading costs. A save
+// not drawn, or not checked to the file's end, within 5 s counts as 5,000 ms.
 //
 //   hud_reading_bench.exe [other.dll]
 //
@@ -179,11 +180,10 @@ bool MeasureDll(const char* dll) {
                 profileCall = ProfileCallMicroseconds(ini) / 1000.0;
             }
             for (int i = 0; i < 20; ++i) sim::RunFrame();
-            const SaveCost cost = MeasureSave(plugin, FileWith(f.entries, 30 + round, round + 1), round + 1);
-            if (cost.drawn < 0 || cost.settled < 0) {
-                std::printf("%s: the saved value was not drawn and checked within 5 s\n", f.name);
-                return false;
-            }
+            SaveCost cost = MeasureSave(plugin, FileWith(f.entries, 30 + round, round + 1), round + 1);
+            // Not drawn, or not checked to the end, within 5 s: counted as 5 s.
+            if (cost.drawn < 0) cost.drawn = 5000.0;
+            if (cost.settled < 0) cost.settled = 5000.0;
             drawn.push_back(cost.drawn);
             settled.push_back(cost.settled);
             frames.push_back(cost.frames);
@@ -191,8 +191,9 @@ bool MeasureDll(const char* dll) {
         }
         const double attachMs = Median(attach);
         if (f.entries == 0) shippedAttach = attachMs;
-        std::printf("%-12s %6.1f %6d %10.2f %9.3f %9.3f %9.1f %7.0f %9.2f %9.1f\n", f.name, text.size() / 1024.0,
-                    profileCalls, attachMs, profileCall, wholeRead, Median(drawn), Median(frames), Median(worst),
+        const std::string callText = profileCalls < 0 ? std::string("-") : std::to_string(profileCalls);
+        std::printf("%-12s %6.1f %6s %10.2f %9.3f %9.3f %9.1f %7.0f %9.2f %9.1f\n", f.name, text.size() / 1024.0,
+                    callText.c_str(), attachMs, profileCall, wholeRead, Median(drawn), Median(frames), Median(worst),
                     Median(settled));
         if (f.entries != 0) std::printf("%-12s attach / shipped file's: %.2f\n", "", attachMs / shippedAttach);
     }

@@ -102,13 +102,13 @@ const std::string& CrLfAcrossPieces() {
     }();
     return text;
 }
-// UTF-8 with its mark, each line with six 2-byte characters: the first piece ends inside
-// one (byte 8191 is a lead byte), and the names are checked in the code page, as the
-// profile service gives them.
+// UTF-8 with its mark, each line with 2-byte characters: the first piece ends inside one
+// of the name too long (byte 8191 is a lead byte), which the finding quotes, and the names
+// are checked in the code page, as the profile service gives them.
 const std::string& Utf8AcrossPieces() {
     static const std::string text = [] {
         std::string t = "\xEF\xBB\xBF; padding---\n[Names]\n";
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < 426; ++i) {
             char line[40];
             std::snprintf(line, sizeof(line), "w%04d=\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\n", i);
             t += line;
