@@ -541,6 +541,10 @@ TEST(GameFolderCheckTest, TheVerdictNamesTheRootCauseAndTheCopyToDelete) {
           {"plugins\\MyHud.log", log}},
          "1 problem: hud.ini: move hud.ini into plugins\\ and name it MyHud.ini: plugins\\MyHud.asi reads "
          "plugins\\MyHud.ini"},
+        {"the settings file beside the copy under another name",
+         {{"game.exe", game}, {"dinput8.dll", loader}, {"scripts\\hud.asi", plugin}, {"scripts\\HUD old.ini", ini},
+          {"scripts\\hud.log", log}},
+         "1 problem: scripts\\HUD old.ini: rename HUD old.ini to hud.ini: scripts\\hud.asi reads scripts\\hud.ini"},
         {"two copies, each with its settings file: the one loaded first stays",
          {{"game.exe", game}, {"dinput8.dll", loader}, {"hud.asi", plugin}, {"hud.ini", ini}, {"hud.log", log},
           {"scripts\\hud.asi", plugin}, {"scripts\\hud.ini", ini}},
