@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "core/module_paths.h"
+#include "core/profile_mask.h"
 #include "core/text_routines.h"
 
 namespace {
@@ -13,9 +14,8 @@ constexpr char kLineEnd[] = "\r\n";
 
 HANDLE LogFile = INVALID_HANDLE_VALUE;
 uint32_t LogBytesWritten = 0;
-// The user's profile folder, as the environment gives it (empty: none).
-wchar_t ProfileFolder[kProfileFolderCapacity];
-uint32_t ProfileFolderLength = 0;
+// The player's folders and name that no line shows, read when the log opens.
+ProfileMaskRecord LogMask = {};
 
 void AppendCharacter(HudLogLine& line, char c) {
     if (line.length < kHudLogLineCapacity) line.text[line.length++] = c;
@@ -51,9 +51,11 @@ void AppendWide(HudLogLine& line, const wchar_t* units, uint32_t count) {
     }
 }
 
-// The units of an ANSI text's part that goes through wide characters (the log is written
-// on one thread at a time: at the start, then in frames).
+// The units of an ANSI text's part that goes through wide characters, and of a whole line
+// while it is masked (the log is written on one thread at a time: at the start, then in
+// frames).
 wchar_t AnsiUnits[kHudLogLineCapacity];
+wchar_t MaskedUnits[kHudLogLineCapacity];
 
 // `count` bytes of an ANSI code page text at most, ending at its zero: ASCII is copied as it
 // is (a line of ASCII costs no conversion), the rest from its first byte above 127 goes
@@ -101,10 +103,16 @@ bool WriteBytes(const char* bytes, uint32_t count) {
     return false;
 }
 
-// Whether `path` starts with the profile folder, ending there at a separator or at its end.
-bool InProfileFolder(const wchar_t* path) {
-    if (ProfileFolderLength == 0 || !StartsWithProfileFolder(path, ProfileFolder, ProfileFolderLength)) return false;
-    return path[ProfileFolderLength] == L'\\' || path[ProfileFolderLength] == 0;
+// The line with the player's folders and name masked, whatever put them in it: a path, a
+// settings value quoted as written, a name from the game.
+void MaskLine(HudLogLine& line) {
+    const int units = MultiByteToWideChar(CP_UTF8, 0, line.text, static_cast<int>(line.length), AnsiUnits,
+                                          kHudLogLineCapacity);
+    if (units <= 0) return;
+    const uint32_t masked =
+        MaskProfileSpellings(LogMask, AnsiUnits, static_cast<uint32_t>(units), MaskedUnits, kHudLogLineCapacity);
+    line.length = 0;
+    AppendWide(line, MaskedUnits, masked);
 }
 
 }  // namespace
@@ -133,16 +141,11 @@ void LogHex(HudLogLine& line, uint32_t value) {
     AppendDigits(line, value, 16);
 }
 
-void LogPath(HudLogLine& line, const wchar_t* path) {
-    if (InProfileFolder(path)) {
-        LogText(line, "%USERPROFILE%");
-        path += ProfileFolderLength;
-    }
-    AppendWide(line, path, TextLength(path));
-}
+void LogPath(HudLogLine& line, const wchar_t* path) { AppendWide(line, path, TextLength(path)); }
 
 void WriteLogLine(HudLogLine& line) {
     if (LogFile == INVALID_HANDLE_VALUE) return;
+    MaskLine(line);
     // A line cut at the capacity still ends its line.
     const uint32_t length = line.length;
     if (LogBytesWritten + length + 2 + kClosingLineLength > kHudLogLimit) {
@@ -155,27 +158,12 @@ void WriteLogLine(HudLogLine& line) {
 bool OpenHudLog(const wchar_t* modulePath) {
     wchar_t path[kHudLogPathCapacity];
     LogPathOfModule(modulePath, path, kHudLogPathCapacity);
-    ProfileFolderLength = ReadProfileFolder(ProfileFolder);
+    ReadProfileMask(LogMask);
     // Others may read it while the game runs; it is emptied at every start.
     LogFile = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                           nullptr);
     LogBytesWritten = 0;
     return LogFile != INVALID_HANDLE_VALUE;
-}
-
-uint32_t ReadProfileFolder(wchar_t* folder) {
-    const DWORD got = GetEnvironmentVariableW(L"USERPROFILE", folder, kProfileFolderCapacity);
-    // 0: not set; a result as large as the buffer: it did not fit, and is not used.
-    uint32_t length = got < kProfileFolderCapacity ? got : 0;
-    // Trailing separators are left out, so that the folder matches at one.
-    while (length > 0 && folder[length - 1] == L'\\') --length;
-    return length;
-}
-
-bool StartsWithProfileFolder(const wchar_t* text, const wchar_t* folder, uint32_t length) {
-    for (uint32_t i = 0; i < length; ++i)
-        if (LowerAscii(text[i]) != LowerAscii(folder[i])) return false;  // also ends at text's zero
-    return true;
 }
 
 bool HudLogOpen() { return LogFile != INVALID_HANDLE_VALUE; }

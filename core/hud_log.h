@@ -58,20 +58,13 @@ void LogDecimal(HudLogLine& line, int32_t value);
 void LogUnsigned(HudLogLine& line, uint32_t value);
 // "0x" and upper-case hex digits without leading zeros ("0x55BC80").
 void LogHex(HudLogLine& line, uint32_t value);
-// A path, with the user's profile folder shown as %USERPROFILE%: logs get posted in public.
+// A path, wide units as UTF-8.
 void LogPath(HudLogLine& line, const wchar_t* path);
 
-// The user's profile folder as the log masks it: %USERPROFILE%'s value without its trailing
-// separators, into `folder` (kProfileFolderCapacity units); its length, 0 when the variable
-// is not set or does not fit. The checker's report masks the same folder.
-constexpr uint32_t kProfileFolderCapacity = 260;
-uint32_t ReadProfileFolder(wchar_t* folder);
-// Whether `text` begins with the profile folder's `length` units, ASCII letters compared
-// without regard to case (as Windows compares paths); reads `text` no further than its zero.
-bool StartsWithProfileFolder(const wchar_t* text, const wchar_t* folder, uint32_t length);
-
-// Writes the line and its line end, when the log is open. The line that would take the
-// file past its limit is replaced by the closing line, and nothing is written after it.
+// Writes the line and its line end, when the log is open, with the player's folders and
+// name masked (MaskProfileSpellings, core/profile_mask.h: logs get posted in public). The
+// line that would take the file past its limit is replaced by the closing line, and
+// nothing is written after it.
 void WriteLogLine(HudLogLine& line);
 
 // Creates (or empties) the log beside the module at `modulePath`; false, with the log

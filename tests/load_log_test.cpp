@@ -345,11 +345,14 @@ TEST_F(LoadLogTest, ThousandFramesOfAnUnchangedWeaponMakeNoFileCall) {
 
 TEST(LogWriterTest, NumbersAndPathsAreWrittenAsReadersExpect) {
     const std::string folder = sim::NewTempFolder();
-    char saved[MAX_PATH];
+    char saved[MAX_PATH], savedName[MAX_PATH];
     const DWORD savedLength = GetEnvironmentVariableA("USERPROFILE", saved, MAX_PATH);
+    const DWORD savedNameLength = GetEnvironmentVariableA("USERNAME", savedName, MAX_PATH);
     SetEnvironmentVariableA("USERPROFILE", "C:\\users\\Someone\\");
+    SetEnvironmentVariableA("USERNAME", "Someone");
     const bool opened = OpenHudLog(sim::Wide(folder + "\\format.asi").c_str());
     if (savedLength > 0) SetEnvironmentVariableA("USERPROFILE", saved);
+    if (savedNameLength > 0) SetEnvironmentVariableA("USERNAME", savedName);
     ASSERT_TRUE(opened);
     struct Case {
         void (*write)(HudLogLine&);
@@ -368,7 +371,13 @@ TEST(LogWriterTest, NumbersAndPathsAreWrittenAsReadersExpect) {
         {[](HudLogLine& l) { LogPath(l, L"C:\\Users\\someone\\Games\\hud.asi"); }, "%USERPROFILE%\\Games\\hud.asi"},
         {[](HudLogLine& l) { LogPath(l, L"C:\\users\\Someone"); }, "%USERPROFILE%"},
         {[](HudLogLine& l) { LogPath(l, L"C:\\users\\Someone2\\hud.asi"); }, "C:\\users\\Someone2\\hud.asi"},
-        {[](HudLogLine& l) { LogPath(l, L"C:\\users\\Some"); }, "C:\\users\\Some"},
+        // The player's folders and name, in whatever the line holds (this program runs
+        // under Wine): a start of the profile folder cut inside its last component, a
+        // value quoted as written, a Linux home folder, the name as a path's component.
+        {[](HudLogLine& l) { LogPath(l, L"C:\\users\\Some"); }, "%USERPROFILE%"},
+        {[](HudLogLine& l) { LogText(l, "Font=\"c:/USERS/someone/f\""); }, "Font=\"%USERPROFILE%/f\""},
+        {[](HudLogLine& l) { LogPath(l, L"Z:\\home\\gamer\\Games\\hud.asi"); }, "~\\Games\\hud.asi"},
+        {[](HudLogLine& l) { LogPath(l, L"D:\\Games\\SOMEONE\\hud.asi"); }, "D:\\Games\\%USERNAME%\\hud.asi"},
         {[](HudLogLine& l) { LogPath(l, L"D:\\Games\\hud.asi"); }, "D:\\Games\\hud.asi"},
         {[](HudLogLine& l) { LogTextCut(l, "glock_silenced", 5); }, "glock"},
         {[](HudLogLine& l) { LogText(l, std::string(kHudLogLineCapacity + 88, 'a').c_str()); },

@@ -14,6 +14,7 @@
 #include "tools/common/left_files.h"
 #include "tools/common/lower_text.h"
 #include "tools/common/plugin_files.h"
+#include "tools/common/public_text.h"
 #include "tools/common/wide_text.h"
 
 namespace {
@@ -180,13 +181,6 @@ std::string WithCrLf(const std::string& text) {
     return out;
 }
 
-// The profile folder as the load log masks it.
-std::wstring ProfileFolder() {
-    wchar_t folder[kProfileFolderCapacity];
-    const uint32_t length = ReadProfileFolder(folder);
-    return std::wstring(folder, length);
-}
-
 // Writes the whole text into a new file at `path`; false, with the reason, when it cannot.
 bool WriteReportFile(const std::string& path, const std::string& text, std::string& error) {
     if (IsFolder(path)) {
@@ -234,35 +228,11 @@ std::vector<std::string> TextLines(const std::string& text) {
     return lines;
 }
 
-std::string MaskProfileFolder(const std::string& text, const std::wstring& profile) {
-    auto folded = [](std::wstring s) {
-        for (wchar_t& c : s)
-            if (c == L'/') c = L'\\';
-        return s;
-    };
-    std::wstring folder = folded(profile);
-    while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
-    if (folder.empty()) return text;
-    const std::wstring wide = Wide(text);
-    const std::wstring seen = folded(wide);
-    std::wstring out;
-    for (size_t i = 0; i < wide.size();) {
-        if (wide.size() - i >= folder.size() &&
-            StartsWithProfileFolder(seen.c_str() + i, folder.c_str(), static_cast<uint32_t>(folder.size()))) {
-            out += L"%USERPROFILE%";
-            i += folder.size();
-        } else {
-            out += wide[i++];
-        }
-    }
-    return Utf8(out);
-}
-
 BugReport MakeBugReport(const std::string& folder) {
     const GameCheck check = CheckGameFolder(folder, "");
     const std::vector<CopySettings> settings = CheckCopiesSettings(check);
-    std::string out = "HUD plug-in bug report, made by hud_check --report. Paths in your profile folder show as "
-                      "%USERPROFILE%.\n";
+    std::string out = "HUD plug-in bug report, made by hud_check --report. Your profile folder shows as "
+                      "%USERPROFILE%, a Linux home folder as ~ and your user name as %USERNAME%.\n";
     AddVersions(out, check);
     AddSystem(out);
     AddExecutables(out, check);
@@ -271,8 +241,7 @@ BugReport MakeBugReport(const std::string& folder) {
     AddWarnings(out, settings);
     AddLogs(out, check);
     BugReport report;
-    const std::wstring profile = ProfileFolder();
-    report.text = WithCrLf(MaskProfileFolder(out, profile));
+    report.text = WithCrLf(MaskedForPublic(out));
     // Beside the copy found first (with several, the folder check names them all).
     report.folder = check.copies.empty() ? check.folder : FolderOf(check.copies.front().path);
     // The install's verdict as a double-click gives it: the folder's, then each settings file's.

@@ -2,8 +2,8 @@
 // things a player would otherwise be asked for one by one. It holds, in this order: the
 // checker's and each copy's version, the Windows (and Wine) version, the check of the
 // game's executable, the folder check, the settings file's keys that differ from their
-// defaults, its warnings, and the last lines of the load log beside each copy. The user's
-// profile folder shows nowhere in it (%USERPROFILE% in its place, as in the load log), and
+// defaults, its warnings, and the last lines of the load log beside each copy. The player's
+// folders and name show nowhere in it (masked as in the load log, MaskedForPublic), and
 // every line ends in CR LF, so that it can be posted as it is and read in any editor.
 #pragma once
 
@@ -14,7 +14,7 @@
 constexpr size_t kReportLogLines = 200;
 
 struct BugReport {
-    std::string text;           // UTF-8, CR LF line ends, the profile folder masked
+    std::string text;           // UTF-8, CR LF line ends, the player's folders and name masked
     std::string folder;         // where it belongs: beside the first copy found, else the folder checked
     std::string folderVerdict;  // the install's verdict for the console: the folder check's with
                                 // each copy's settings file's, as a double-click gives it
@@ -22,12 +22,6 @@ struct BugReport {
 
 // The report on the game folder `folder` (UTF-8, any path).
 BugReport MakeBugReport(const std::string& folder);
-
-// `text` (UTF-8) with every occurrence of the profile folder `profile` (without trailing
-// separators) replaced by %USERPROFILE%: compared as the load log compares it, ASCII letters
-// without regard to case, and '/' taken for '\', since paths typed by a player or written
-// in a settings value may hold either. An empty `profile` masks nothing.
-std::string MaskProfileFolder(const std::string& text, const std::wstring& profile);
 
 // The lines of a text, split at CR LF, at LF and at a lone CR, without their line ends.
 std::vector<std::string> TextLines(const std::string& text);

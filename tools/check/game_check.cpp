@@ -20,6 +20,7 @@
 #include "tools/common/lower_text.h"
 #include "tools/common/number_text.h"
 #include "tools/common/plugin_files.h"
+#include "tools/common/public_text.h"
 #include "tools/common/whole_file.h"
 #include "tools/common/wide_text.h"
 
@@ -683,16 +684,7 @@ private:
     bool RanHere(const Copy& copy) {
         const LogRead& log = LogOf(copy);
         return log.tally.ofThePlugin && log.tally.version == copy.version &&
-               SamePath(UnmaskedPath(log.tally.plugin), copy.path);
-    }
-
-    // The log's path with %USERPROFILE% put back as the folder it stands for.
-    static std::string UnmaskedPath(const std::string& logged) {
-        const std::string mask = "%USERPROFILE%";
-        if (!StartsWith(logged, mask)) return logged;
-        wchar_t profile[kProfileFolderCapacity];
-        const uint32_t length = ReadProfileFolder(profile);
-        return Utf8(std::wstring(profile, length)) + logged.substr(mask.size());
+               SamePath(log.tally.plugin, MaskedForPublic(copy.path));  // the log masks its paths
     }
 
     static bool SamePath(const std::string& a, const std::string& b) {
@@ -769,7 +761,7 @@ private:
             Add(GameFindingKind::LogOtherVersion, logPath,
                 "written by version " + tally.version + ", but " + Relative(copy.path) + " is version " +
                     copy.version + ": this copy has not run since it was put here");
-        else if (!copy.path.empty() && !SamePath(UnmaskedPath(tally.plugin), copy.path))
+        else if (!copy.path.empty() && !SamePath(tally.plugin, MaskedForPublic(copy.path)))
             Add(GameFindingKind::LogOtherCopy, logPath,
                 "written by the copy at " + tally.plugin + ", not by " + Relative(copy.path) +
                     ": the log was moved here with it, and this copy has not run here yet");

@@ -433,8 +433,9 @@ SettingsFixReport FixSettingsFile(const std::string& givenPath, bool inPlace) {
     const DWORD attributes = GetFileAttributesW(WidePathForFiles(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return CannotFix("there is no settings file at " + path);
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return CannotFix(path + " is a folder, not a settings file");
-    std::string bytes;
-    if (!ReadWholeFile(path.c_str(), bytes)) return CannotFix("cannot read " + path);
+    FileAsRead read;
+    if (!ReadFileAsRead(path, read)) return CannotFix("cannot read " + path);
+    const std::string& bytes = read.bytes;
     const MendedSettings mended = MendSettingsText(bytes);
     if (!mended.mendable) return CannotFix(path + " is not mended: " + mended.why);
 
@@ -450,6 +451,11 @@ SettingsFixReport FixSettingsFile(const std::string& givenPath, bool inPlace) {
     if (nothing) {
         head += "nothing to mend; no file written\n";
     } else if (inPlace) {
+        if (read.readOnly)
+            return CannotFix(path + " is marked read-only, so hud_check does not write over it: clear the mark "
+                             "(the file's Properties, Read-only) and run it again, or run hud_check --fix " +
+                             NameOf(path) + " without --in-place for a mended copy beside it; " + path +
+                             " is as it was");
         if (Exists(backup))
             return CannotFix(backup + " is already there, from an earlier run: move it away (or delete it) first; " +
                              path + " is as it was");
@@ -458,7 +464,15 @@ SettingsFixReport FixSettingsFile(const std::string& givenPath, bool inPlace) {
         if (error.empty() && (!ReadWholeFile(backup.c_str(), kept) || kept != bytes))
             error = "the backup " + backup + " does not read back as the file";
         if (!error.empty()) return CannotFix(error + "; " + path + " is as it was");
-        error = WriteFileWhole(path, mended.bytes, true);
+        // Replaced only if nobody saved the file since it was read: a save made meanwhile stays.
+        bool savedMeanwhile = false;
+        error = WriteFileWhole(path, mended.bytes, true, &read, &savedMeanwhile);
+        if (savedMeanwhile) {
+            // The backup holds the version before that change, which is no longer the file's.
+            DeleteFileW(WidePathForFiles(backup).c_str());
+            return CannotFix(error + "; " + path + " is as the other program left it: run hud_check --fix " +
+                             NameOf(path) + " --in-place again to mend it as it is now");
+        }
         if (!error.empty()) return CannotFix(error + "; " + path + " is as it was, and a copy of it is in " + backup);
         head += changes + ", written over it; the file as it was is kept as " + backup + "\n";
         written = changes + " written over " + path + " (the file as it was is kept as " + NameOf(backup) + ")";

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tools/common/left_files.h"
+#include "tools/common/whole_file.h"
 #include "tools/common/wide_text.h"
 
 // `path` made absolute (UTF-8), as the file functions resolve it; as given when it cannot be.
@@ -53,12 +54,56 @@ inline std::string FileErrorText(DWORD error) {
     return std::string(what) + (*what != '\0' ? " " : "") + "(Windows error " + std::to_string(error) + ")";
 }
 
+// A player's file as a tool read it before writing over it: its bytes, size and last-write
+// time, so that the tool can see, just before the replace, that nobody saved it meanwhile.
+struct FileAsRead {
+    std::string bytes;
+    ULONGLONG size = 0;
+    FILETIME lastWrite = {};
+    bool readOnly = false;
+};
+
+// Reads the file at `path` (UTF-8, absolute) for a later replace: its size and time first,
+// so that a save during the read shows as a change. False when it cannot be read.
+inline bool ReadFileAsRead(const std::string& path, FileAsRead& read) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(WidePathForFiles(path).c_str(), GetFileExInfoStandard, &data)) return false;
+    read.size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    read.lastWrite = data.ftLastWriteTime;
+    read.readOnly = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    return ReadWholeFile(path.c_str(), read.bytes);
+}
+
+// The moment between a tool's last look at a player's file and its replace; a test puts a
+// save there.
+struct FileReplaceSeamRecord {
+    void (*beforeLastLook)(const std::string& path);
+};
+inline FileReplaceSeamRecord FileReplaceSeam = {nullptr};
+
+// Why the file at `path` may not be replaced by a tool that read it as `read`: empty when it
+// is still as read (size, last-write time and bytes) and not marked read-only.
+inline std::string ChangedSinceRead(const std::string& path, const FileAsRead& read) {
+    if (FileReplaceSeam.beforeLastLook != nullptr) FileReplaceSeam.beforeLastLook(path);
+    FileAsRead now;
+    if (!ReadFileAsRead(path, now)) return path + " cannot be read any more";
+    if (now.readOnly) return path + " is marked read-only";
+    if (now.size != read.size || CompareFileTime(&now.lastWrite, &read.lastWrite) != 0 || now.bytes != read.bytes)
+        return path + " was saved by another program while hud_check worked on it";
+    return "";
+}
+
 // Writes `bytes` to `path` (UTF-8, absolute) so that the file there is at every moment
 // either as it was or whole as written: the bytes go into a new file beside it, flushed to
 // the disk, which then takes `path`'s place in one rename. `replace`: a file already at
-// `path` is replaced; otherwise one there makes the write fail. Empty when written, else
-// why not (the file at `path` is then as it was, and nothing else is left behind).
-inline std::string WriteFileWhole(const std::string& path, const std::string& bytes, bool replace) {
+// `path` is replaced; otherwise one there makes the write fail. `asRead`: the file at `path`
+// as the caller read it, replaced only while it is still so (ChangedSinceRead), checked once
+// the new file is complete, right before the rename; `changed` (when given) then says
+// whether that was why nothing was written. Empty when written, else why not (the file at
+// `path` is then as it was, and nothing else is left behind).
+inline std::string WriteFileWhole(const std::string& path, const std::string& bytes, bool replace,
+                                  const FileAsRead* asRead = nullptr, bool* changed = nullptr) {
+    if (changed != nullptr) *changed = false;
     std::wstring temporary;
     HANDLE file = INVALID_HANDLE_VALUE;
     for (DWORD n = 0; n < 100 && file == INVALID_HANDLE_VALUE; ++n) {
@@ -77,6 +122,14 @@ inline std::string WriteFileWhole(const std::string& path, const std::string& by
     }
     if (error == 0 && !FlushFileBuffers(file)) error = GetLastError();
     CloseHandle(file);
+    if (error == 0 && asRead != nullptr) {
+        const std::string why = ChangedSinceRead(path, *asRead);
+        if (!why.empty()) {
+            DeleteFileW(temporary.c_str());
+            if (changed != nullptr) *changed = true;
+            return why + ": nothing was replaced";
+        }
+    }
     if (error == 0 &&
         !MoveFileExW(temporary.c_str(), WidePathForFiles(path).c_str(),
                      MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0)))

@@ -13,6 +13,7 @@
 #include "hostsim/hostsim.h"
 #include "tests/every_load_logs.h"
 #include "tools/check/bug_report.h"
+#include "tools/common/public_text.h"
 #include "tools/tests/pe_fixture.h"
 
 namespace {
@@ -135,6 +136,79 @@ TEST_F(BugReportTest, HoldsEveryPartInOrderAndNoProfileFolder) {
         for (const std::string& word : part.lacks) EXPECT_EQ(body.find(word), std::string::npos) << word << " in\n" << body;
     }
     EXPECT_EQ(report.folder, game_ + "\\scripts");
+}
+
+// --report on a game folder in each place a player's name may show in: the report (its
+// paths, the values it quotes, the load log's lines it carries) spells it nowhere, in no
+// letter case; a sibling folder whose name goes on is another folder, shown as it is.
+struct PlaceCase {
+    const char* name;
+    std::string profile;  // %USERPROFILE% while the report is made; under `root` when it starts with '\'
+    std::string game;     // the game folder, likewise
+    std::string given;    // the folder as given to --report: the game folder in this letter case
+    std::string ini;      // the settings file beside the copy (ANSI); none: no copy at all
+    std::vector<std::string> holds;
+};
+
+// The text in one letter case, letters of every script included.
+std::string InCase(const std::string& utf8, DWORD upperOrLower) {
+    std::wstring wide = sim::Wide(utf8);
+    std::wstring out(wide.size(), L'\0');
+    LCMapStringW(LOCALE_INVARIANT, upperOrLower, wide.data(), static_cast<int>(wide.size()), &out[0],
+                 static_cast<int>(out.size()));
+    return sim::Utf8(out);
+}
+std::string Upper(const std::string& utf8) { return InCase(utf8, LCMAP_UPPERCASE); }
+std::string LowerAll(const std::string& utf8) { return InCase(utf8, LCMAP_LOWERCASE); }
+
+TEST(BugReportPlacesTest, NoSpellingOfThePlayersNameInAnyFolderTheGameLiesIn) {
+    const std::string name = "J\u00FCrgen M\u00FCller-L\u00FCdenscheidt";
+    const std::string home = "\\Users\\" + name;
+    const std::string inHome = home + "\\Games\\Spiel";
+    const std::string ini = "[Weapon]\r\nBoxWidth=0.3\r\n";
+    // The font cut to its 15 characters, "C:/Users/J\xFCrgen", a start of the profile folder.
+    const std::string cutFont = "[Weapon]\r\nFont=C:/Users/J\xFCrgen M\xFCller-L\xFC" "denscheidt/fonts\r\n";
+    const PlaceCase cases[] = {
+        {"AsItIs", home, inHome, inHome, ini, {"%USERPROFILE%\\Games\\Spiel"}},
+        {"UpperCase", home, inHome, Upper(inHome), ini, {"%USERPROFILE%\\GAMES\\SPIEL"}},
+        {"LowerCase", home, inHome, LowerAll(Upper(inHome)), ini, {"%USERPROFILE%\\games\\spiel"}},
+        {"CutValue", "C:\\Users\\" + name, "\\Games\\Spiel", "\\Games\\Spiel", cutFont,
+         {"Font=%USERPROFILE%/fonts: used \"%USERPROFILE%\", default "}},
+        {"HomeUnderWine", "C:\\users\\someone", "Z:\\home\\someone\\Games\\Spiel", "Z:\\home\\someone\\Games\\Spiel", "",
+         {"~\\Games\\Spiel"}},
+        {"RootsHomeUnderWine", "C:\\users\\root", "Z:\\root\\Games\\Spiel", "Z:\\root\\Games\\Spiel", "",
+         {"~\\Games\\Spiel"}},
+    };
+    for (const PlaceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string root = sim::NewTempFolder();
+        auto placed = [&](const std::string& path) { return path[0] == '\\' ? root + path : path; };
+        const std::string game = placed(c.game);
+        if (!c.ini.empty()) {
+            ASSERT_TRUE(sim::MakeFolders(game + "\\scripts")) << game;
+            sim::WriteFile(game + "\\game.exe", pe_fixture::GameExecutable().text());
+            sim::WriteFile(game + "\\dinput8.dll", pe_fixture::OtherDll().text());
+            const sim::UserProfileFor elsewhere(sim::NewTempFolder());
+            sim::ResetHost();
+            const sim::LoadedPlugin plugin = sim::LoadPluginIn(game, "hud.dll", c.ini.c_str(), "scripts\\hud.asi");
+            ASSERT_NE(plugin.module, nullptr) << plugin.path;
+        }
+        const sim::UserProfileFor player(placed(c.profile));
+        const std::string text = MakeBugReport(placed(c.given)).text;
+        const std::string folded = LowerAll(text);
+        for (const char* spelling : {"j\u00FCrgen", "l\u00FCdenscheidt", "someone", "z:\\root", "z:/root"})
+            EXPECT_EQ(folded.find(spelling), std::string::npos) << spelling << " in\n" << text;
+        for (const std::string& shown : c.holds) EXPECT_NE(text.find(shown), std::string::npos) << shown << " in\n" << text;
+    }
+
+    // The sibling "...L\u00FCdenscheidtxyz\other": shown as it is, not as the profile folder.
+    const std::string root = sim::NewTempFolder();
+    const std::string sibling = root + home + "xyz\\other";
+    ASSERT_TRUE(sim::MakeFolders(sibling));
+    const sim::UserProfileFor player(root + home);
+    const std::string text = MakeBugReport(sibling).text;
+    EXPECT_NE(text.find(sibling), std::string::npos) << text;
+    EXPECT_EQ(text.find("%USERPROFILE%xyz"), std::string::npos) << text;
 }
 
 // A log of more lines than the report carries, ended in every way: the last 200, each
@@ -278,26 +352,86 @@ TEST(BugReportAnswerTest, SaysTheReportIsWrittenFirstAndTheFoldersVerdictSecond)
     }
 }
 
-TEST(MaskProfileFolderTest, MasksEveryOccurrenceAsTheLogComparesPaths) {
-    struct Case {
-        const wchar_t* profile;
-        const char* text;
-        const char* masked;
-    };
-    const Case cases[] = {
-        {L"C:\\Users\\Bob", "C:\\Users\\Bob\\Games\\hud.asi", "%USERPROFILE%\\Games\\hud.asi"},
-        {L"C:\\Users\\Bob", "c:\\USERS\\bob\\x", "%USERPROFILE%\\x"},
-        {L"C:\\Users\\Bob", "Font=C:/Users/Bob/fonts", "Font=%USERPROFILE%/fonts"},
-        {L"C:/Users/Bob/", "C:\\Users\\Bob", "%USERPROFILE%"},
-        {L"C:\\Users\\Bob", "a C:\\Users\\Bob, \"C:\\users\\BOB\\y\"", "a %USERPROFILE%, \"%USERPROFILE%\\y\""},
-        // The value goes nowhere, even where the name goes on.
-        {L"C:\\Users\\Bob", "C:\\Users\\Bobby", "%USERPROFILE%by"},
-        {L"C:\\Users\\\u0418\u0432\u0430\u043D", "\u0418\u0433\u0440\u0430 C:\\users\\\u0418\u0432\u0430\u043D\\x",
-         "\u0418\u0433\u0440\u0430 %USERPROFILE%\\x"},
-        {L"C:\\Users\\Bob", "C:\\Users\\Bo", "C:\\Users\\Bo"},
-        {L"", "C:\\Users\\Bob", "C:\\Users\\Bob"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(MaskProfileFolder(c.text, c.profile), c.masked) << c.text;
+// The masking of the report and the load log on its own: one mask per row (the profile
+// folder, Wine's home folder, whether under Wine, the user name), the text, what is shown.
+struct MaskCase {
+    const wchar_t* profile;
+    const wchar_t* wineHome;
+    bool underWine;
+    const wchar_t* userName;
+    const char* text;
+    const char* shown;
+};
+
+ProfileMaskRecord MaskOf(const MaskCase& c) {
+    ProfileMaskRecord mask = {};
+    SetMaskedFolder(mask.profile, c.profile, static_cast<uint32_t>(wcslen(c.profile)));
+    SetMaskedFolder(mask.wineHome, c.wineHome, static_cast<uint32_t>(wcslen(c.wineHome)));
+    mask.underWine = c.underWine ? 1 : 0;
+    wcscpy(mask.userName, c.userName);
+    mask.userNameLength = static_cast<uint32_t>(wcslen(c.userName));
+    return mask;
 }
+
+#define JM L"C:\\Users\\J\u00FCrgen M\u00FCller-L\u00FCdenscheidt"
+TEST(ProfileMaskTest, HidesEverySpellingOfThePlayersFoldersAndName) {
+    const MaskCase cases[] = {
+        {L"C:\\Users\\Bob", L"", false, L"", "C:\\Users\\Bob\\Games\\hud.asi", "%USERPROFILE%\\Games\\hud.asi"},
+        {L"C:\\Users\\Bob", L"", false, L"", "c:\\USERS\\bob\\x", "%USERPROFILE%\\x"},
+        {L"C:\\Users\\Bob", L"", false, L"", "Font=C:/Users/Bob/fonts", "Font=%USERPROFILE%/fonts"},
+        {L"C:/Users/Bob/", L"", false, L"", "C:\\Users\\Bob", "%USERPROFILE%"},
+        {L"C:\\Users\\Bob", L"", false, L"", "a C:\\Users\\Bob, \"C:\\users\\BOB\\y\"", "a %USERPROFILE%, \"%USERPROFILE%\\y\""},
+        // Letters outside ASCII in another case, by the system's case folding.
+        {JM, L"", false, L"", "C:\\USERS\\J\u00DCRGEN M\u00DCLLER-L\u00DCDENSCHEIDT\\Games", "%USERPROFILE%\\Games"},
+        {JM, L"", false, L"", "c:\\users\\j\u00FCrgen m\u00FCller-l\u00FCdenscheidt", "%USERPROFILE%"},
+        // A value cut short: a start that reaches into the last component, where the text's
+        // name ends (its end, a quote, a comma, a space before other words).
+        {JM, L"", false, L"", "Font=\"C:/Users/j\u00FCrgen\"", "Font=\"%USERPROFILE%\""},
+        {JM, L"", false, L"", "used C:/Users/j\u00FCrgen, default", "used %USERPROFILE%, default"},
+        {JM, L"", false, L"", "uses C:/Users/j\u00FCrgen and more", "uses %USERPROFILE% and more"},
+        {JM, L"", false, L"", "C:\\Users\\J\u00FCrgen M\u00FCller\\x", "%USERPROFILE%\\x"},
+        {L"C:\\Users\\Bob", L"", false, L"", "C:\\Users\\Bo", "%USERPROFILE%"},
+        // Not the folder: a sibling whose name goes on, a start that ends before the last
+        // component, another user's folder.
+        {JM, L"", false, L"", "C:\\Users\\J\u00FCrgen M\u00FCller-L\u00FCdenscheidtxyz\\other",
+         "C:\\Users\\J\u00FCrgen M\u00FCller-L\u00FCdenscheidtxyz\\other"},
+        {L"C:\\Users\\Bob", L"", false, L"", "C:\\Users\\Bobby", "C:\\Users\\Bobby"},
+        {L"C:\\Users\\Bob", L"", false, L"", "C:\\Users\\Bob2\\x", "C:\\Users\\Bob2\\x"},
+        {L"C:\\Users\\Bob", L"", false, L"", "C:\\Users\\x", "C:\\Users\\x"},
+        {L"C:\\Users\\Bob", L"", false, L"", "C:\\Users\\Carl", "C:\\Users\\Carl"},
+        {L"C:\\Users\\\u0418\u0432\u0430\u043D", L"", false, L"", "\u0418\u0433\u0440\u0430 C:\\users\\\u0418\u0432\u0430\u043D\\x",
+         "\u0418\u0433\u0440\u0430 %USERPROFILE%\\x"},
+        {L"", L"", false, L"", "C:\\Users\\Bob", "C:\\Users\\Bob"},
+        // A drive alone is no folder to mask.
+        {L"C:\\", L"", false, L"", "C:\\Games", "C:\\Games"},
+        // Wine: its home folder, and every Linux home folder.
+        {L"C:\\users\\bob", L"Z:\\home\\bob", true, L"", "Z:\\home\\bob\\Games\\hud.asi", "~\\Games\\hud.asi"},
+        {L"C:\\users\\bob", L"", true, L"", "Z:\\home\\someone\\.steam\\game", "~\\.steam\\game"},
+        {L"C:\\users\\bob", L"", true, L"", "z:/home/some.one/x", "~/x"},
+        {L"C:\\users\\bob", L"", true, L"", "Z:\\root\\game, Z:\\root", "~\\game, ~"},
+        {L"C:\\users\\bob", L"", true, L"", "Z:\\rooted\\x Z:\\home\\", "Z:\\rooted\\x Z:\\home\\"},
+        {L"C:\\users\\bob", L"", false, L"", "Z:\\home\\someone\\x", "Z:\\home\\someone\\x"},
+        // The user name as a whole component of a path, nowhere else.
+        {L"", L"", false, L"J\u00FCrgen", "D:\\Games\\J\u00DCRGEN\\hud.asi", "D:\\Games\\%USERNAME%\\hud.asi"},
+        {L"", L"", false, L"J\u00FCrgen", "D:/j\u00FCrgen", "D:/%USERNAME%"},
+        {L"", L"", false, L"J\u00FCrgen", "J\u00FCrgen's D:\\J\u00FCrgen2\\x", "J\u00FCrgen's D:\\J\u00FCrgen2\\x"},
+    };
+    for (const MaskCase& c : cases) EXPECT_EQ(MaskedForPublic(c.text, MaskOf(c)), c.shown) << c.text;
+}
+
+// Cut at the output's capacity: never inside a spelling, which then shows not at all.
+TEST(ProfileMaskTest, OutputCutAtItsCapacityShowsNoPartOfASpelling) {
+    const MaskCase c = {L"C:\\Users\\Bob", L"", false, L"", "", ""};
+    const ProfileMaskRecord mask = MaskOf(c);
+    const std::wstring text = L"ab C:\\Users\\Bob\\x";
+    for (uint32_t capacity = 0; capacity <= 20; ++capacity) {
+        std::wstring out(capacity, L'\0');
+        const uint32_t n = MaskProfileSpellings(mask, text.data(), static_cast<uint32_t>(text.size()), &out[0], capacity);
+        const std::wstring shown = out.substr(0, n);
+        EXPECT_EQ(std::wstring(L"ab %USERPROFILE%\\x").compare(0, n, shown), 0) << capacity;
+        EXPECT_EQ(shown.find(L"Bob"), std::wstring::npos) << capacity;
+    }
+}
+#undef JM
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "settings/hud_settings.h"
 #include "tools/check/settings_check.h"
 #include "tools/check/settings_fix.h"
+#include "tools/common/beside_file.h"
 #include "tools/common/whole_file.h"
 
 namespace {
@@ -300,6 +301,64 @@ TEST(SettingsFixTest, AFileThatCannotBeWrittenIsAFailureAndLeavesTheOriginalWhol
         EXPECT_EQ(report.verdict.ExitStatus(), 2) << path << "\n" << report.text;
     }
     EXPECT_EQ(sim::Joined(FolderNames(folder)), "utf16.ini\n");
+}
+
+// In place, the file is replaced only while it is still what was read: a save made by
+// another program between the read and the replace (here the seam right before the last
+// look), or a read-only mark, leaves the file as that program left it, and no backup.
+struct ChangedMeanwhileCase {
+    const char* name;
+    void (*meanwhile)(const std::string& path);
+    const char* kept;  // the file afterwards
+    const char* why;   // in the refusal
+};
+
+TEST(SettingsFixTest, InPlaceKeepsASaveMadeWhileItWorkedAndRefusesAReadOnlyFile) {
+    static const char kBefore[] = "[Weapon]\r\nBoxWidth=0,3\r\n";
+    const ChangedMeanwhileCase cases[] = {
+        {"Saved", [](const std::string& path) { sim::WriteFile(path, "[Weapon]\r\nBoxWidth=0,4\r\n"); },
+         "[Weapon]\r\nBoxWidth=0,4\r\n", " was saved by another program while hud_check worked on it: "},
+        // The same bytes written again: only the time tells.
+        {"SavedUnchanged", [](const std::string& path) { sim::WriteFile(path, kBefore); }, kBefore,
+         " was saved by another program while hud_check worked on it: "},
+        {"MarkedReadOnly",
+         [](const std::string& path) { SetFileAttributesW(sim::Wide(path).c_str(), FILE_ATTRIBUTE_READONLY); },
+         kBefore, " is marked read-only: "},
+    };
+    for (const ChangedMeanwhileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = sim::NewTempFolder();
+        const std::string ini = folder + "\\hud.ini";
+        sim::WriteFile(ini, kBefore);
+        FileReplaceSeam.beforeLastLook = c.meanwhile;
+        const SettingsFixReport report = FixSettingsFile(ini, true);
+        FileReplaceSeam.beforeLastLook = nullptr;
+        EXPECT_EQ(report.verdict.ExitStatus(), 2) << report.text;
+        EXPECT_EQ(report.verdict.cannot, ini + c.why + "nothing was replaced; " + ini +
+                                             " is as the other program left it: run hud_check --fix hud.ini "
+                                             "--in-place again to mend it as it is now");
+        EXPECT_EQ(report.written, "");
+        EXPECT_EQ(FileBytes(ini), c.kept);
+        EXPECT_EQ(sim::Joined(FolderNames(folder)), "hud.ini\n") << "no backup and no new file left";
+        SetFileAttributesW(sim::Wide(ini).c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+
+    // Read-only from the start: refused before anything is written; the mended copy beside
+    // it is still made without --in-place.
+    const std::string folder = sim::NewTempFolder();
+    const std::string ini = folder + "\\hud.ini";
+    sim::WriteFile(ini, kBefore);
+    ASSERT_TRUE(SetFileAttributesW(sim::Wide(ini).c_str(), FILE_ATTRIBUTE_READONLY));
+    const SettingsFixReport refused = FixSettingsFile(ini, true);
+    EXPECT_EQ(refused.verdict.ExitStatus(), 2) << refused.text;
+    EXPECT_EQ(refused.verdict.cannot.rfind(ini + " is marked read-only, so hud_check does not write over it", 0), 0u)
+        << refused.verdict.cannot;
+    EXPECT_EQ(FileBytes(ini), kBefore);
+    EXPECT_EQ(GetFileAttributesW(sim::Wide(ini).c_str()) & FILE_ATTRIBUTE_READONLY, DWORD{FILE_ATTRIBUTE_READONLY});
+    EXPECT_EQ(sim::Joined(FolderNames(folder)), "hud.ini\n");
+    EXPECT_EQ(FixSettingsFile(ini, false).verdict.ExitStatus(), 0);
+    EXPECT_EQ(FileBytes(folder + "\\hud.fixed.ini"), "[Weapon]\r\nBoxWidth=0.3\r\n");
+    SetFileAttributesW(sim::Wide(ini).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 // The done-when file: the copy the checker passes, with the values meant.
