@@ -27,10 +27,10 @@ constexpr double kSettingsReadBudget = 2000.0;
 // a frame's whole budget.
 constexpr uint32_t kSettingsFollowSizeLimit = 256 * 1024;
 
-// The cost of the next step of a reading is foreseen from this many last steps. A frame
-// takes a step only while the time it spent reading plus the foreseen step stays within
-// the budget less this margin for the calls around the reading; a step foreseen to take
-// more than that alone stops the reading (the file is then read at start only).
+// A frame takes a step only while the time it spent reading plus the foreseen step (from
+// the last kRecentReadSteps steps) stays within the budget less this margin for the calls
+// around the reading; when even the fastest of those steps took more than that alone, the
+// reading stops (the file is then read at start only).
 constexpr double kSettingsReadMargin = 100.0;
 constexpr uint32_t kRecentReadSteps = 8;
 

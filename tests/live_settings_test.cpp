@@ -212,6 +212,12 @@ INSTANTIATE_TEST_SUITE_P(
         SectionEditCase{"BarsWidth", "", "[Bars]\nWidth=0.09\n",
                         [](const Drawn& d) { return Near(d.barWidth, 0.056f); },
                         [](const Drawn& d) { return Near(d.barWidth, SettingValue("0.09")); }},
+        // A scale sizes its piece as soon as it is read, as its sizes' own keys do.
+        SectionEditCase{"WeaponScale", "", "[Weapon]\nScale=1.5\n",
+                        [](const Drawn& d) { return d.boxWidth == 0.24f; },
+                        [](const Drawn& d) { return d.boxWidth == 0.24f * 1.5f; }},
+        SectionEditCase{"BarsScale", "", "[Bars]\nScale=1.5\n", [](const Drawn& d) { return Near(d.barWidth, 0.056f); },
+                        [](const Drawn& d) { return Near(d.barWidth, 0.056f * 1.5f); }},
         SectionEditCase{"IconEnabled", "[Icon]\nEnabled=1\n", "[Icon]\nEnabled=0\n",
                         [](const Drawn& d) { return !std::isnan(d.iconHeight); },
                         [](const Drawn& d) { return std::isnan(d.iconHeight); }},

@@ -679,6 +679,13 @@ std::string ScreenFraction(float value) {
     return out;
 }
 
+// What to write for a piece `height` high that reaches past the bottom edge: a Y that
+// fits it, while it fits the screen at all, else a smaller Scale.
+std::string LowerOrSmaller(float height) {
+    if (height >= 1.0f) return "; it is higher than the screen: write a smaller Scale";
+    return "; write a Y of " + ScreenFraction(1.0f - height) + " or less, or a smaller Scale";
+}
+
 // The pieces that a set Y, X or Scale places where the file alone decides it, and that then
 // reach past the screen's bottom or side. Where a piece follows the game's radar or weapon
 // sprite, its place is the game's: a right edge that follows the radar is taken at the
@@ -711,7 +718,7 @@ void AddPastTheEdge(SettingsCheck& check) {
             add("Weapon", named("Weapon", "Y"),
                 "the weapon box" + past(w.Y) + "the screen's bottom edge: from Y " + UsedNumberText(w.Y) + " it is " +
                     ScreenFraction(height) + " of the screen high" + at + ", down to " + ScreenFraction(w.Y + height) +
-                    "; write a Y of " + ScreenFraction(1.0f - height) + " or less, or a smaller Scale");
+                    LowerOrSmaller(height));
         const float widest = std::max(w.BoxWidth, std::max(w.NameWidth, w.AmmoWidth)) * k * kWidthScale;
         const float right = 1.0f - std::max(w.RightMargin, 0.0f);
         if (set("Weapon", "Scale") && right - widest < 0.0f)
@@ -729,8 +736,7 @@ void AddPastTheEdge(SettingsCheck& check) {
             add("Bars", named("Bars", "Y"),
                 "the meter bars" + (b.Y >= 1.0f ? std::string(" lie past ") : std::string(" reach past ")) +
                     "the screen's bottom edge: from Y " + UsedNumberText(b.Y) + " they are " +
-                    ScreenFraction(height) + " of the screen high" + at + "; write a Y of " +
-                    ScreenFraction(1.0f - height) + " or less, or a smaller Scale");
+                    ScreenFraction(height) + " of the screen high" + at + LowerOrSmaller(height));
         // The second bar's right edge: after the first bar and the gap, its own drawn width.
         const float right = b.X + (b.Width + b.Gap) * k * kAspect + b.Width * k * kAspect * kWidthScale;
         if (b.X >= 0.0f && right > 1.0f)

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -26,6 +27,7 @@
 #include "tools/preview/preview_render.h"
 #include "tools/preview/preview_scenario.h"
 #include "tools/preview/preview_stage.h"
+#include "tools/check/settings_check.h"
 
 namespace {
 
@@ -514,6 +516,110 @@ TEST_F(PreviewLayoutTest, TheGamesHandIconAndSwapperAreDrawnWhenTheSettingsDoNot
         EXPECT_EQ(image.Pixel(x, y) != hiddenImage.Pixel(x, y), c.hand) << "hand at " << x << "," << y;
         middle(GameSwapperRect(frame), unit, x, y);
         EXPECT_EQ(image.Pixel(x, y) != hiddenImage.Pixel(x, y), c.swapper) << "swapper at " << x << "," << y;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// The recipes of the modders' guide, read from the release's modding.txt: each block of
+// keys under a "Recipe: " heading is a settings file the checker has nothing to say about,
+// and the preview, with the real plug-in, draws its pieces where the recipe's text says.
+
+struct Recipe {
+    std::string title;
+    std::string settings;
+};
+
+// modding.txt is UTF-8 with CR LF line ends; a code block is indented by four spaces.
+std::vector<Recipe> RecipesOf(const std::string& guide) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : guide) {
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else if (c != '\r') {
+            line += c;
+        }
+    }
+    lines.push_back(line);
+    std::vector<Recipe> recipes;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].rfind("Recipe: ", 0) != 0) continue;
+        Recipe recipe{lines[i].substr(8), ""};
+        size_t k = i + 1;
+        while (k < lines.size() && lines[k].rfind("    ", 0) != 0) ++k;
+        for (; k < lines.size() && lines[k].rfind("    ", 0) == 0; ++k) recipe.settings += lines[k].substr(4) + "\r\n";
+        recipes.push_back(recipe);
+    }
+    return recipes;
+}
+
+float RightEdge(const sim::Call& sprite, float unit) { return sprite.F(0) + sprite.F(2) * unit; }
+
+TEST_F(PreviewRunTest, EachRecipeOfTheGuideChecksWithoutWarningsAndDrawsWhereItsTextSays) {
+    const std::string guide = sim::ReadWholeFile(std::string(HUD_DIST_DIR) + "/modding.txt");
+    ASSERT_FALSE(guide.empty()) << HUD_DIST_DIR << "/modding.txt";
+    const float unit = 720.0f / 1280.0f;
+    // The shipped settings' frame, for what a recipe keeps where it was.
+    const StagedFrame shipped = Play("armed", 1280, 720);
+    const sim::Call shippedBox = SpritesOf(shipped, kBoxTexture).at(0), shippedIcon = SpritesOf(shipped, "mansneak").at(0),
+                    shippedTrack = SpritesOf(shipped, "", 0x202020u).at(0);
+    // What each recipe's text says, by its title.
+    const std::map<std::string, std::function<void(const StagedFrame&)>> says = {
+        {"the weapon box in the top-right corner",
+         [&](const StagedFrame& frame) {
+             // "The name plate's top at 0.02 of the screen's height, the box's right edge at 0.98."
+             EXPECT_NEAR(SpritesOf(frame, kNamePlateTexture).at(0).F(1), 0.02f, 1e-6f);
+             for (const char* piece : {kBoxTexture, kNamePlateTexture, kAmmoPlateTexture})
+                 EXPECT_NEAR(RightEdge(SpritesOf(frame, piece).at(0), unit), 0.98f, 2e-4f) << piece;
+         }},
+        {"everything 20 % bigger",
+         [&](const StagedFrame& frame) {
+             // "Each 1.2 times their size, where they are."
+             const sim::Call box = SpritesOf(frame, kBoxTexture).at(0), icon = SpritesOf(frame, "mansneak").at(0),
+                             track = SpritesOf(frame, "", 0x202020u).at(0);
+             EXPECT_NEAR(box.F(2), shippedBox.F(2) * 1.2f, 1e-6f);
+             EXPECT_NEAR(box.F(3), shippedBox.F(3) * 1.2f, 1e-6f);
+             EXPECT_NEAR(icon.F(3), shippedIcon.F(3) * 1.2f, 1e-6f);
+             EXPECT_NEAR(track.F(2), shippedTrack.F(2) * 1.2f, 1e-6f);
+             EXPECT_NEAR(track.F(3), shippedTrack.F(3) * 1.2f, 1e-6f);
+             EXPECT_NEAR(RightEdge(box, unit), RightEdge(shippedBox, unit), 1e-6f);
+             EXPECT_EQ(icon.F(0), shippedIcon.F(0));
+             EXPECT_EQ(icon.F(1), shippedIcon.F(1));
+             EXPECT_EQ(track.F(0), shippedTrack.F(0));
+             EXPECT_EQ(track.F(1), shippedTrack.F(1));
+         }},
+        {"the bars and the icon at the top left",
+         [&](const StagedFrame& frame) {
+             // "The bars' left edge at 0.03, their top at 0.08, below the line at y 0.04; the
+             // icon under them, its left edge at 0.03, its top at 0.11."
+             const std::vector<sim::Call> tracks = SpritesOf(frame, "", 0x202020u);
+             ASSERT_EQ(tracks.size(), 2u);
+             EXPECT_NEAR(tracks[0].F(0), 0.03f, 1e-6f);
+             EXPECT_NEAR(tracks[0].F(1), 0.08f, 1e-6f);
+             const sim::Call icon = SpritesOf(frame, "mansneak").at(0);
+             EXPECT_NEAR(icon.F(0), 0.03f, 1e-6f);
+             EXPECT_NEAR(icon.F(1), 0.11f, 1e-6f);
+             const sim::Call shadow = SpritesOf(frame, "", 0x000000u).at(0);
+             EXPECT_GE(shadow.F(1), 0.07f) << "the bars' shadow keeps clear of the line at y 0.04";
+             EXPECT_GE(icon.F(1), tracks[0].F(1) + tracks[0].F(3)) << "the icon stands under the bars";
+         }},
+    };
+    const std::vector<Recipe> recipes = RecipesOf(guide);
+    ASSERT_EQ(recipes.size(), says.size());
+    const std::string folder = sim::NewTempFolder();
+    for (const Recipe& recipe : recipes) {
+        SCOPED_TRACE(recipe.title);
+        ASSERT_EQ(says.count(recipe.title), 1u);
+        ASSERT_FALSE(recipe.settings.empty());
+        const std::string path = folder + "\\recipe.ini";
+        sim::WriteFile(path, recipe.settings);
+        const SettingsCheck check = CheckSettingsFile(path);
+        ASSERT_TRUE(check.readable) << check.error;
+        EXPECT_TRUE(check.findings.empty()) << SettingFindingText(check.findings.at(0));
+        const StagedFrame frame = Play("armed", 1280, 720, recipe.settings);
+        ASSERT_TRUE(frame.ok);
+        says.at(recipe.title)(frame);
     }
 }
 

@@ -202,6 +202,9 @@ TEST(SettingsCheckTest, APiecePastTheEdgeIsNamedWithWhereItEndsAndWhatToWrite) {
         {"[Weapon]\r\nY=0.5\r\nScale=3\r\n",
          "line 2: [Weapon] Y: the weapon box reaches past the screen's bottom edge: from Y 0.5 it is 0.588 of the "
          "screen high at Scale 3, down to 1.088; write a Y of 0.412 or less, or a smaller Scale"},
+        {"[Weapon]\r\nY=0\r\nScale=5.2\r\n",
+         "line 2: [Weapon] Y: the weapon box reaches past the screen's bottom edge: from Y 0 it is 1.019 of the "
+         "screen high at Scale 5.2, down to 1.019; it is higher than the screen: write a smaller Scale"},
         {"[Weapon]\r\nScale=6\r\n",
          "line 2: [Weapon] Scale: the weapon box reaches past the screen's left edge on a 4:3 screen: it is 1.08 of "
          "the screen wide at Scale 6; write a smaller Scale"},
