@@ -15,6 +15,8 @@ set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
 execute_process(COMMAND i686-w64-mingw32-gcc-posix -print-libgcc-file-name
     OUTPUT_VARIABLE _libgcc OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 get_filename_component(_gcc_dir ${_libgcc} DIRECTORY)
+# CMakeLists.txt links GCC's own start-up files from there (HUD_MINGW_GCC_DIR says why).
+set(HUD_MINGW_GCC_DIR ${_gcc_dir})
 if(NOT EXISTS ${_gcc_dir}/include/c++)
     message(FATAL_ERROR "no C++ headers beside ${_libgcc}: run scripts/setup.sh (g++-mingw-w64-i686-posix)")
 endif()

@@ -19,13 +19,14 @@ fi
 
 for p in cmake ninja-build g++-mingw-w64-i686-posix binutils-mingw-w64-i686 \
          wine wine32:i386 googletest clang-14 lld-14 libclang-rt-14-dev \
-         libstb-dev fonts-dejavu-core python3; do
+         libstb-dev fonts-dejavu-core python3 \
+         libboost1.74-dev chromium chromium-driver python3-selenium; do
   have "$p" || need+=("$p")
 done
 
 if [ "${#need[@]}" -gt 0 ]; then
   echo "setup: installing ${need[*]}"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+  $SUDO apt-get -o DPkg::Lock::Timeout=900 update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${need[@]}" >/dev/null
 fi
 echo "setup: toolchain ready"

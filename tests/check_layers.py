@@ -33,10 +33,12 @@ ALLOWED_HEADERS = {
 # The tools' rooms, beside the plug-in: room -> the rooms and other folders it may include,
 # besides every folder of the plug-in (its settings table, loader and host facts). The
 # checker and the preview are two programs that share only common/, which is below both;
-# the preview's stage is the simulated host.
+# the preview's stage is the simulated host. The editor stands above both: its page shows
+# the preview's picture and the checker's findings.
 TOOL_ROOMS = {
     "tools/check": {"tools/check", "tools/common"},
     "tools/preview": {"tools/preview", "tools/common", "hostsim"},
+    "tools/edit": {"tools/edit", "tools/check", "tools/preview", "tools/common", "hostsim"},
     "tools/common": {"tools/common"},
 }
 # The tools' folder itself, which holds the rooms (and the tools' tests) but no source.
@@ -157,7 +159,8 @@ def check(root):
 # plug-in; a source lying in tools/ itself, the checker including the preview, and common/
 # including the checker. Its other includes are allowed ones and must not be reported.
 FIXTURE_FINDINGS = [
-    "tools/stray.cpp: the tools' sources lie in their rooms (tools/check/, tools/common/, tools/preview/)",
+    "tools/stray.cpp: the tools' sources lie in their rooms (tools/check/, tools/common/, tools/edit/, "
+    "tools/preview/)",
     "core/hud_core.h:3 includes status/meter_bars.h: core/ may not include status/",
     "tools/check/settings_check.cpp:5 includes tools/preview/preview_stage.h: tools/check/ may not include "
     "tools/preview/",

@@ -36,7 +36,7 @@ import zipfile
 
 # The release's layout: beside the game, and in its tools folder.
 TOP = ["hud.asi", "hud.ini", "readme.txt", "LICENSE.txt", "CHANGELOG.txt"]
-TOOLS = ["hud_check.exe", "hud_preview.exe", "modding.txt"]
+TOOLS = ["hud_check.exe", "hud_preview.exe", "hud_edit.exe", "modding.txt"]
 LAYOUT = TOP + ["tools/" + name for name in TOOLS]
 READABLE_LINES = 150
 FIRST_SCREEN = 40
@@ -163,6 +163,8 @@ def check(contents, names, dist, source, licence, version, tools, fault):
         ("Wine and Proton", "wine", ["WINEDLLOVERRIDES=dinput8=n,b", "%command%"], FIRST_SCREEN),
         ("when nothing shows", "nothing shows", ["double-click tools\\hud_check.exe", "first line"], NOTHING_SHOWS_BY),
         ("removing", "remov", ["hud.asi", "hud.ini", "hud.log", "in memory", "no file of the game"], None),
+        ("changing the settings", "changing", ["double-click tools\\hud_edit.exe to change the settings in your browser"],
+         None),
         ("reporting a bug", "bug", ["hud_check.exe --report", "hud-report.txt", "hud.log", "What I saw:"], None),
         ("the licence", "licen", ["MIT", "LICENSE.txt"], None),
     ]

@@ -17,11 +17,13 @@
 #include "settings/live_settings.h"
 #include "tools/common/beside_file.h"
 #include "tools/common/colour_vision.h"
+#include "tools/common/command_line.h"
 #include "tools/common/console_pause.h"
 #include "tools/common/file_kind.h"
 #include "tools/common/left_files.h"
 #include "tools/common/lower_text.h"
 #include "tools/common/plugin_files.h"
+#include "tools/common/program_places.h"
 #include "tools/common/whole_file.h"
 #include "tools/preview/preview_output.h"
 #include "tools/preview/preview_render.h"
@@ -30,41 +32,6 @@
 #include "tools/common/wide_text.h"
 
 namespace {
-
-// This program's path, UTF-8; asked for again with a larger buffer while the answer fills it.
-std::string ProgramPath() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
-        if (n < path.size()) return Utf8(path.substr(0, n));
-        path.resize(path.size() * 2);
-    }
-}
-
-std::string ProgramFolder() {
-    const std::string full = ProgramPath();
-    return full.substr(0, full.find_last_of("\\/"));
-}
-
-// The places the plug-in is looked for when --plugin names none, in order: beside this
-// program, in scripts\ or plugins\ beside it, then the same one folder up (the game's
-// folder, when this program stands in the download's tools folder).
-std::vector<std::string> PluginPlaces() {
-    std::vector<std::string> places;
-    const std::string here = ProgramFolder();
-    const size_t slash = here.find_last_of("\\/");
-    for (const std::string& folder : {here, slash == std::string::npos ? here : here.substr(0, slash)})
-        for (const char* sub : {"", "\\scripts", "\\plugins"}) places.push_back(folder + sub + "\\hud.asi");
-    return places;
-}
-
-// The first place that holds the plug-in, else the first place (named when it is missing).
-std::string DefaultPlugin() {
-    const std::vector<std::string> places = PluginPlaces();
-    for (const std::string& place : places)
-        if (IsFile(place)) return place;
-    return places.front();
-}
 
 // Scenario and settings files are read up to this size.
 constexpr size_t kLargestTextFile = 16u << 20;
@@ -148,23 +115,6 @@ struct View {
     int width, height;
 };
 
-
-// One argument for a Windows command line, quoted the way the C runtime splits it.
-std::string Quoted(const std::string& argument) {
-    std::string out = "\"";
-    size_t backslashes = 0;
-    for (char c : argument) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(2 * backslashes, '\\');
-    return out + "\"";
-}
 
 // Runs this program once more with `commandLine`, its standard output going to `output`,
 // and waits for it. Each render is a process of its own, so that one copy of the plug-in
@@ -438,9 +388,7 @@ bool ReadPluginAndSettings(const PreviewRequest& request, PluginAndSettings& rea
 bool LoadFont(const PreviewRequest& request, PreviewFont& font) {
     std::vector<std::string> fonts;
     if (!request.fontPath.empty()) fonts.push_back(request.fontPath);
-    else
-        fonts = {ProgramFolder() + "\\hud_preview.ttf", "C:\\Windows\\Fonts\\arial.ttf", "C:\\Windows\\Fonts\\tahoma.ttf",
-                 "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+    else fonts = DefaultFontPlaces(ProgramFolder());
     for (const std::string& f : fonts)
         if (font.Load(f)) {
             PrintFormatted(stdout, "font %s\n", f.c_str());

@@ -326,3 +326,8 @@ bool ReadPng(const std::string& path, Image& image) {
     std::string error;
     return ReadPng(path, image, error);
 }
+
+std::vector<std::string> DefaultFontPlaces(const std::string& programFolder) {
+    return {programFolder + "\\hud_preview.ttf", "C:\\Windows\\Fonts\\arial.ttf", "C:\\Windows\\Fonts\\tahoma.ttf",
+            "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+}

@@ -43,6 +43,10 @@ private:
     bool loaded_ = false;
 };
 
+// The fonts tried in order when none is named: hud_preview.ttf in `programFolder`,
+// Windows' Arial and Tahoma, then DejaVu Sans where Wine runs on Linux.
+std::vector<std::string> DefaultFontPlaces(const std::string& programFolder);
+
 // The host's measurement, consistent with RenderFrame: a screen-width fraction.
 float HostTextWidth(const PreviewFont& font, const std::string& text, float scale, int width, int height);
 

@@ -22,6 +22,7 @@ constexpr Shipped kShipped[] = {
     {"hud.asi", VFT_DLL, "HUD plug-in for the game"},
     {"hud_check.exe", VFT_APP, "HUD plug-in settings and game build checker"},
     {"hud_preview.exe", VFT_APP, "HUD plug-in preview, without the game"},
+    {"hud_edit.exe", VFT_APP, "HUD plug-in settings editor, in the browser"},
 };
 
 void PrintTo(const Shipped& shipped, std::ostream* out) { *out << shipped.file; }
