@@ -56,6 +56,8 @@ void AppendWide(HudLogLine& line, const wchar_t* units, uint32_t count) {
 // frames).
 wchar_t AnsiUnits[kHudLogLineCapacity];
 wchar_t MaskedUnits[kHudLogLineCapacity];
+// The log's path (OpenHudLog, once at start).
+wchar_t LogPathText[kHudLogPathCapacity];
 
 // `count` bytes of an ANSI code page text at most, ending at its zero: ASCII is copied as it
 // is (a line of ASCII costs no conversion), the rest from its first byte above 127 goes
@@ -141,7 +143,20 @@ void LogHex(HudLogLine& line, uint32_t value) {
     AppendDigits(line, value, 16);
 }
 
-void LogPath(HudLogLine& line, const wchar_t* path) { AppendWide(line, path, TextLength(path)); }
+void LogPath(HudLogLine& line, const wchar_t* path) {
+    auto startsWith = [path](const wchar_t* prefix) {
+        for (uint32_t i = 0; prefix[i] != 0; ++i)
+            if (path[i] != prefix[i]) return false;
+        return true;
+    };
+    if (startsWith(L"\\\\?\\UNC\\")) {
+        LogText(line, "\\\\");
+        path += 8;
+    } else if (startsWith(L"\\\\?\\")) {
+        path += 4;
+    }
+    AppendWide(line, path, TextLength(path));
+}
 
 void WriteLogLine(HudLogLine& line) {
     if (LogFile == INVALID_HANDLE_VALUE) return;
@@ -156,8 +171,16 @@ void WriteLogLine(HudLogLine& line) {
 }
 
 bool OpenHudLog(const wchar_t* modulePath) {
-    wchar_t path[kHudLogPathCapacity];
-    LogPathOfModule(modulePath, path, kHudLogPathCapacity);
+    wchar_t* path = LogPathText;
+    const uint32_t length = static_cast<uint32_t>(TextLength(modulePath));
+    if (length + 4 < kShortPathLimit) {
+        LogPathOfModule(modulePath, path, kHudLogPathCapacity);
+    } else {
+        // The log's path may be 4 units longer: the long form first, then the log's rule
+        // on it in place (its prefix holds no '.').
+        CopyInLongForm(modulePath, length, path);
+        LogPathOfModule(path, path, kHudLogPathCapacity);
+    }
     ReadProfileMask(LogMask);
     // Others may read it while the game runs; it is emptied at every start.
     LogFile = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "core/module_paths.h"
+
 // What the first line starts with; the version comes from the build.
 #define HUD_LOG_TITLE "HUD plug-in " HUD_VERSION
 
@@ -38,9 +40,9 @@ constexpr uint32_t kHudLogLimit = 64 * 1024;
 // (Lines live on the stack; a frame of more than 4 KiB would need the stack probe
 // __chkstk_ms, which the plug-in's link without a C runtime does not have.)
 constexpr uint32_t kHudLogLineCapacity = 1600;
-// The log's path in wide units (LogPathOfModule, core/module_paths.h): the plug-in's 260,
-// and ".log" appended behind them at most.
-constexpr uint32_t kHudLogPathCapacity = 260 + 5;
+// The log's path in wide units (LogPathOfModule, core/module_paths.h): the longest module
+// path, ".log" appended behind it at most, and the long form's prefix.
+constexpr uint32_t kHudLogPathCapacity = kModulePathCapacity + 5 + kLongFormGrowth;
 
 // One line being put together. Appending past the capacity drops what does not fit.
 struct HudLogLine {
@@ -58,7 +60,8 @@ void LogDecimal(HudLogLine& line, int32_t value);
 void LogUnsigned(HudLogLine& line, uint32_t value);
 // "0x" and upper-case hex digits without leading zeros ("0x55BC80").
 void LogHex(HudLogLine& line, uint32_t value);
-// A path, wide units as UTF-8.
+// A path, wide units as UTF-8; one in the long form without its prefix ("\\?\C:\..." as
+// "C:\...", "\\?\UNC\server\..." as "\\server\..."), as the player knows it.
 void LogPath(HudLogLine& line, const wchar_t* path);
 
 // Writes the line and its line end, when the log is open, with the player's folders and
@@ -67,8 +70,9 @@ void LogPath(HudLogLine& line, const wchar_t* path);
 // nothing is written after it.
 void WriteLogLine(HudLogLine& line);
 
-// Creates (or empties) the log beside the module at `modulePath`; false, with the log
-// staying closed for good, when it cannot be created.
+// Creates (or empties) the log beside the module at `modulePath` (through its long form
+// from kShortPathLimit units on); false, with the log staying closed for good, when it
+// cannot be created.
 bool OpenHudLog(const wchar_t* modulePath);
 // Whether lines are still written: the file was created, has not reached its limit, and
 // no write of it has failed or fallen short (either closes it for good).

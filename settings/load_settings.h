@@ -2,17 +2,30 @@
 
 #include <cstdint>
 
+#include "core/module_paths.h"
 #include "settings/hud_settings.h"
 
 // The settings file's path, in wide units: the plug-in's own path by SettingsPathInPlace
-// (core/module_paths.h). A module path of fewer than 260 units (one that fits the loader's
-// answer with its zero), and room for "ini" behind a '.' in the last place. Empty when the
-// plug-in's path was not known or did not fit: every lookup then finds no file.
-constexpr uint32_t kSettingsPathLimit = 260;
+// (core/module_paths.h), in its long form (CopyInLongForm) from kShortPathLimit units on,
+// with room for the longest module path, "ini" behind a '.' in its last place and the long
+// form's prefix. Empty when the plug-in's path was not known or did not fit, or when the
+// profile service does not take it (`refused`): every lookup then finds no file.
+constexpr uint32_t kSettingsPathCapacity = kModulePathCapacity + 4 + kLongFormGrowth;
 struct SettingsFileRecord {
-    wchar_t path[kSettingsPathLimit + 4];
+    wchar_t path[kSettingsPathCapacity];
+    // A settings path too long for the profile service: as the loader's path gives it (not
+    // in the long form), with its length and whether a file is there, unread; empty: none.
+    wchar_t refusedPath[kSettingsPathCapacity];
+    uint32_t refusedLength;
+    int32_t refusedFileFound;
 };
 extern SettingsFileRecord SettingsFile;
+
+// What follows "its path is N" where a settings file's path is too long for the profile
+// service: the load log's line and the checker say it in these words.
+#define HUD_SETTINGS_PATH_TOO_LONG                                                                         \
+    " characters long, too long for Windows to read a settings file there: defaults used; move the game " \
+    "or the plug-in to a folder with a shorter path"
 
 // One value as the profile service gives it, long enough for any message about it: each
 // key's read, and the findings' reads of the per-weapon entries, go through it.

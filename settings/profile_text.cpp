@@ -124,3 +124,12 @@ uint32_t ReadProfileSectionNames(char* names, uint32_t capacity, const wchar_t* 
     const KeptError kept;
     return Narrow(count, names, capacity, 2, count + 2 >= units);
 }
+
+bool ProfileServiceTakesPath(const wchar_t* file, bool fileThere) {
+    wchar_t answer[2];
+    SetLastError(0);
+    GetPrivateProfileStringW(L"Plugin", L"Log", L"", answer, 2, file);
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return !fileThere;
+    return error != ERROR_PATH_NOT_FOUND && error != ERROR_INVALID_NAME && error != ERROR_FILENAME_EXCED_RANGE;
+}

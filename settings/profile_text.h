@@ -23,3 +23,10 @@ void NarrowLastProfileValue(char* value, uint32_t capacity);
 
 // GetPrivateProfileSectionNamesW's list in `capacity` bytes, the same way.
 uint32_t ReadProfileSectionNames(char* names, uint32_t capacity, const wchar_t* file);
+
+// Whether the profile service takes the path `file` at all (`fileThere`: a file is there,
+// as the file functions see it): false when it answers the path as not valid or its folder
+// as not found (errors 123, 206, 3), or a file that is there as not found (2). Wine 8's
+// does not take a path in the long form ("\\?\Z:\..."), with or without a file there.
+// The last error is the service's.
+bool ProfileServiceTakesPath(const wchar_t* file, bool fileThere);

@@ -30,14 +30,19 @@ void AppendShown(HudLogLine& line, const Char* text, uint32_t limit) {
 
 // The file name of `path` (what follows its last separator).
 template <typename Char>
-void AppendFileName(HudLogLine& line, const Char* path) {
+const Char* FileNameOf(const Char* path) {
     const Char* name = path;
     for (const Char* p = path; *p != 0; ++p)
         if (*p == '\\' || *p == '/') name = p + 1;
-    AppendShown(line, name, kNoticeNameLimit);
+    return name;
 }
 
-void AppendSettingsFileName(HudLogLine& line) { AppendFileName(line, SettingsFile.path); }
+// The settings file's name, also when its path was too long to be read.
+const wchar_t* SettingsFileName() {
+    return FileNameOf(SettingsFile.refusedLength != 0 ? SettingsFile.refusedPath : SettingsFile.path);
+}
+
+void AppendSettingsFileName(HudLogLine& line) { AppendShown(line, SettingsFileName(), kNoticeNameLimit); }
 
 // "2 warnings (first: line 12, Weapon.BoxWidth)"; a finding about a section names it
 // "[Wepon]"; without its line, "(first: Weapon.BoxWidth)".
@@ -66,11 +71,11 @@ void AppendWarnings(HudLogLine& line) {
 void AppendWhereToLook(HudLogLine& line) {
     if (HudLogOpen()) {
         // The settings path follows the module path's rule, so the log's rule applied to
-        // it gives the log's path.
-        wchar_t logPath[kHudLogPathCapacity];
-        LogPathOfModule(SettingsFile.path, logPath, kHudLogPathCapacity);
+        // its file name gives the log's file name.
+        wchar_t logName[kShortPathLimit + 5];
+        LogPathOfModule(SettingsFileName(), logName, sizeof(logName) / sizeof(logName[0]));
         LogText(line, ", see ");
-        AppendFileName(line, logPath);
+        AppendShown(line, logName, kNoticeNameLimit);
     } else {
         LogText(line, ", run hud_check");
     }
@@ -99,11 +104,20 @@ void PostReloadNotice(uint32_t changes, bool filePresent) {
 }
 
 void PostStartNotice(const char* problem, uint32_t problems) {
-    if (HudSettings.Plugin.Notices == 0 || (problem == nullptr && FindingsTally.count == 0)) return;
+    // A file beside the plug-in that Windows cannot read there: the player's settings are
+    // not in use, and nothing else on screen says so.
+    const bool unread = SettingsFile.refusedFileFound != 0;
+    if (HudSettings.Plugin.Notices == 0 || (problem == nullptr && FindingsTally.count == 0 && !unread)) return;
     HudLogLine line;
     LogBegin(line, "");
     AppendSettingsFileName(line);
     LogText(line, ": ");
+    if (unread) {
+        LogText(line, "not read, its path is too long (");
+        LogUnsigned(line, SettingsFile.refusedLength);
+        LogText(line, " characters): defaults used");
+        if (problem != nullptr || FindingsTally.count != 0) LogText(line, "; ");
+    }
     if (problem != nullptr) {
         LogText(line, problem);
         if (problems > 1) {

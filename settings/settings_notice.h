@@ -11,6 +11,7 @@
 void PostReloadNotice(uint32_t changes, bool filePresent);
 
 // At start, after the findings: `problem` (null: none) says what the player sees of the
-// first patch left out, `problems` how many were left out. Posts nothing for a clean
-// start, or while Plugin.Notices is 0.
+// first patch left out, `problems` how many were left out; a settings file whose path is
+// too long to be read is said first. Posts nothing for a clean start, or while
+// Plugin.Notices is 0.
 void PostStartNotice(const char* problem, uint32_t problems);

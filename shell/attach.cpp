@@ -8,6 +8,7 @@
 #include "settings/hud_settings.h"
 #include "settings/live_settings.h"
 #include "settings/load_settings.h"
+#include "settings/profile_text.h"
 #include "settings/settings_changes.h"
 #include "settings/settings_findings.h"
 #include "settings/settings_notice.h"
@@ -85,12 +86,17 @@ bool HostBuildCheck() {
     return true;
 }
 
-// A module's path into `path` (kSettingsPathLimit units); its length, or 0 when it is not
-// known or does not fit: an answer that fills the buffer was cut, and a cut path names
-// another file, so it is never used.
-DWORD ModulePath(HMODULE module, wchar_t* path) {
-    const DWORD length = GetModuleFileNameW(module, path, kSettingsPathLimit);
-    if (length == 0 || length >= kSettingsPathLimit) {
+// The plug-in's own path as the loader gives it, read once at attach: the settings file's
+// path comes from it, and the log names it.
+wchar_t ModulePathText[kModulePathCapacity];
+uint32_t ModulePathLength = 0;
+
+// A module's path into `path` (`capacity` units); its length, or 0 when it is not known or
+// does not fit: an answer that fills the buffer was cut, and a cut path names another
+// file, so it is never used.
+uint32_t ModulePath(HMODULE module, wchar_t* path, uint32_t capacity) {
+    const DWORD length = GetModuleFileNameW(module, path, capacity);
+    if (length == 0 || length >= capacity) {
         path[0] = 0;
         return 0;
     }
@@ -98,8 +104,32 @@ DWORD ModulePath(HMODULE module, wchar_t* path) {
     return length;
 }
 
+bool IsFileAt(const wchar_t* path) {
+    const DWORD attributes = GetFileAttributesW(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// The settings file beside the plug-in: from kShortPathLimit units on in its long form,
+// and not at all when the profile service does not take that (it is then noted, for the
+// log and the notice, and no lookup goes to the file).
 void BuildSettingsPath(HMODULE module) {
-    SettingsPathInPlace(SettingsFile.path, ModulePath(module, SettingsFile.path));
+    ModulePathLength = ModulePath(module, ModulePathText, kModulePathCapacity);
+    wchar_t* path = SettingsFile.path;
+    for (uint32_t i = 0; i <= ModulePathLength; ++i) path[i] = ModulePathText[i];
+    const uint32_t length = SettingsPathInPlace(path, ModulePathLength);
+    if (length < kShortPathLimit) return;
+    for (uint32_t i = 0; i <= length; ++i) SettingsFile.refusedPath[i] = path[i];
+    // The long form's prefix holds no '.': the settings path of the long module path is
+    // the long settings path.
+    SettingsPathInPlace(path, CopyInLongForm(ModulePathText, ModulePathLength, path));
+    const bool found = IsFileAt(path);
+    if (ProfileServiceTakesPath(path, found)) {
+        SettingsFile.refusedPath[0] = 0;
+        return;
+    }
+    SettingsFile.refusedLength = length;
+    SettingsFile.refusedFileFound = found ? 1 : 0;
+    path[0] = 0;
 }
 
 // "system: Windows 10.0 build 19045" or, under Wine, "system: Windows 6.1 build 7601, Wine 8.0".
@@ -112,26 +142,31 @@ void LogSystemLine() {
 
 // The first lines of the log: who is loaded into what, on which system, and which
 // settings file counts.
-void LogStart(HMODULE module) {
-    wchar_t modulePath[kSettingsPathLimit];
+void LogStart() {
     // Without its own path the plug-in knows no place for the log beside it.
-    if (ModulePath(module, modulePath) == 0) return;
-    if (!OpenHudLog(modulePath)) return;
-    wchar_t gamePath[kSettingsPathLimit];
-    const bool gameKnown = ModulePath(nullptr, gamePath) != 0;
+    if (ModulePathLength == 0) return;
+    if (!OpenHudLog(ModulePathText)) return;
+    static wchar_t gamePath[kModulePathCapacity];
+    const bool gameKnown = ModulePath(nullptr, gamePath, kModulePathCapacity) != 0;
     HudLogLine line;
     LogBegin(line, HUD_LOG_TITLE ": ");
-    LogPath(line, modulePath);
+    LogPath(line, ModulePathText);
     LogText(line, ", game ");
     if (gameKnown) LogPath(line, gamePath);
-    else LogText(line, "(its path is not known, or longer than the plug-in's 259 characters)");
+    else LogText(line, "(its path is not known)");
     WriteLogLine(line);
     LogSystemLine();
     LogBegin(line, "settings file: ");
+    if (SettingsFile.refusedLength != 0) {
+        LogPath(line, SettingsFile.refusedPath);
+        LogText(line, SettingsFile.refusedFileFound != 0 ? ", found, not read: its path is " : ", not found; its path is ");
+        LogUnsigned(line, SettingsFile.refusedLength);
+        LogText(line, HUD_SETTINGS_PATH_TOO_LONG);
+        WriteLogLine(line);
+        return;
+    }
     LogPath(line, SettingsFile.path);
-    const DWORD attributes = GetFileAttributesW(SettingsFile.path);
-    const bool found = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-    LogText(line, found ? ", found" : ", not found: defaults used");
+    LogText(line, IsFileAt(SettingsFile.path) ? ", found" : ", not found: defaults used");
     WriteLogLine(line);
 }
 
@@ -330,7 +365,7 @@ extern "C" BOOL WINAPI OnAttach(HINSTANCE module, DWORD reason, LPVOID) {
     // log's findings say of it.
     BuildSettingsPath(module);
     LoadHudSettingsAtStart();
-    if (HudSettings.Plugin.Log != 0) LogStart(module);
+    if (HudSettings.Plugin.Log != 0) LogStart();
     if (!HostBuildCheck()) return TRUE;
     LogSettingsFileAtStart();
     if (InstallHooks()) PinModule();

@@ -8,6 +8,7 @@
 
 #include "core/host_interface.h"
 #include "core/hud_log.h"
+#include "settings/load_settings.h"
 #include "tests/host_test.h"
 
 namespace {
@@ -522,17 +523,38 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptFolderCase{"LongestPath", nullptr, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(AttachTest, PathLongerThanItsBufferIsRefusedNotCut) {
-    // One unit more than fits: cut to its first 259 units the path would end in "hud.as",
-    // whose settings file and log are the right ones by chance; refused, neither is used.
-    const std::string folder = sim::NewTempFolder();
-    const std::string file = PluginFileIn(folder, nullptr, kLongestPluginPath + 1);
-    const sim::LoadedPlugin plugin = sim::LoadPluginIn(folder, "hud.dll", "[Icon]\r\nHideGameHand=0\r\n", file);
-    ASSERT_NE(plugin.module, nullptr) << plugin.path;
-    ASSERT_EQ(sim::Wide(plugin.path).size(), kLongestPluginPath + 1);
-    sim::ExpectNoLog(plugin);
-    EXPECT_EQ(PatchesMade(), "12345678") << "defaults: the settings beside it were not read";
-    EXPECT_EQ(GetFileAttributesW(sim::Wide(plugin.logPath).c_str()), INVALID_FILE_ATTRIBUTES);
+// A plug-in path of 260 units or more: its settings file is looked for through the long
+// form of its path. Where the profile service takes that, the settings are read; where it
+// does not (Wine 8's does not), the log, written through the long form, and the start
+// notice say why, with the path's length, and the defaults are used.
+TEST_F(AttachTest, LongPathReadsItsSettingsOrSaysWhyNot) {
+    for (size_t units : {kLongestPluginPath + 1, size_t{300}}) {
+        SCOPED_TRACE(units);
+        sim::ResetHost();
+        const std::string folder = sim::NewTempFolder();
+        const std::string file = PluginFileIn(folder, nullptr, units);
+        const sim::LoadedPlugin plugin = sim::LoadPluginIn(folder, "hud.dll", "[Icon]\r\nHideGameHand=0\r\n", file);
+        ASSERT_NE(plugin.module, nullptr) << plugin.path;
+        ASSERT_EQ(sim::Wide(plugin.path).size(), units);
+        const std::string ini = plugin.path.substr(0, plugin.path.size() - 3) + "ini";
+        const std::vector<std::string> lines = sim::SplitLines(plugin.Log());
+        ASSERT_GE(lines.size(), 3u) << plugin.Log();
+        EXPECT_EQ(lines[0].rfind("HUD plug-in " HUD_VERSION ": " + plugin.path + ", game ", 0), 0u) << lines[0];
+        if (PatchesMade() == "1-345678") {
+            EXPECT_EQ(lines[2], "settings file: " + ini + ", found");
+            continue;
+        }
+        EXPECT_EQ(PatchesMade(), "12345678") << "neither read nor the defaults";
+        EXPECT_EQ(lines[2], "settings file: " + ini + ", found, not read: its path is " + std::to_string(units) +
+                                HUD_SETTINGS_PATH_TOO_LONG);
+        sim::NewPlayer();
+        sim::ClearCalls();
+        sim::RunFrame();
+        std::vector<std::string> printed;
+        for (const sim::Print& p : sim::Prints()) printed.push_back(p.text);
+        EXPECT_EQ(printed, (std::vector<std::string>{"hud.ini: not read, its path is too long (" + std::to_string(units) +
+                                                     " characters): defaults used, see hud.log"}));
+    }
 }
 
 // The game's path as the loader gives one that does not fit: the buffer filled, cut.
@@ -551,9 +573,30 @@ TEST_F(AttachTest, GamePathLongerThanItsBufferIsSaidSoNotCut) {
     const std::vector<std::string> lines = sim::SplitLines(plugin.Log());
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0], "HUD plug-in " HUD_VERSION ": " + plugin.path +
-                            ", game (its path is not known, or longer than the plug-in's 259 characters)");
+                            ", game (its path is not known)");
     EXPECT_EQ(lines[2], "settings file: " + plugin.folder + "\\hud.ini, found");
     EXPECT_EQ(sim::Slot(sim::map::kSlotHand), sim::map::kHandDraw) << "its own settings were read";
+}
+
+// The plug-in's own path as the loader answers one that does not fit even the long form's
+// 32,768 units: the buffer's size, "did not fit". What the buffer holds is the start of the
+// real path, so that a plug-in that used it anyway would read the settings beside it.
+DWORD WINAPI PluginPathTooLong(HMODULE module, LPWSTR path, DWORD size) {
+    const DWORD length = GetModuleFileNameW(module, path, size);
+    if (module == nullptr) return length;
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return size;
+}
+
+// Cut, the path would name another file: neither its settings file nor a log beside it is
+// used, and the defaults are.
+TEST_F(AttachTest, PluginPathLongerThanItsBufferIsRefusedNotCut) {
+    const sim::LoadedPlugin plugin = sim::LoadPluginReplacingImports(
+        "[Icon]\r\nHideGameHand=0\r\n", {{"GetModuleFileNameW", reinterpret_cast<const void*>(&PluginPathTooLong)}});
+    ASSERT_NE(plugin.module, nullptr);
+    sim::ExpectNoLog(plugin);
+    EXPECT_EQ(PatchesMade(), "12345678") << "defaults: the settings beside it were not read";
+    EXPECT_EQ(GetFileAttributesW(sim::Wide(plugin.logPath).c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(AttachTest, PathWithoutAnyDotReadsThePluginFileItself) {

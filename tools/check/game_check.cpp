@@ -11,6 +11,7 @@
 
 #include "core/host_interface.h"
 #include "core/hud_log.h"
+#include "settings/profile_text.h"
 #include "settings/setting_rules.h"
 #include "tools/check/exe_check.h"
 #include "tools/check/load_log_reader.h"
@@ -458,6 +459,10 @@ private:
             Add(GameFindingKind::Copy, copy.path,
                 "version " + copy.version + ", settings file " + Relative(copy.settingsPath) +
                     (hasSettings ? "" : " (absent)"));
+            const size_t settingsUnits = Wide(copy.settingsPath).size();
+            if (hasSettings && settingsUnits >= kShortPathLimit &&
+                !ProfileServiceTakesPath(WidePathForFiles(copy.settingsPath).c_str(), true))
+                Add(GameFindingKind::SettingsPathTooLong, copy.settingsPath, SettingsPathTooLongText(settingsUnits));
             unsigned version[3] = {};
             if (!ParseVersion(copy.version.c_str(), version)) continue;
             const int order = CompareVersions(version, tool);
@@ -907,6 +912,7 @@ const char* GameFindingKindName(GameFindingKind kind) {
         case GameFindingKind::Copy: return "copy";
         case GameFindingKind::NoCopy: return "no copy";
         case GameFindingKind::CopyWithoutSettings: return "copy without settings";
+        case GameFindingKind::SettingsPathTooLong: return "settings path too long";
         case GameFindingKind::SettingsWithoutCopy: return "settings without copy";
         case GameFindingKind::SettingsElsewhere: return "settings elsewhere";
         case GameFindingKind::MendedSettings: return "mended settings";
@@ -988,6 +994,7 @@ int GameCauseOrder(GameFindingKind kind) {
         case GameFindingKind::SettingsElsewhere:
         case GameFindingKind::SettingsWithoutCopy:
         case GameFindingKind::CopyWithoutSettings:
+        case GameFindingKind::SettingsPathTooLong:
             return 4;
         default:
             return 5;

@@ -28,6 +28,7 @@ enum class GameFindingKind {
     Copy,
     NoCopy,
     CopyWithoutSettings,
+    SettingsPathTooLong,  // a copy's settings file whose path Windows' profile service does not take
     SettingsWithoutCopy,  // a settings file of the plug-in that no copy reads
     SettingsElsewhere,    // the settings file of the copy that runs without one, in another folder: the move to make
     MendedSettings,       // NAME.fixed.ini, NAME.upgraded.ini or NAME.ini.bak of a copy's settings file (a note)

@@ -23,6 +23,8 @@
 #include "settings/setting_number.h"
 #include "settings/setting_rules.h"
 #include "settings/settings_lines.h"
+#include "settings/profile_text.h"
+#include "tools/common/beside_file.h"
 
 namespace {
 
@@ -92,12 +94,13 @@ void KeepLoadedValue() {
 // value text from the same reads.
 HudSettingsRecord LoadWithPlugin(const std::string& path, std::vector<LoadedValue>& values) {
     const HudSettingsRecord saved = HudSettings;
-    wchar_t savedPath[sizeof(SettingsFile.path) / sizeof(wchar_t)];
-    std::memcpy(savedPath, SettingsFile.path, sizeof(SettingsFile.path));
+    const std::wstring savedPath = SettingsFile.path;
     HudSettings = kHudSettingsInitial;
-    std::memset(SettingsFile.path, 0, sizeof(SettingsFile.path));
-    const std::wstring wide = Wide(path);  // shorter than kSettingsPathLimit: CheckSettingsFile saw to that
-    std::wmemcpy(SettingsFile.path, wide.c_str(), std::min<size_t>(wide.size(), kSettingsPathLimit - 1));
+    // In the long form where it needs one: CheckSettingsFile saw to it that the profile
+    // service takes it.
+    const std::wstring wide = WidePathForFiles(path);
+    std::wmemcpy(SettingsFile.path, wide.c_str(), std::min<size_t>(wide.size(), kSettingsPathCapacity - 1));
+    SettingsFile.path[std::min<size_t>(wide.size(), kSettingsPathCapacity - 1)] = 0;
     values.clear();
     LoadedValues = &values;
     LoadHudSettings(KeepLoadedValue);
@@ -105,7 +108,7 @@ HudSettingsRecord LoadWithPlugin(const std::string& path, std::vector<LoadedValu
     if (values.size() != kSettingKeyCount) values.assign(kSettingKeyCount, LoadedValue());  // refused: defaults
     const HudSettingsRecord loaded = HudSettings;
     HudSettings = saved;
-    std::memcpy(SettingsFile.path, savedPath, sizeof(SettingsFile.path));
+    std::wmemcpy(SettingsFile.path, savedPath.c_str(), savedPath.size() + 1);
     return loaded;
 }
 
@@ -363,6 +366,10 @@ std::string SettingsKeyTable() {
     return out;
 }
 
+std::string SettingsPathTooLongText(size_t length) {
+    return "its path is " + std::to_string(length) + HUD_SETTINGS_PATH_TOO_LONG;
+}
+
 namespace {
 
 // The absolute path of the file given, and its bytes; false with check.error set when there
@@ -382,8 +389,9 @@ bool ReadSettingsFile(const std::string& givenPath, SettingsCheck& check, std::s
         check.error = "no settings file at " + path;
         return false;
     }
-    if (widePath.size() >= kSettingsPathLimit) {
-        check.error = "the path " + path + " is longer than the plug-in's path buffer (259 characters)";
+    if (widePath.size() >= kShortPathLimit &&
+        !ProfileServiceTakesPath(WidePathForFiles(path).c_str(), (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)) {
+        check.error = path + ": " + SettingsPathTooLongText(widePath.size());
         return false;
     }
     folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;

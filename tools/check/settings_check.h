@@ -104,3 +104,6 @@ bool LooksLikeUtf16(const std::string& bytes);
 // carries them).
 std::string SettingsKeyTable();
 
+// Why a settings file whose path is `length` UTF-16 units long cannot be read by the
+// plug-in: the path is too long for Windows' profile service. In the load log's words.
+std::string SettingsPathTooLongText(size_t length);

@@ -407,7 +407,7 @@ bool Exists(const std::string& path) { return GetFileAttributesW(WidePathForFile
 // The checker's report of the mended bytes, at `written`; a path too long for the plug-in
 // (a ".fixed.ini" of the longest settings path) is checked as a copy in the temporary folder.
 SettingsCheck CheckWritten(const std::string& written, const std::string& bytes) {
-    if (Wide(written).size() < kSettingsPathLimit) return CheckSettingsFile(written);
+    if (Wide(written).size() < kShortPathLimit) return CheckSettingsFile(written);
     wchar_t folder[MAX_PATH + 1];
     const DWORD n = GetTempPathW(MAX_PATH + 1, folder);
     const std::string copy = Utf8(std::wstring(folder, n)) + "hud_check-" + std::to_string(GetCurrentProcessId()) + ".ini";

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/module_paths.h"
 #include "tools/common/left_files.h"
 #include "tools/common/whole_file.h"
 #include "tools/common/wide_text.h"
@@ -34,13 +35,13 @@ inline std::string NameBeside(const std::string& path, const std::string& ending
 inline std::string BackupNameOf(const std::string& path) { return path + kBackupFileEnding; }
 
 // A path for the wide file functions: an absolute path of MAX_PATH units or more in its
-// long form ("\\?\C:\..."), which the functions then take whole.
+// long form ("\\?\C:\..."), which the functions then take whole (CopyInLongForm).
 inline std::wstring WidePathForFiles(const std::string& path) {
     const std::wstring wide = Wide(path);
-    if (wide.size() < MAX_PATH) return wide;
-    if (wide.size() > 2 && wide[1] == L':' && wide[2] == L'\\') return L"\\\\?\\" + wide;
-    if (wide.compare(0, 2, L"\\\\") == 0 && wide.compare(0, 4, L"\\\\?\\") != 0) return L"\\\\?\\UNC\\" + wide.substr(2);
-    return wide;
+    if (wide.size() < kShortPathLimit) return wide;
+    std::wstring out(wide.size() + kLongFormGrowth + 1, L'\0');
+    out.resize(CopyInLongForm(wide.c_str(), static_cast<uint32_t>(wide.size()), &out[0]));
+    return out;
 }
 
 // Why a file function failed, for players: "access denied (Windows error 5)".

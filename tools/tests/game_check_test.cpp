@@ -15,7 +15,9 @@
 
 #include "hostsim/hostsim.h"
 #include "tests/every_load_logs.h"
+#include "settings/profile_text.h"
 #include "tools/check/game_check.h"
+#include "tools/common/beside_file.h"
 #include "tools/tests/pe_fixture.h"
 #include "tools/tests/tool_run.h"
 
@@ -693,6 +695,32 @@ TEST(GameFolderCheckTest, ALoadLogAloneIsSummedUp) {
         << FormatGameReport(withoutCopy);
     EXPECT_EQ(GameVerdict(withoutCopy).ExitStatus(), 1);
     EXPECT_FALSE(IsLoadLog(alone + "\\notes.txt"));
+}
+
+// A game folder so deep that the copy's settings file has a path of 300 units: where the
+// profile service does not take it (Wine 8's does not), the folder check names the file
+// and why the plug-in runs with the defaults; where it does, nothing is said of it.
+TEST(GameFolderCheckTest, ASettingsPathTooLongForWindowsIsNamed) {
+    const std::string root = sim::NewTempFolder();
+    const size_t fixed = sim::Wide(root).size() + std::strlen("\\") + std::strlen("\\scripts\\hud.ini");
+    const std::string folder = root + "\\" + std::string(300 - fixed, 'g');
+    const std::string ini = folder + "\\scripts\\hud.ini";
+    ASSERT_TRUE(sim::MakeFolders(folder + "\\scripts")) << folder;
+    sim::WriteFile(folder + "\\game.exe", pe_fixture::GameExecutable().text());
+    sim::WriteFile(folder + "\\dinput8.dll", pe_fixture::OtherDll().text());
+    sim::WriteFile(folder + "\\scripts\\hud.asi", ReadWhole(sim::ProgramFolder() + "\\hud.dll"));
+    sim::WriteFile(ini, "[Weapon]\r\nBoxWidth=0.3\r\n");
+    ASSERT_EQ(sim::Wide(ini).size(), 300u);
+    const GameCheck check = CheckGameFolder(folder, "");
+    const std::vector<std::string> kinds = Findings(check);
+    const bool named = std::find(kinds.begin(), kinds.end(), "settings path too long scripts\\hud.ini") != kinds.end();
+    EXPECT_EQ(named, !ProfileServiceTakesPath(WidePathForFiles(ini).c_str(), true)) << sim::Joined(kinds);
+    if (!named) return;
+    const std::string report = FormatGameReport(check);
+    EXPECT_NE(report.find("scripts\\hud.ini: its path is 300 characters long, too long for Windows to read a "
+                          "settings file there: defaults used"),
+              std::string::npos)
+        << report;
 }
 
 TEST(GameFolderCheckTest, AFolderThatIsNotThereCannotBeRead) {
