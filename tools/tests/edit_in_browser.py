@@ -5,7 +5,8 @@ Usage: edit_in_browser.py WINE_RUN HUD_EDIT_EXE HUD_ASI HUD_INI WORK_FOLDER
 
 Starts hud_edit.exe --no-browser on a copy of the shipped settings file (with a
 per-weapon section added), then:
-- the address is its first line; --version, an unknown option, a missing plug-in;
+- the address is its first line; --version, an unknown option, a missing plug-in; a
+  copy in a game's tools folder started without a file edits the plug-in's hud.ini;
 - its API over the network: /keys lists every key of the shipped file; requests without
   the token, with a foreign Host or Origin, or with a body over 64 KiB are refused and
   change nothing; /set draws the box at the width set; /reload drops the change;
@@ -63,6 +64,32 @@ status, out = tool("--frobnicate")
 expect(status == 2 and "unknown option --frobnicate" in out, "an unknown option is a usage error")
 status, out = tool("--no-browser", "--no-pause", "--plugin", os.path.join(work, "absent.asi"), ini)
 expect(status == 2 and "no plug-in at" in out, "a missing plug-in is named")
+
+# A double-click on the copy in the download's tools folder edits the settings file of the
+# plug-in one folder up (--no-browser aside, it is started without arguments).
+game = os.path.join(work, "game")
+os.makedirs(os.path.join(game, "tools"))
+shutil.copy(asi, os.path.join(game, "hud.asi"))
+shutil.copy(exe, os.path.join(game, "tools", "hud_edit.exe"))
+found = subprocess.Popen([run, os.path.join(game, "tools", "hud_edit.exe"), "--no-browser"], stdout=subprocess.PIPE,
+                         stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+try:
+    first = found.stdout.readline().decode("utf-8", "replace").rstrip("\r\n")
+    second = found.stdout.readline().decode("utf-8", "replace").rstrip("\r\n")
+    m = re.fullmatch(r"Editor: http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]{32})", first)
+    expect(m is not None and second.lower().endswith("\\game\\hud.ini; the page's quit or ctrl+c ends the editor."),
+           f"a double-click edits the plug-in's own settings file: {second!r}")
+    if m is not None:
+        c = http.client.HTTPConnection("127.0.0.1", int(m.group(1)), timeout=30)
+        c.request("POST", f"/quit?token={m.group(2)}")
+        c.getresponse().read()
+    found.wait(timeout=30)
+    expect(found.returncode == 0 and not os.path.exists(os.path.join(game, "hud.ini")),
+           "it ends at /quit and writes nothing unless asked to save")
+finally:
+    if found.poll() is None:
+        found.kill()
+        found.wait()
 
 editor = subprocess.Popen([run, exe, "--no-browser", "--plugin", plugin, ini], stdout=subprocess.PIPE,
                           stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
