@@ -216,12 +216,23 @@ EditAnswer EditSession::Save() {
     bool present = false;
     std::string text, error;
     if (!ReadDisk(present, text, error)) return Problem(500, error);
-    if (present != diskPresent_ || text != diskText_)
+    // The file as it is now, which is replaced only while it stays so: a save by another
+    // program right before the replace is kept too.
+    FileAsRead asRead;
+    const auto changedOnDisk = [this] {
         return Json(409, "{\"changedOnDisk\":true,\"error\":" +
                              JsonString(path_ + " was changed by another program since this page read it: nothing "
                                                 "was saved. Reload it to edit what it holds now.") +
                              "}");
-    error = WriteFileWhole(path_, editedText_, true);
+    };
+    if (present != diskPresent_ || text != diskText_ || (present && (!ReadFileAsRead(path_, asRead) || asRead.bytes != text)))
+        return changedOnDisk();
+    if (asRead.readOnly)
+        return Problem(409, path_ + " is marked read-only: nothing was saved. Clear the mark (the file's Properties, "
+                                    "Read-only) to save into it.");
+    bool changedMeanwhile = false;
+    error = WriteFileWhole(path_, editedText_, true, present ? &asRead : nullptr, &changedMeanwhile);
+    if (changedMeanwhile) return changedOnDisk();
     if (!error.empty()) return Problem(500, error);
     diskPresent_ = true;
     diskText_ = editedText_;

@@ -11,6 +11,7 @@
 #include "settings/hud_settings.h"
 #include "settings/setting_rules.h"
 #include "tools/edit/edit_keys.h"
+#include "tools/common/beside_file.h"
 #include "tools/edit/edit_session.h"
 
 namespace {
@@ -182,6 +183,48 @@ TEST_F(EditSessionTest, SaveChangesOnlyTheChangedValuesAndNeverAFileChangedMeanw
     ASSERT_EQ(s.Answer(Ask("POST", "/set", "{\"key\": \"Weapon.BoxWidth\", \"value\": \"0.2\"}")).status, 200);
     EXPECT_EQ(s.Answer(Ask("POST", "/save")).status, 200);
     EXPECT_EQ(sim::ReadWholeFile(file), "[Weapon]\r\nBoxWidth=0.2\r\n");
+}
+
+// A save by another program between the page's save and the replace (here the seam right
+// before the last look), or a read-only mark, leaves the file as that program left it.
+TEST_F(EditSessionTest, SaveNeverReplacesAFileSavedOrMarkedReadOnlyRightBeforeIt) {
+    const std::string text = "[Weapon]\r\nBoxWidth=0.24\r\n";
+    struct Case {
+        const char* name;
+        void (*meanwhile)(const std::string& path);
+        std::string kept;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"Saved", [](const std::string& path) { sim::WriteFile(path, "[Weapon]\r\nBoxWidth=0.5\r\n"); },
+         "[Weapon]\r\nBoxWidth=0.5\r\n", "\"changedOnDisk\":true"},
+        {"MarkedReadOnly",
+         [](const std::string& path) { SetFileAttributesW(sim::Wide(path).c_str(), FILE_ATTRIBUTE_READONLY); }, text,
+         "\"changedOnDisk\":true"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetFileAttributesW(sim::Wide(file).c_str(), FILE_ATTRIBUTE_NORMAL);
+        EditSession& s = Open(text);
+        ASSERT_EQ(s.Answer(Ask("POST", "/set", "{\"key\": \"Weapon.BoxWidth\", \"value\": \"0.3\"}")).status, 200);
+        FileReplaceSeam.beforeLastLook = c.meanwhile;
+        const EditAnswer refused = s.Answer(Ask("POST", "/save"));
+        FileReplaceSeam.beforeLastLook = nullptr;
+        EXPECT_EQ(refused.status, 409) << refused.body;
+        EXPECT_NE(refused.body.find(c.says), std::string::npos) << refused.body;
+        EXPECT_EQ(sim::ReadWholeFile(file), c.kept);
+    }
+    // Marked read-only before the save: refused, and said so.
+    SetFileAttributesW(sim::Wide(file).c_str(), FILE_ATTRIBUTE_NORMAL);
+    sim::WriteFile(file, text);
+    ASSERT_TRUE(SetFileAttributesW(sim::Wide(file).c_str(), FILE_ATTRIBUTE_READONLY));
+    EditSession& s = Open("");
+    ASSERT_EQ(s.Answer(Ask("POST", "/set", "{\"key\": \"Weapon.BoxWidth\", \"value\": \"0.3\"}")).status, 200);
+    const EditAnswer refused = s.Answer(Ask("POST", "/save"));
+    EXPECT_EQ(refused.status, 409) << refused.body;
+    EXPECT_NE(refused.body.find("is marked read-only: nothing was saved"), std::string::npos) << refused.body;
+    EXPECT_EQ(sim::ReadWholeFile(file), text);
+    SetFileAttributesW(sim::Wide(file).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(EditSessionTest, AMissingFileIsMadeAtTheFirstSave) {
