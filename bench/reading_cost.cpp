@@ -60,7 +60,7 @@ std::string FileWith(int entries, int boxWidthHundredths, int version) {
     return text;
 }
 
-// One profile call of a key of the file, as the plug-in makes 65 of them: median of 21.
+// One profile call of a key of the file, as the plug-in makes one per key: median of 21.
 double ProfileCallMicroseconds(const std::string& path) {
     std::vector<double> times;
     wchar_t value[256];

@@ -35,8 +35,9 @@
 
 // The whole file stays within this, its last line saying that it was cut there.
 constexpr uint32_t kHudLogLimit = 64 * 1024;
-// One line, without its line end; a longer one is cut. The first line holds two paths of
-// up to 259 units, and a unit takes up to 3 bytes in UTF-8: 1,580 bytes with its words.
+// One line, without its line end; a longer one is cut. The first line holds two paths:
+// two of up to 259 units, a unit taking up to 3 bytes in UTF-8, fit (1,580 bytes with its
+// words); longer paths, which the module path's buffer takes, are cut there.
 // (Lines live on the stack; a frame of more than 4 KiB would need the stack probe
 // __chkstk_ms, which the plug-in's link without a C runtime does not have.)
 constexpr uint32_t kHudLogLineCapacity = 1600;

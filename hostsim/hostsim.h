@@ -351,7 +351,9 @@ std::string Utf8(const std::wstring& wide);
 std::string NewTempFolder();
 // Makes every folder of `path` that is not there yet; false when one cannot be made.
 bool MakeFolders(const std::string& path);
-// The longest plug-in path the plug-in takes, in UTF-16 units: its 260-unit buffer less the zero.
+// The longest plug-in path of the short form, in UTF-16 units (260 less the zero): the
+// longest whose settings file every profile service reads; a longer one goes through the
+// long form.
 constexpr size_t kLongestPluginPath = 259;
 // A nested folder path of exactly `units` UTF-16 units of Cyrillic letters, each level at
 // most 100 letters (200 bytes of the Linux file system's 255 under Wine).

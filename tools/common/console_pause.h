@@ -1,6 +1,6 @@
-// Both tools, started from Explorer (a double-click, or a file dropped onto them), have a
+// The tools, started from Explorer (a double-click, or a file dropped onto them), have a
 // console of their own, which closes with them: they wait for Enter first, so that the
-// report can be read.
+// report can be read (the editor, which runs until its page's Quit, only after an error).
 #pragma once
 
 #include <windows.h>

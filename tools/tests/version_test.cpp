@@ -152,8 +152,8 @@ std::string FileStem(const testing::TestParamInfo<Shipped>& info) {
     return name.substr(0, name.find('.'));
 }
 INSTANTIATE_TEST_SUITE_P(Shipped, VersionResourceTest, testing::ValuesIn(kShipped), FileStem);
-// The two tools (the plug-in is not a program).
-INSTANTIATE_TEST_SUITE_P(Tools, VersionOptionTest, testing::Values(kShipped[1], kShipped[2]), FileStem);
-INSTANTIATE_TEST_SUITE_P(Tools, ManifestTest, testing::Values(kShipped[1], kShipped[2]), FileStem);
+// The three tools (the plug-in is not a program).
+INSTANTIATE_TEST_SUITE_P(Tools, VersionOptionTest, testing::Values(kShipped[1], kShipped[2], kShipped[3]), FileStem);
+INSTANTIATE_TEST_SUITE_P(Tools, ManifestTest, testing::Values(kShipped[1], kShipped[2], kShipped[3]), FileStem);
 
 }  // namespace
