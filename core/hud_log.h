@@ -37,9 +37,8 @@
 constexpr uint32_t kHudLogLimit = 64 * 1024;
 // One line, without its line end; a longer one is cut. The first line holds two paths:
 // two of up to 259 units, a unit taking up to 3 bytes in UTF-8, fit (1,580 bytes with its
-// words); longer paths, which the module path's buffer takes, are cut there.
-// (Lines live on the stack; a frame of more than 4 KiB would need the stack probe
-// __chkstk_ms, which the plug-in's link without a C runtime does not have.)
+// words); longer paths, which the module path's buffer takes, are cut there. Lines live on
+// the stack.
 constexpr uint32_t kHudLogLineCapacity = 1600;
 // The log's path in wide units (LogPathOfModule, core/module_paths.h): the longest module
 // path, ".log" appended behind it at most, and the long form's prefix.
