@@ -554,7 +554,7 @@ private:
         for (size_t i = 0; i < copies_.size(); ++i) {
             if (i == keep) continue;
             std::string beside;
-            for (const std::string& file : {copies_[i].settingsPath, Utf8(LogPathOf(Wide(copies_[i].path)))})
+            for (const std::string& file : {copies_[i].settingsPath, LogPathOfCopy(copies_[i])})
                 if (IsFile(file)) beside += (beside.empty() ? "" : ", ") + Relative(file);
             remove += (remove.empty() ? "" : " and ") + Relative(copies_[i].path) +
                       (beside.empty() ? "" : " (with " + beside + " beside it)");
