@@ -33,6 +33,7 @@
 #include "tools/common/file_kind.h"
 #include "tools/common/lower_text.h"
 #include "tools/common/plugin_files.h"
+#include "tools/common/program_places.h"
 #include "tools/common/wide_text.h"
 
 namespace {
@@ -296,10 +297,9 @@ std::string GameFolderOfProgram(const std::string& path) {
 // The game folder this program stands in, by its own path, not the current folder, which
 // a double-click does not set. False when the program cannot tell its own path.
 bool OwnGameFolder(std::string& folder) {
-    wchar_t own[32768];
-    const DWORD n = GetModuleFileNameW(nullptr, own, 32768);
-    if (n == 0 || n >= 32768) return false;
-    folder = GameFolderOfProgram(Utf8(std::wstring(own, n)));
+    const std::string own = ProgramPath();
+    if (own.empty()) return false;
+    folder = GameFolderOfProgram(own);
     return true;
 }
 
