@@ -4,9 +4,9 @@
 
 namespace {
 
-// The longest answer read: the plug-in's list of one section's key names.
+// The longest answer read, and the longest key name asked for.
 constexpr uint32_t kAnswerUnits = 8192;
-// A section name from the list of sections, a key name from a list of keys, a default.
+// The section and key names asked for, and the default.
 wchar_t SectionUnits[4096];
 wchar_t KeyUnits[kAnswerUnits];
 wchar_t FallbackUnits[256];
@@ -23,12 +23,11 @@ int NarrowBytes(const wchar_t* units, uint32_t count, char* text, uint32_t room)
                                nullptr);
 }
 
-// `count` units of AnswerUnits narrowed into `text`, followed by `zeros` zero bytes (1 for a
-// value, 2 for a list) within `capacity`. `cut` says that the wide answer was cut already.
+// `count` units of AnswerUnits narrowed into `text`, followed by its zero, within `capacity`. `cut` says that the wide answer was cut already.
 // On a code page of one byte a character the bytes are as many as the units; on one of two
 // a text may not fit, and the longest start of it that does is kept.
-uint32_t Narrow(uint32_t count, char* text, uint32_t capacity, uint32_t zeros, bool cut) {
-    const uint32_t room = capacity - zeros;
+uint32_t Narrow(uint32_t count, char* text, uint32_t capacity, bool cut) {
+    const uint32_t room = capacity - 1;
     int bytes = NarrowBytes(AnswerUnits, count, text, room);
     if (count != 0 && bytes == 0) {
         uint32_t fits = 0, tooMany = count;
@@ -41,7 +40,7 @@ uint32_t Narrow(uint32_t count, char* text, uint32_t capacity, uint32_t zeros, b
         bytes = NarrowBytes(AnswerUnits, fits, text, room);
         cut = true;
     }
-    for (uint32_t i = 0; i < zeros; ++i) text[bytes + i] = '\0';
+    text[bytes] = '\0';
     return cut ? room : static_cast<uint32_t>(bytes);
 }
 
@@ -84,18 +83,15 @@ uint32_t ReadProfileText(const char* section, const char* key, const char* fallb
     }
     // A name the plug-in cannot hold is one the file cannot be asked for: it reads as absent.
     LastValue = {false, 0, 0, value};
-    if (!Widen(section, SectionUnits, sizeof(SectionUnits) / sizeof(wchar_t)) ||
-        (key != nullptr && !Widen(key, KeyUnits, kAnswerUnits)) ||
+    if (!Widen(section, SectionUnits, sizeof(SectionUnits) / sizeof(wchar_t)) || !Widen(key, KeyUnits, kAnswerUnits) ||
         !Widen(fallback, FallbackUnits, sizeof(FallbackUnits) / sizeof(wchar_t)))
-        return key != nullptr ? CopyFallback(fallback, value, capacity) : CopyFallback("", value, capacity);
+        return CopyFallback(fallback, value, capacity);
     const uint32_t units = Units(capacity);
-    const DWORD count = GetPrivateProfileStringW(SectionUnits, key != nullptr ? KeyUnits : nullptr, FallbackUnits,
-                                                 AnswerUnits, units, file);
+    const DWORD count = GetPrivateProfileStringW(SectionUnits, KeyUnits, FallbackUnits, AnswerUnits, units, file);
     const KeptError kept;
-    if (key != nullptr) LastValue = {true, count, units, value};
-    // The service answers size - 1 for a value cut to fit, size - 2 for a cut list.
-    if (key != nullptr) return Narrow(count, value, capacity, 1, count + 1 >= units);
-    return Narrow(count, value, capacity, 2, count + 2 >= units);
+    LastValue = {true, count, units, value};
+    // The service answers size - 1 for a value cut to fit.
+    return Narrow(count, value, capacity, count + 1 >= units);
 }
 
 void NarrowLastProfileValue(char* value, uint32_t capacity) {
@@ -111,18 +107,7 @@ void NarrowLastProfileValue(char* value, uint32_t capacity) {
     // A read of `capacity` units gets the answer's first capacity - 1 units, and is cut
     // when the answer reaches them.
     const uint32_t count = LastValue.count < capacity - 1 ? LastValue.count : capacity - 1;
-    Narrow(count, value, capacity, 1, LastValue.count + 1 >= capacity);
-}
-
-uint32_t ReadProfileSectionNames(char* names, uint32_t capacity, const wchar_t* file) {
-    if (capacity < 2) {
-        if (capacity == 1) names[0] = '\0';
-        return 0;
-    }
-    const uint32_t units = Units(capacity);
-    const DWORD count = GetPrivateProfileSectionNamesW(AnswerUnits, units, file);
-    const KeptError kept;
-    return Narrow(count, names, capacity, 2, count + 2 >= units);
+    Narrow(count, value, capacity, LastValue.count + 1 >= capacity);
 }
 
 bool ProfileServiceTakesPath(const wchar_t* file, bool fileThere) {

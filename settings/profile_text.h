@@ -7,10 +7,9 @@
 
 #include <cstdint>
 
-// GetPrivateProfileStringW's answer in `capacity` bytes of `value`, as the narrow service
-// gives it: with a null `key`, the list of the section's key names (each zero-terminated,
-// the list ending with an empty name). The result is the number of bytes written before
-// the terminating zero; a value cut to fit gives capacity - 1, a list capacity - 2.
+// The value of `key` by GetPrivateProfileStringW in `capacity` bytes of `value`, as the
+// narrow service gives it. The result is the number of bytes written before the
+// terminating zero; a value cut to fit gives capacity - 1.
 // A section or key name that does not fit the plug-in's buffers is not in the file. The
 // last error is the profile service's, as after the narrow call.
 uint32_t ReadProfileText(const char* section, const char* key, const char* fallback, char* value, uint32_t capacity,
@@ -20,9 +19,6 @@ uint32_t ReadProfileText(const char* section, const char* key, const char* fallb
 // last read's), cut exactly as a read of that capacity would have cut it: one profile call
 // gives a key's whole text and its field's value. The last error is kept.
 void NarrowLastProfileValue(char* value, uint32_t capacity);
-
-// GetPrivateProfileSectionNamesW's list in `capacity` bytes, the same way.
-uint32_t ReadProfileSectionNames(char* names, uint32_t capacity, const wchar_t* file);
 
 // Whether the profile service takes the path `file` at all (`fileThere`: a file is there,
 // as the file functions see it): false when it answers the path as not valid or its folder

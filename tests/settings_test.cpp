@@ -198,17 +198,9 @@ TEST_F(LoadSettingsTest, ProfileTextGivesBackTheFilesOwnBytes) {
     EXPECT_STREQ(value, "named") << "a key name in the code page";
     ReadProfileText("Sect\xEFon", "k", "", value, sizeof(value), file.c_str());
     EXPECT_STREQ(value, "v") << "a section name in the code page";
-    char list[64];
-    ReadProfileText("Names", nullptr, "", list, sizeof(list), file.c_str());
-    EXPECT_EQ(std::string(list, 12), std::string("all\0caf\xE9_\x81\0\0", 12)) << "the list of keys";
-    // Cut as the narrow service cuts: a value to capacity - 1, a list to capacity - 2 with
-    // its last name cut and two zeros behind it.
+    // Cut as the narrow service cuts: a value to capacity - 1.
     EXPECT_EQ(ReadProfileText("Names", "all", "", value, 9, file.c_str()), 8u);
     EXPECT_EQ(std::string(value), high.substr(0, 8));
-    EXPECT_EQ(ReadProfileText("Names", nullptr, "", list, 8, file.c_str()), 6u);
-    EXPECT_EQ(std::string(list, 8), std::string("all\0ca\0\0", 8));
-    EXPECT_EQ(ReadProfileSectionNames(list, sizeof(list), file.c_str()), 14u);
-    EXPECT_EQ(std::string(list, 15), std::string("Names\0Sect\xEFon\0\0", 15));
     ReadProfileText("Names", "none", "\x01\x02", value, sizeof(value), file.c_str());
     EXPECT_STREQ(value, "\x01\x02") << "the default of an absent key";
 }

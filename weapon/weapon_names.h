@@ -11,7 +11,6 @@
 #include "weapon/weapon_text.h"
 #include "weapon/weapon_walk.h"
 
-
 // The internal names already written to the load log (their first 47 characters), so that
 // each is written once; the log takes no more than this many.
 constexpr int kLoggedWeaponNamesLimit = 64;
