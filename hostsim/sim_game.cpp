@@ -92,7 +92,13 @@ int SimGameStart() {
 }
 }
 
-int main(int argc, char** argv) {
+#ifdef SIM_GAME_LOADS_LATER
+// wmain (linked with -municode, as the tools are): the DLL's path arrives as wide
+// characters, whatever script its folders are named in.
+int wmain(int argc, wchar_t** argv) {
+#else
+int main() {
+#endif
     const bool beforeMain = sim::Slot(sim::map::kSlotHudDraw) != sim::map::kHudDraw;
     wchar_t folder[MAX_PATH * 4];
     const DWORD folderUnits = GetCurrentDirectoryW(MAX_PATH * 4, folder);
@@ -101,10 +107,8 @@ int main(int argc, char** argv) {
     sim::Player player = sim::NewPlayer();
     player.slot(1) = sim::NewWeapon("colt", 2, 6, 30).base;
 #ifdef SIM_GAME_LOADS_LATER
-    if (argc > 1) LoadLibraryA(argv[1]);
+    if (argc > 1) LoadLibraryW(argv[1]);
 #else
-    (void)argc;
-    (void)argv;
     // Referenced, so that the import stays; a game asks for its input devices later.
     if (GetTickCount() == 0) DirectInput8Create(nullptr, 0, nullptr, nullptr, nullptr);
 #endif

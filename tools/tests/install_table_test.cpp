@@ -452,4 +452,26 @@ TEST(InstallTableTest, WhatTheLoaderChangesForThePlugin) {
     RunLayouts({beforeMain}, elsewhere);
 }
 
+// A game that loads the loader itself by a path naming a folder in another script (here
+// Cyrillic, outside the ANSI code page): the path reaches the load whole, and the loader
+// there loads the plug-in from its own scripts folder.
+TEST(InstallTableTest, LateGameLoadsThePathItIsGivenInAnyScript) {
+    using P = Piece;
+    const Layout layout = {
+        "loaded by the game from a folder named in another script",
+        {{"game.exe", P::LateGame},
+         {"\u0437\u0430\u0433\u0440\u0443\u0437\u0447\u0438\u043A\\winmm.dll", P::Loader},
+         {"\u0437\u0430\u0433\u0440\u0443\u0437\u0447\u0438\u043A\\scripts\\hud.asi", P::Plugin},
+         {"\u0437\u0430\u0433\u0440\u0443\u0437\u0447\u0438\u043A\\scripts\\hud.ini", P::Ini}},
+        "\u0437\u0430\u0433\u0440\u0443\u0437\u0447\u0438\u043A\\winmm.dll", "winmm=n,b", "", ""};
+    SCOPED_TRACE(layout.what);
+    const std::string folder = MakeLayout(layout);
+    const std::string result = StartGame(folder, layout.arguments, layout.override, folder);
+    ASSERT_FALSE(result.empty()) << "no game.result in " << folder;
+    const std::string below = "\u0437\u0430\u0433\u0440\u0443\u0437\u0447\u0438\u043A\\scripts\\";
+    EXPECT_EQ(Outcome(folder, result), "loaded " + below + "hud.asi; patched 8 by " + below + "hud.asi; drew 5; settings " +
+                                           below + "hud.ini found; logs " + below + "hud.log");
+    EXPECT_EQ(Value(result, "before_main"), "0") << result;
+}
+
 }  // namespace
